@@ -1,7 +1,9 @@
 // The switcher's SuperSource traffic. "ssrc.setbox" written 120 times a second for 10 s of fake
 // time, against the loopback switcher: at most 31 packet groups a second on the wire (the
 // benchmark fails otherwise) and at most 25 µs of main-thread CPU per write. 1,000 box reports
-// within one second: at most 20 `configurationChanged` a second and 20 µs of CPU per report.
+// within one second: at most 20 `configurationChanged` a second and 20 µs of CPU per report. The
+// CPU figures are judged against a floor measured in the same round: Qt's JSON reader over the
+// same written documents, and a bare parse of the same report datagrams.
 #include "../tests/drivers/switcher/ATEMSwitcherFixture.h"
 
 #include "core/Clock.h"
@@ -10,9 +12,10 @@
 #include "drivers/switcher/ATEMSuperSource.h"
 #include "drivers/switcher/supersource/SuperSourceBoxWrite.h"
 #include "drivers/switcher/supersource/SuperSourceNumbers.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -47,7 +50,7 @@ void setBoxAt120HzFor10s(benchmark::State &run)
     Clock::install(&clock);
     ATEMSuperSource::install();
     double worstGroups = 0;
-    std::vector<double> cpuPerWrite;
+    BenchFloor::Turns turns;
     for (auto _ : run) {
         ATEMSwitcherFixture device;
         device.dump = ATEMSwitcherFixture::standardDump();
@@ -69,6 +72,7 @@ void setBoxAt120HzFor10s(benchmark::State &run)
         const qint64 start = clock.monotonicMs();
         double cpu = 0;
         constexpr int writes = 1200;
+        QList<QByteArray> written;
         for (int i = 0; i < writes; ++i) {
             const qint64 due = start + qint64(i) * 1000 / 120;
             SuperSourceBox box;
@@ -77,6 +81,7 @@ void setBoxAt120HzFor10s(benchmark::State &run)
             box.y = (i * 7) % 1800 - 900;
             const QString document =
                 SuperSourceNumbers::compact(SuperSourceBoxWrite{0, i % 4, box, 12}.toJson());
+            written.append(document.toUtf8());
             const double begin = BenchTarget::threadCpuUs();
             clock.advance(due - clock.monotonicMs());
             (void)driver.setConfiguration({{QStringLiteral("ssrc.setbox"), document}});
@@ -95,12 +100,17 @@ void setBoxAt120HzFor10s(benchmark::State &run)
         for (const auto &[second, instants] : groupsPerSecond)
             worst = std::max(worst, double(instants.size()));
         worstGroups = std::max(worstGroups, worst);
-        cpuPerWrite.push_back(cpu / writes);
+        turns.addAfter(cpu / 1e3, [&] {
+            for (const QByteArray &bytes : std::as_const(written))
+                Floors::readJson(bytes);
+        });
         run.SetIterationTime(cpu / 1e6);
         (void)driver.disconnect();
     }
     run.counters["max_groups_per_s"] = worstGroups;
-    BenchTarget::atMost(run, BenchTarget::median(cpuPerWrite), 25);
+    // A round's 1200 writes against reading their 1200 documents: 25 µs a write, 30 ms a round,
+    // where the reading takes 4.98 ms here.
+    BenchFloor::atMost(run, turns, 30, 4.98);
     if (worstGroups > 31)
         run.SkipWithError("more than 31 packet groups a second");
     ATEMSuperSourceWriter::install({});
@@ -110,6 +120,21 @@ BENCHMARK(setBoxAt120HzFor10s)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSmoke::times(3));
+
+// The barest reading of a datagram: past its header, every block cut at its 16-bit length and its
+// body kept under its four-letter name.
+qsizetype bareParse(const QByteArray &datagram)
+{
+    QHash<QByteArray, QByteArray> blocks;
+    for (qsizetype at = 12; at + 8 <= datagram.size();) {
+        const qsizetype length = (quint8(datagram[at]) << 8) | quint8(datagram[at + 1]);
+        if (length < 8 || at + length > datagram.size())
+            break;
+        blocks.insert(datagram.mid(at + 4, 4), datagram.mid(at + 8, length - 8));
+        at += length;
+    }
+    return blocks.size();
+}
 
 QByteArray boxReport(int index, qint64 x)
 {
@@ -127,7 +152,7 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
     FakeClock clock;
     Clock::install(&clock);
     double worstEvents = 0;
-    std::vector<double> cpuPerReport;
+    BenchFloor::Turns turns;
     for (auto _ : run) {
         QList<qint64> published;
         ATEMSession session(QStringLiteral("Bench"), [&](const RouterDriverEvent &e) {
@@ -159,14 +184,19 @@ void thousandBoxReportsInOneSecond(benchmark::State &run)
             clock.advance(1);
             cpu += BenchTarget::threadCpuUs() - begin;
         }
+        turns.addAfter(cpu / 1e3, [&] {
+            for (const QByteArray &report : std::as_const(reports))
+                benchmark::DoNotOptimize(bareParse(report));
+        });
         clock.advance(100);
         const auto inTheSecond = std::count_if(published.begin(), published.end(),
                                                [start](qint64 at) { return at < start + 1000; });
         worstEvents = std::max(worstEvents, double(inTheSecond));
         run.SetIterationTime(cpu / 1e6);
-        cpuPerReport.push_back(cpu / 1000);
     }
-    BenchTarget::atMost(run, BenchTarget::median(cpuPerReport), 20);
+    // A round's 1000 reports against the bare parse of their 1000 datagrams: 20 µs a report,
+    // 20 ms a round, where the parse takes 0.537 ms here.
+    BenchFloor::atMost(run, turns, 20, 0.537);
     run.counters["changes_in_the_second"] = worstEvents;
     if (worstEvents > 20)
         run.SkipWithError("more than 20 configurationChanged a second");

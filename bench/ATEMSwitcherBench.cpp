@@ -1,15 +1,18 @@
 // The switcher driver's hot paths. A 4 M/E switcher's initial state (about 600 blocks in 25
 // datagrams) must be read and announced within 3 ms of main-thread CPU; one live datagram with
 // tally and a program change, applied and published, within 20 µs; with 500 of this side's
-// packets unacknowledged, one retransmit tick and one acknowledgement within 10 µs each.
+// packets unacknowledged, one retransmit tick and one acknowledgement within 10 µs each. Each is
+// judged against a floor measured in turn with it: a bare parse of the same datagrams (every block
+// cut at its length and kept by its name), and plain walks of the same 500 pending packets.
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMReliableChannel.h"
 #include "drivers/switcher/ATEMSession.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <utility>
 
 namespace {
@@ -116,6 +119,23 @@ QByteArray helloAnswer(quint16 helloId)
     return answer;
 }
 
+// The barest reading of datagrams: past each header, every block cut at its 16-bit length and
+// its body kept under its four-letter name.
+qsizetype bareParse(const QList<QByteArray> &datagrams)
+{
+    QHash<QByteArray, QByteArray> blocks;
+    for (const QByteArray &datagram : datagrams) {
+        for (qsizetype at = 12; at + 8 <= datagram.size();) {
+            const qsizetype length = (quint8(datagram[at]) << 8) | quint8(datagram[at + 1]);
+            if (length < 8 || at + length > datagram.size())
+                break;
+            blocks.insert(datagram.mid(at + 4, 4), datagram.mid(at + 8, length - 8));
+            at += length;
+        }
+    }
+    return blocks.size();
+}
+
 // A session that keeps nothing it is told, as the controller copies what it needs.
 struct Measured {
     bool connected = false;
@@ -135,20 +155,22 @@ struct Measured {
 void initialDumpToConnected(benchmark::State &run)
 {
     const QList<QByteArray> datagrams = dumpDatagrams();
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : run) {
         Measured measured;
-        const double start = BenchTarget::threadCpuMs();
-        for (const QByteArray &datagram : datagrams)
-            measured.session.ingest(datagram);
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                for (const QByteArray &datagram : datagrams)
+                    measured.session.ingest(datagram);
+            },
+            [&] { benchmark::DoNotOptimize(bareParse(datagrams)); });
         run.SetIterationTime(spent / 1000);
-        times.push_back(spent);
         if (!measured.connected)
             run.SkipWithError("the dump did not end in connected");
     }
     run.counters["datagrams"] = double(datagrams.size());
-    BenchTarget::atMost(run, BenchTarget::median(times), 3.0);
+    // 3 ms where the bare parse takes 0.124 ms here.
+    BenchFloor::atMost(run, turns, 3.0, 0.124);
 }
 BENCHMARK(initialDumpToConnected)
     ->UseManualTime()
@@ -169,17 +191,26 @@ void liveTallyAndProgram(benchmark::State &run)
     }
     int turn = 0;
     const qsizetype before = measured.events;
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : run) {
-        measured.session.ingest(live[turn]);
-        turn ^= 1;
+        const double spent = turns.timeBatch(
+            50,
+            [&] {
+                measured.session.ingest(live[turn]);
+                turn ^= 1;
+            },
+            [&] { benchmark::DoNotOptimize(bareParse({live[turn]})); });
+        run.SetIterationTime(spent / 1000);
     }
     if (measured.events == before)
         run.SkipWithError("nothing was published");
-    run.SetItemsProcessed(run.iterations());
-    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.02);
+    // 20 µs where the bare parse takes 0.91 µs here.
+    BenchFloor::atMost(run, turns, 0.02, 0.00091);
 }
-BENCHMARK(liveTallyAndProgram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(liveTallyAndProgram)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 QByteArray reliable(const QByteArray &payload, quint16 packetId)
 {
@@ -237,54 +268,98 @@ ATEMReliableChannel channelWith(int count, qint64 sentAt)
     return channel;
 }
 
+// The plainest tick: every pending packet's age looked at, the due ones' payloads listed.
+qsizetype plainTick(const std::vector<ATEMReliableChannel::Pending> &pending, qint64 now)
+{
+    QList<QByteArray> due;
+    for (const ATEMReliableChannel::Pending &packet : pending) {
+        if (now - packet.lastSent >= ATEMReliableChannel::resendIntervalMs)
+            due.append(packet.payload);
+    }
+    return due.size();
+}
+
 // Ticks between resends: 500 packets sent within the last 100 ms, none due.
 void channelTickNothingDue(benchmark::State &run)
 {
     ATEMReliableChannel channel = channelWith(500, 0);
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : run)
-        benchmark::DoNotOptimize(channel.due(50));
-    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.01);
+    const std::vector<ATEMReliableChannel::Pending> pending = channel.pending();
+    BenchFloor::Turns turns;
+    for (auto _ : run) {
+        const double spent = turns.timeBatch(
+            50, [&] { benchmark::DoNotOptimize(channel.due(50)); },
+            [&] { benchmark::DoNotOptimize(plainTick(pending, 50)); });
+        run.SetIterationTime(spent / 1000);
+    }
+    // 10 µs where the plain tick takes 0.26 µs here.
+    BenchFloor::atMost(run, turns, 0.01, 0.00026);
 }
-BENCHMARK(channelTickNothingDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(channelTickNothingDue)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 // The worst tick: all 500 due for a resend at once.
 void channelTickAllDue(benchmark::State &run)
 {
     ATEMReliableChannel channel = channelWith(500, 0);
+    const std::vector<ATEMReliableChannel::Pending> pending = channel.pending();
     qint64 now = 100;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : run) {
-        const double start = BenchTarget::threadCpuMs();
-        benchmark::DoNotOptimize(channel.due(now));
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        // Each tick timed alone, as the refills between them are not part of it.
+        const double spent = turns.time([&] { benchmark::DoNotOptimize(channel.due(now)); },
+                                        [&] { benchmark::DoNotOptimize(plainTick(pending, now)); });
+        run.SetIterationTime(spent / 1000);
         now += ATEMReliableChannel::resendIntervalMs;
         if (now >= ATEMReliableChannel::dropAgeMs) {
-            run.PauseTiming();
             channel = channelWith(500, 0);
             now = 100;
-            run.ResumeTiming();
         }
     }
-    // Each tick timed alone, as the refills between them are not part of it.
-    BenchTarget::atMost(run, BenchTarget::median(times), 0.01);
+    // 10 µs where the plain tick takes 9.2 µs here.
+    BenchFloor::atMost(run, turns, 0.01, 0.0092);
 }
-BENCHMARK(channelTickAllDue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(channelTickAllDue)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(3000));
 
 // The oldest packet acknowledged, a new one sent: 500 stay pending.
 void channelAcknowledge(benchmark::State &run)
 {
     ATEMReliableChannel channel = channelWith(500, 0);
     const QByteArray payload = ATEMPacket::sourceCommand("CPgI", 0, 1);
+    std::deque<ATEMReliableChannel::Pending> plain(channel.pending().begin(), channel.pending().end());
     quint16 oldest = 1;
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : run) {
-        benchmark::DoNotOptimize(channel.acknowledge(oldest));
-        channel.add({quint16((oldest + 500) & 0x7FFF), payload, QStringLiteral("CPgI"), true, true, 0, 0, 1});
-        oldest = quint16((oldest + 1) & 0x7FFF);
+        const double spent = turns.timeBatch(
+            50,
+            [&] {
+                benchmark::DoNotOptimize(channel.acknowledge(oldest));
+                channel.add(
+                    {quint16((oldest + 500) & 0x7FFF), payload, QStringLiteral("CPgI"), true, true, 0, 0, 1});
+                oldest = quint16((oldest + 1) & 0x7FFF);
+            },
+            // The plainest acknowledgement: the oldest dropped, every other one's id looked at.
+            [&] {
+                plain.pop_front();
+                qsizetype later = 0;
+                for (const ATEMReliableChannel::Pending &packet : plain)
+                    later += packet.sequence > oldest;
+                plain.push_back(
+                    {quint16(oldest + 500), payload, QStringLiteral("CPgI"), true, true, 0, 0, 1});
+                benchmark::DoNotOptimize(later);
+            });
+        run.SetIterationTime(spent / 1000);
     }
-    BenchTarget::atMost(run, BenchTarget::meanCpuMs(run, start), 0.01);
+    // 10 µs where the plain acknowledgement takes 0.3 µs here.
+    BenchFloor::atMost(run, turns, 0.01, 0.0003);
 }
-BENCHMARK(channelAcknowledge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(channelAcknowledge)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 } // namespace

@@ -1,6 +1,9 @@
 // The shell's speed targets: start-up to the first painted window with 500 saved devices
 // (≤ 250 ms), an activity-sheet refresh over 1000 entries (≤ 5 ms) and one refresh per burst of
-// notes, and the Undo and Redo items recomputed (≤ 20 µs).
+// notes, and the Undo and Redo items recomputed (≤ 20 µs). Each is judged against a floor measured
+// in turn with it: Qt's reader over the same device list and a plain list of its 500 rows made and
+// painted in a window of the same size; a plain list of 1000 rows given new texts and repainted;
+// two plain menu items given their names and states.
 #include "app/AppMenus.h"
 #include "app/MainWindow.h"
 #include "app/Updater.h"
@@ -9,17 +12,24 @@
 #include "core/UndoManager.h"
 #include "registry/ConnectionStore.h"
 #include "routelog/ActivityLog.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
+#include "support/Floors.h"
 #include "support/MemorySecretStore.h"
+#include "support/UiFloors.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/sheets/ActivityLogSheet.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 class IdleUpdater : public Updater {
@@ -60,24 +70,43 @@ static void StartUpToFirstPaintedWindow500Devices(benchmark::State &state)
     Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), false);
     QTemporaryDir folder;
     seedDevices(folder.path(), 500);
-    std::vector<double> times;
-    for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
+    QFile file(folder.filePath(QStringLiteral("connections.json")));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray list = file.readAll();
+    QSize size;
+    {
         VantrelApp app(folder.path(), std::make_unique<IdleUpdater>());
-        MainWindow *window = app.newWindow();
-        window->show();
-        window->repaint();
-        benchmark::DoNotOptimize(window->grab());
-        times.push_back(BenchTarget::threadCpuMs() - start);
-        state.PauseTiming();
+        const std::unique_ptr<MainWindow> window(app.newWindow());
+        size = window->size();
+    }
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        // The application and its window are taken down after the turn, untimed.
+        std::optional<VantrelApp> app;
+        MainWindow *window = nullptr;
+        const double spent = turns.time(
+            [&] {
+                app.emplace(folder.path(), std::make_unique<IdleUpdater>());
+                window = app->newWindow();
+                window->show();
+                window->repaint();
+                benchmark::DoNotOptimize(window->grab());
+            },
+            [&] {
+                Floors::readJson(list);
+                UiFloors::List plain(size, 500);
+            });
+        state.SetIterationTime(spent / 1e3);
         delete window;
+        app.reset();
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
     SecretStore::install(nullptr);
-    BenchTarget::atMost(state, BenchTarget::median(times), 250);
+    // 250 ms where the plain reading and list takes 6.87 ms here.
+    BenchFloor::atMost(state, turns, 250, 6.87);
 }
 BENCHMARK(StartUpToFirstPaintedWindow500Devices)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchSmoke::times(15));
 
@@ -93,14 +122,25 @@ static void ActivitySheetRefresh1000Entries(benchmark::State &state)
     ActivityLogSheet sheet(log);
     sheet.resize(660, 600);
     sheet.show();
-    const double start = BenchTarget::threadCpuMs();
+    UiFloors::List plain(sheet.list()->size(), 1000);
+    int round = 0;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        sheet.refresh();
-        sheet.list()->repaint();
+        const double spent = turns.time(
+            [&] {
+                sheet.refresh();
+                sheet.list()->repaint();
+            },
+            [&] { plain.refill(++round); });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 5);
+    // 5 ms where the plain list takes 0.78 ms here.
+    BenchFloor::atMost(state, turns, 5, 0.78);
 }
-BENCHMARK(ActivitySheetRefresh1000Entries)->Unit(benchmark::kMillisecond);
+BENCHMARK(ActivitySheetRefresh1000Entries)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(300));
 
 // Fifty notes in one turn of the event loop, then the turn ends: the sheet refreshes once.
 static void ActivitySheetBurstOf50Notes(benchmark::State &state)
@@ -137,11 +177,28 @@ static void UndoRedoItemsRecomputed(benchmark::State &state)
     window->undoManager().registerUndo([] {});
     window->undoManager().setActionName(QStringLiteral("Rename Device"));
     app.store().setSelection(SidebarSelection::device(app.store().connections().at(10).id));
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        window->menus().refreshNow();
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.02);
+    QAction undo;
+    QAction redo;
+    int round = 0;
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.timeBatch(
+            50, [&] { window->menus().refreshNow(); },
+            [&] {
+                ++round;
+                undo.setText(QStringLiteral("Undo Rename Device %1").arg(round));
+                undo.setEnabled(round % 2);
+                redo.setText(QStringLiteral("Redo %1").arg(round));
+                redo.setEnabled(!(round % 2));
+            });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 20 µs where the plain items takes 1.86 µs here.
+    BenchFloor::atMost(state, turns, 0.02, 0.00186);
     delete window;
     SecretStore::install(nullptr);
 }
-BENCHMARK(UndoRedoItemsRecomputed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UndoRedoItemsRecomputed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));

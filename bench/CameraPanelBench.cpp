@@ -1,13 +1,17 @@
 // The camera-panel drivers' own costs: a Digest header of three challenges read and a
-// SHA-256-SESS Authorization computed, against 20 µs; and the main thread's CPU for one AW-RP poll
-// cycle at the 50 ms minimum period, with the panel answering from its own thread, against 1.5
-// times that of a plain GET cycle through the HTTP intake measured in turn in the same run: the
-// HTTP client and the event loop alone cost about as much as a fixed target could allow the driver.
+// SHA-256-SESS Authorization computed, against 20 µs, judged against a floor measured in turn with
+// it (the header split at its commas and the answer's four SHA-256 digests made plainly); and the main
+// thread's CPU for one AW-RP poll cycle at the 50 ms minimum period, with the panel answering from its own
+// thread, against 1.5 times that of a plain GET cycle through the HTTP intake measured in turn in the same
+// run: the HTTP client and the event loop alone cost about as much as a fixed target could allow the driver.
 #include "core/HttpIntake.h"
 #include "drivers/camera/panel/DigestChallenge.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
+
+#include <QCryptographicHash>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,20 +33,42 @@ const QString threeChallenges =
     "nonce=\"6b22a996:6518515a5cd82de0b3ac9ee2681596eb01fd70c3408f45a7d36fb17b29fcb34b\", qop=\"auth\", "
     "opaque=\"FQhe/qaU925kfnzjCev0ciny7QMkPqMAFRtzCUYo5tdS\"";
 
+// The plainest answer: the header's parts split at their commas, then the session key, the two
+// hashes and the response, each one SHA-256 over the texts joined with colons.
+QByteArray plainDigest()
+{
+    const QStringList parts = threeChallenges.split(u',');
+    benchmark::DoNotOptimize(parts.size());
+    const auto sha = [](const QByteArray &text) {
+        return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+    };
+    const QByteArray nonce = "6b22a996:6518515a5cd82de0b3ac9ee2681596eb01fd70c3408f45a7d36fb17b29fcb34b";
+    const QByteArray a1 = sha(sha("operator:RC-IP1000:secret") + ':' + nonce + ":0a4f113b");
+    const QByteArray a2 = sha("GET:/-wvhttp-01-/control.cgi?camno=5");
+    return sha(a1 + ':' + nonce + ":00000001:0a4f113b:auth:" + a2);
+}
+
 void BM_DigestParseAndAnswer(benchmark::State &state)
 {
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        std::optional<DigestChallenge> challenge = DigestChallenge::firstSupported(threeChallenges);
-        benchmark::DoNotOptimize(
-            challenge->authorization("operator", "secret", "GET", "/-wvhttp-01-/control.cgi?camno=5"));
+        const double spent = turns.timeBatch(
+            50,
+            [] {
+                std::optional<DigestChallenge> challenge = DigestChallenge::firstSupported(threeChallenges);
+                benchmark::DoNotOptimize(challenge->authorization("operator", "secret", "GET",
+                                                                  "/-wvhttp-01-/control.cgi?camno=5"));
+            },
+            [] { benchmark::DoNotOptimize(plainDigest()); });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) * 1e3, 20);
+    // 20 µs where the plain answer takes 8.2 µs here.
+    BenchFloor::atMost(state, turns, 0.02, 0.0082);
 }
 BENCHMARK(BM_DigestParseAndAnswer)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(BenchSmoke::times(5))
-    ->ReportAggregatesOnly(true);
+    ->Iterations(BenchSmoke::times(300));
 
 // An AW-RP200 answering XQC:03 on its own thread, keep-alive, counting the polls it served.
 class PanelThread : public QThread {

@@ -1,10 +1,10 @@
 // A rig of 32 VISCA heads, each a head on loopback TCP, connecting from `connect()` until the
 // rig is connected: the main thread's CPU time, against 20 ms. The heads run on a thread of
-// their own, so only the rig's work is counted.
+// their own, so only the rig's work is counted. It is judged against a floor measured in turn
+// with it: 32 plain connections on this thread, each carrying one inquiry and its answer.
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/VISCAController.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <QCoro/QCoroTask>
@@ -79,7 +79,10 @@ void BM_RigOf32Connects(benchmark::State &state)
     QMetaObject::invokeMethod(
         &heads, [&heads] { heads.listen(); }, Qt::BlockingQueuedConnection);
     const RouterConnection row = rig(heads.ports);
-    std::vector<double> afterFirst;
+    SocketFloor::Peer plain;
+    const QByteArray inquiry = QByteArray::fromHex("81090612FF");
+    const QByteArray answer = QByteArray::fromHex("90500000000000000001FF");
+    BenchFloor::Turns turns;
     double firstMs = -1;
     for (auto _ : state) {
         CameraDriver driver(row);
@@ -87,26 +90,35 @@ void BM_RigOf32Connects(benchmark::State &state)
         QObject::connect(&driver, &RouterDriver::event, [&connected](const RouterDriverEvent &event) {
             connected = connected || std::holds_alternative<DriverEvent::Connected>(event);
         });
-        const double start = BenchTarget::threadCpuMs();
-        driver.connect();
-        ConnectBench::waitUntil([&] { return connected; });
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const auto connect = [&] {
+            driver.connect();
+            ConnectBench::waitUntil([&] { return connected; });
+        };
+        const auto floor = [&] {
+            for (int head = 0; head < headCount; ++head)
+                plain.exchange(inquiry, answer);
+        };
         // The first round also pays for what a process does once (resolver, socket set-up).
-        if (firstMs < 0)
-            firstMs = spent;
-        else
-            afterFirst.push_back(spent);
-        state.SetIterationTime(spent / 1000);
+        if (firstMs < 0) {
+            const double start = BenchTarget::threadCpuMs();
+            connect();
+            firstMs = BenchTarget::threadCpuMs() - start;
+            floor();
+        } else {
+            state.SetIterationTime(turns.time(connect, floor) / 1000);
+        }
         QCoro::waitFor(driver.disconnect());
     }
     state.counters["first_ms"] = firstMs;
-    BenchTarget::atMost(state, BenchTarget::median(afterFirst), 20);
+    // 20 ms where the plain connections takes 2.98 ms here.
+    BenchFloor::atMost(state, turns, 20, 2.98);
     thread.quit();
     thread.wait();
 }
 BENCHMARK(BM_RigOf32Connects)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(BenchSmoke::times(10));
+    // Twice in a smoke run: the first round is not one of the turns.
+    ->Iterations(BenchSmoke::size<benchmark::IterationCount>(10, 2));
 
 } // namespace

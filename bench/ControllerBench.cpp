@@ -2,7 +2,9 @@
 //
 // A salvo over a whole large router: 4096 destinations on two levels, so 8192 crosspoints are
 // written at once, sent, and come back as 8192 echoes that the route log matches against the
-// salvo's expectations. Target: at most 20 ms of main-thread work for fire and echoes together.
+// salvo's expectations. Target: at most 20 ms of main-thread work for fire and echoes together,
+// judged against a floor measured in turn with it: a plain table written with the same 8192
+// crosspoints and read back against them.
 //
 // A burst of 10,000 route changes arriving in one event-loop turn: the views are told once for
 // the whole burst, not once per change.
@@ -13,8 +15,9 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 
@@ -79,21 +82,25 @@ void BM_SalvoFiredAndEchoed(benchmark::State &state)
     SimulatedRouter router(ports);
     const Salvo salvos[] = {wholeRouterSalvo(ports, 7), wholeRouterSalvo(ports, 11)};
     int round = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const Salvo &salvo = salvos[round++ % 2];
-        const double start = BenchTarget::threadCpuSeconds();
-        router.controller->fireSalvo(salvo);
-        router.clock.advance(120);
-        QCoreApplication::processEvents();
-        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
-        times.push_back((BenchTarget::threadCpuSeconds() - start) * 1e3);
+        const Salvo &salvo = salvos[round % 2];
+        const double spent = turns.time(
+            [&] {
+                router.controller->fireSalvo(salvo);
+                router.clock.advance(120);
+                QCoreApplication::processEvents();
+            },
+            [&] { Floors::crosspoints(2 * ports, round % 2 ? 11 : 7); });
+        ++round;
+        state.SetIterationTime(spent / 1e3);
         router.settle();
     }
     if (!router.confirmed())
         state.SkipWithError("the salvo was not confirmed by its echoes");
     state.counters["echoes"] = double(2 * ports);
-    BenchTarget::atMost(state, BenchTarget::median(times), 20);
+    // 20 ms where the plain table takes 0.256 ms here.
+    BenchFloor::atMost(state, turns, 20, 0.256);
 }
 BENCHMARK(BM_SalvoFiredAndEchoed)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,10 @@
 // and the controller's merge: at most 0.2 ms. The parameter list of a 3,000-parameter Ki Pro
 // (about 1.5 MB) read into descriptors: at most twice the time Qt's JSON reader alone takes over
 // the same bytes (about 19 ms against 12 on a quiet machine): that reading is most of the work,
-// and the one part of it that is not ours.
+// and the one part of it that is not ours. The other three are judged in the same way, against a
+// floor measured in turn with them: a bare parse of the same bytes (cut into lines and fields),
+// with, where the controller merges, a plain merge of the same values into a map of the
+// controller's size and one call through the event loop.
 #include "control/LiveReadout.h"
 #include "control/RouterController.h"
 #include "core/Clock.h"
@@ -15,8 +18,11 @@
 #include "drivers/DriverRegistry.h"
 #include "drivers/deck/HyperDeckParser.h"
 #include "drivers/deck/KiProConfig.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -102,49 +108,65 @@ struct FedDeck {
 void BM_DisplayTimecodeNotification(benchmark::State &state)
 {
     FedDeck fed;
-    std::vector<double> times;
+    QMap<QString, QString> plain = fed.controller->deviceConfig().raw;
+    QObject receiver;
     int frame = 0;
     bool merged = true;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         const QString timecode = QString::asprintf("01:00:%02d:%02d", (frame / 25) % 60, frame % 25);
         ++frame;
         const QByteArray bytes =
             "513 display timecode:\r\ndisplay timecode: " + timecode.toLatin1() + "\r\n\r\n";
-        const double start = BenchTarget::threadCpuMs();
-        fed.deck->ingest(bytes);
-        fed.settle();
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                fed.deck->ingest(bytes);
+                fed.settle();
+            },
+            [&] {
+                Floors::readLines(bytes);
+                Floors::merge(plain, {{QStringLiteral("transport.display timecode"), timecode}});
+                Floors::queuedCalls(&receiver, 1);
+            });
         state.SetIterationTime(spent / 1000);
-        times.push_back(spent);
         merged = merged &&
             fed.controller->readout()->raw().value(QStringLiteral("transport.display timecode")) == timecode;
     }
     if (!merged)
         state.SkipWithError("the controller did not show the notified timecode");
-    BenchTarget::atMost(state, BenchTarget::median(times), 0.3);
+    // 0.3 ms where the floor takes 1.18 µs here.
+    BenchFloor::atMost(state, turns, 0.3, 0.00118);
 }
-BENCHMARK(BM_DisplayTimecodeNotification)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DisplayTimecodeNotification)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(2000));
 
 void BM_ClipListAnswer(benchmark::State &state)
 {
     FedDeck fed;
     const QByteArray answer = clipList(5000);
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        for (qsizetype at = 0; at < answer.size(); at += 65536)
-            fed.deck->ingest(answer.mid(at, 65536));
-        fed.settle();
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                for (qsizetype at = 0; at < answer.size(); at += 65536)
+                    fed.deck->ingest(answer.mid(at, 65536));
+                fed.settle();
+            },
+            [&] { Floors::readLines(answer); });
         state.SetIterationTime(spent / 1000);
-        times.push_back(spent);
     }
     if (fed.controller->deviceConfig().raw.value(QStringLiteral("clips")).count(u'\n') != 4999)
         state.SkipWithError("the controller did not show the whole clip list");
     state.counters["bytes"] = double(answer.size());
-    BenchTarget::atMost(state, BenchTarget::median(times), 8);
+    // 8 ms where the bare parse takes 0.556 ms here.
+    BenchFloor::atMost(state, turns, 8, 0.556);
 }
-BENCHMARK(BM_ClipListAnswer)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipListAnswer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(100));
 
 void BM_DemoTick(benchmark::State &state)
 {
@@ -159,27 +181,37 @@ void BM_DemoTick(benchmark::State &state)
     QCoreApplication::processEvents();
     controller->setDeviceSetting(QStringLiteral("command"), QStringLiteral("play"));
     QCoreApplication::processEvents();
-    // Whole rounds of five ticks, so that every round holds two of the controller's merges.
-    const double start = BenchTarget::threadCpuMs();
-    qint64 ticks = 0;
+    // Whole rounds of five ticks, so that every round holds two of the controller's merges; the
+    // floor merges the demo's whole map twice and makes five calls through the event loop.
+    const QMap<QString, QString> whole = controller->deviceConfig().raw;
+    QMap<QString, QString> plain;
+    QObject receiver;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double round = BenchTarget::threadCpuMs();
-        for (int i = 0; i < 5; ++i) {
-            clock.advance(40);
-            QCoreApplication::processEvents();
-        }
-        ticks += 5;
-        state.SetIterationTime((BenchTarget::threadCpuMs() - round) / 1000 / 5);
+        const double spent = turns.time(
+            [&] {
+                for (int i = 0; i < 5; ++i) {
+                    clock.advance(40);
+                    QCoreApplication::processEvents();
+                }
+            },
+            [&] {
+                for (int i = 0; i < 2; ++i) {
+                    plain.clear();
+                    Floors::merge(plain, whole);
+                }
+                Floors::queuedCalls(&receiver, 5);
+            });
+        state.SetIterationTime(spent / 1000 / 5);
     }
-    const double perTick = (BenchTarget::threadCpuMs() - start) / double(std::max<qint64>(ticks, 1));
     if (controller->readout()->raw().value(QStringLiteral("transport.timeline")).isEmpty())
         state.SkipWithError("the controller did not follow the demo's play head");
-    // A mean over every tick of the run, thousands of them.
-    BenchTarget::atMost(state, perTick, 0.2);
+    // A round of five ticks: 0.2 ms a tick, 1 ms a round, where the floor takes 2.2 µs here.
+    BenchFloor::atMost(state, turns, 1, 0.0022);
     controller.reset();
     Clock::install(nullptr);
 }
-BENCHMARK(BM_DemoTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(1000));
 
 void BM_KiProDescriptors(benchmark::State &state)
 {

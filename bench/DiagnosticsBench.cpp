@@ -1,9 +1,14 @@
 // Redacting what a problem report sends, and fitting its diagnostics under the size limit.
 // Targets: a 400-entry log (about 60 KB) with the secrets of 50 devices within 25 ms of CPU; a
-// 1 MB text within 500 ms; encoding a bundle that needs 8 trimming passes within 60 ms.
+// 1 MB text within 500 ms; encoding a bundle that needs 8 trimming passes within 60 ms. Each is
+// judged against a floor measured in turn with it: one plain pattern replaced once over the same
+// text (the redactor makes one pass per rule, about thirty), and Qt's JSON writer encoding the
+// whole untrimmed bundle once.
 #include "diagnostics/DiagnosticsBundle.h"
 #include "diagnostics/Redactor.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
+#include "support/Floors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,52 +43,80 @@ QString logText(int lines)
     return out.join(u'\n');
 }
 
+// The floor's pattern: the addresses among the digits, which every log line holds.
+const QRegularExpression &plainPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\b\\d+\\.\\d+\\.\\d+\\.\\d+\\b"));
+    return pattern;
+}
+
+// `text` redacted in turns with the floor over the same text; judged against `target` ms where the
+// floor takes `floorHere` ms here.
+void redactInTurns(benchmark::State &state, const QString &text, double target, double floorHere)
+{
+    const Redactor redactor(fiftyDevices());
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.time([&] { benchmark::DoNotOptimize(redactor.redact(text)); },
+                                        [&] { Floors::replaceOnce(text, plainPattern()); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    BenchFloor::atMost(state, turns, target, floorHere);
+}
+
+// The log's lines redacted one by one, as a report's log section is.
 void redactLog(benchmark::State &state)
 {
     const Redactor redactor(fiftyDevices());
-    QStringList lines = logText(400).split(u'\n');
+    const QStringList lines = logText(400).split(u'\n');
     qint64 bytes = 0;
     for (const QString &line : lines)
         bytes += line.toUtf8().size();
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        for (const QString &line : lines)
-            benchmark::DoNotOptimize(redactor.redact(line));
+        const double spent = turns.time(
+            [&] {
+                for (const QString &line : lines)
+                    benchmark::DoNotOptimize(redactor.redact(line));
+            },
+            [&] {
+                for (const QString &line : lines)
+                    Floors::replaceOnce(line, plainPattern());
+            });
+        state.SetIterationTime(spent / 1e3);
     }
     state.counters["bytes"] = double(bytes);
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 25);
+    // 25 ms where the floor takes 0.21 ms here.
+    BenchFloor::atMost(state, turns, 25, 0.21);
 }
-BENCHMARK(redactLog)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(redactLog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(60));
 
 void redactMegabyte(benchmark::State &state)
 {
-    const Redactor redactor(fiftyDevices());
     QString text = logText(400);
     while (text.size() < 1'000'000)
         text += u'\n' + text;
     text.truncate(1'000'000);
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(redactor.redact(text));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 500);
+    // 500 ms where the floor takes 3.48 ms here.
+    redactInTurns(state, text, 500, 3.48);
 }
-BENCHMARK(redactMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(redactMegabyte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 // Runs without spaces that cost a pattern engine the square of their length: dotted and dashed
 // labels, mail-like and URL-like runs, a megabyte in all.
 void redactHostileMegabyte(benchmark::State &state)
 {
-    const Redactor redactor(fiftyDevices());
     QString text;
     for (const QString &run : {QStringLiteral("a."), QStringLiteral("a-"), QStringLiteral("a@"),
                                QStringLiteral("a-a://"), QStringLiteral("/a")})
         text += run.repeated(200'000 / run.size()) + u' ';
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(redactor.redact(text));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 500);
+    // 500 ms where the floor takes 1.18 ms here.
+    redactInTurns(state, text, 500, 1.18);
 }
-BENCHMARK(redactHostileMegabyte)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(redactHostileMegabyte)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(10));
 
 void encodeWithTrimming(benchmark::State &state)
 {
@@ -97,15 +130,25 @@ void encodeWithTrimming(benchmark::State &state)
                              QString(30'000, QChar(u'a' + i % 26)), std::nullopt});
     bundle.sections.append(log);
     qsizetype kept = 0;
-    const double start = BenchTarget::threadCpuMs();
+    const QJsonDocument whole(bundle.toJson());
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const QByteArray bytes = bundle.encoded(600'000);
-        kept = bytes.size();
-        benchmark::DoNotOptimize(bytes);
+        const double spent = turns.time(
+            [&] {
+                const QByteArray bytes = bundle.encoded(600'000);
+                kept = bytes.size();
+                benchmark::DoNotOptimize(bytes);
+            },
+            [&] { Floors::writeJson(whole); });
+        state.SetIterationTime(spent / 1e3);
     }
     state.counters["bytes"] = double(kept);
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 60);
+    // 60 ms where one encode of the whole bundle takes 34.7 ms here.
+    BenchFloor::atMost(state, turns, 60, 34.7);
 }
-BENCHMARK(encodeWithTrimming)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(encodeWithTrimming)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(30));
 
 } // namespace

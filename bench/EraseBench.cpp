@@ -3,7 +3,9 @@
 // The deck seal read for 50 decks of 2,000 clip rows each, read through one offload device,
 // with unchanged settings (a redraw): at most 1 ms for all 50; after one deck's clip text
 // changed: at most 4 ms. The format session reading a reply of 1,000 unsolicited blocks
-// followed by the answer: at most 5 ms.
+// followed by the answer: at most 5 ms. Each is judged against a floor measured in turn with it:
+// the same decks' entries looked up plainly in the offload row's settings, a bare parse of the one
+// deck's changed text, and a bare socket loop reading the same reply to its answer line.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
@@ -11,9 +13,10 @@
 #include "erase/runner/DeckSeal.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QTemporaryDir>
 
@@ -101,6 +104,26 @@ struct SealRoom {
         Clock::install(nullptr);
     }
 
+    // The plainest read of every deck: its clip entry found in the row's settings by its key.
+    qsizetype plainLookups(const QStringList &keys)
+    {
+        const QMap<QString, QString> &raw = store->controller(record)->deviceConfig().raw;
+        qsizetype found = 0;
+        for (const QString &key : keys)
+            found += raw.value(key).size();
+        return found;
+    }
+
+    QStringList clipKeys()
+    {
+        QStringList keys;
+        const auto decks = HyperDeckTransferConfig::decodeDecks(
+            store->controller(record)->deviceConfig().raw.value(QStringLiteral("xfer.decks")));
+        for (const auto &deck : decks)
+            keys << HyperDeckTransferConfig::deckKey(deck.id, u".clips");
+        return keys;
+    }
+
     qint64 readAll()
     {
         qint64 verified = 0;
@@ -114,16 +137,21 @@ void BM_DeckSealRedraw(benchmark::State &state)
 {
     SealRoom room;
     room.readAll();
-    std::vector<double> times;
+    const QStringList keys = room.clipKeys();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        benchmark::DoNotOptimize(room.readAll());
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        const double spent = turns.time([&] { benchmark::DoNotOptimize(room.readAll()); },
+                                        [&] { benchmark::DoNotOptimize(room.plainLookups(keys)); });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 1.0);
+    // 1 ms where the plain lookups takes 2.6 µs here.
+    BenchFloor::atMost(state, turns, 1.0, 0.0026);
     state.counters["decodes"] = double(DeckSeal::Decoded::shared().decodes());
 }
-BENCHMARK(BM_DeckSealRedraw)->Iterations(BenchSmoke::times(50))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeckSealRedraw)
+    ->UseManualTime()
+    ->Iterations(BenchSmoke::times(200))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DeckSealOneDeckChanged(benchmark::State &state)
 {
@@ -136,19 +164,23 @@ void BM_DeckSealOneDeckChanged(benchmark::State &state)
             .id,
         u".clips");
     int salt = 1000;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        state.PauseTiming();
-        room.offload->say(DriverEvent::ConfigurationChanged{{{key, clipRows(2000, ++salt)}}});
+        const QString rows = clipRows(2000, ++salt);
+        room.offload->say(DriverEvent::ConfigurationChanged{{{key, rows}}});
         room.clock.advance(RouterController::configFlushMs);
-        state.ResumeTiming();
-        const double start = BenchTarget::threadCpuMs();
-        benchmark::DoNotOptimize(room.readAll());
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        const QByteArray bytes = rows.toUtf8();
+        const double spent =
+            turns.time([&] { benchmark::DoNotOptimize(room.readAll()); }, [&] { Floors::readLines(bytes); });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 4.0);
+    // 4 ms where the bare parse of the changed deck's text takes 0.194 ms here.
+    BenchFloor::atMost(state, turns, 4.0, 0.194);
 }
-BENCHMARK(BM_DeckSealOneDeckChanged)->Iterations(BenchSmoke::times(20))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeckSealOneDeckChanged)
+    ->UseManualTime()
+    ->Iterations(BenchSmoke::times(40))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FormatterReadsPastNotifications(benchmark::State &state)
 {
@@ -168,26 +200,48 @@ void BM_FormatterReadsPastNotifications(benchmark::State &state)
         reply += "508 transport info:\r\nstatus: play\r\nspeed: 100\r\ntimecode: 00:00:0" +
             QByteArray::number(i % 10) + ":00\r\n\r\n";
     reply += "200 ok\r\n";
-    std::vector<double> times;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // The floor's own connection on the same listener: the same reply read by a bare loop.
+    const int plain = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(plain, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    const int plainDeck = ::accept(listener, nullptr, nullptr);
+    const auto sendAll = [&reply](int to) {
         for (qsizetype sent = 0; sent < reply.size();)
-            sent += ::send(deck, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
-        state.ResumeTiming();
-        const double start = BenchTarget::threadCpuMs();
-        const QString answer = (*session)->ask(QStringLiteral("ping"), 4);
-        times.push_back(BenchTarget::threadCpuMs() - start);
+            sent += ::send(to, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
+    };
+    const auto bareRead = [&] {
+        QByteArray got;
+        char chunk[65536];
+        while (!got.endsWith("200 ok\r\n")) {
+            const ssize_t n = ::recv(plain, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            got.append(chunk, n);
+        }
+        Floors::readLines(got);
+    };
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        sendAll(deck);
+        sendAll(plainDeck);
+        QString answer;
+        const double spent =
+            turns.time([&] { answer = (*session)->ask(QStringLiteral("ping"), 4); }, bareRead);
+        state.SetIterationTime(spent / 1e3);
         if (answer != u"200 ok\r\n")
             state.SkipWithError("the answer was not found behind the notifications");
         char drain[4096];
         while (::recv(deck, drain, sizeof drain, MSG_DONTWAIT) > 0) { }
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 5.0);
+    // 5 ms where the bare loop takes 0.483 ms here.
+    BenchFloor::atMost(state, turns, 5.0, 0.483);
+    ::close(plainDeck);
+    ::close(plain);
     ::close(deck);
     ::close(listener);
 }
 BENCHMARK(BM_FormatterReadsPastNotifications)
-    ->Iterations(BenchSmoke::times(20))
+    ->UseManualTime()
+    ->Iterations(BenchSmoke::times(40))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

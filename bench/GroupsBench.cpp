@@ -2,10 +2,14 @@
 //
 // Moving one seat and relinking over 50 rigs of 4 heads and 500 links. Target: at most 2 ms.
 // One fan-out check over 200 watched members that are all still pending. Target: at most 100 µs.
+// Each is judged against a floor measured in turn with it: the same links copied plainly with one
+// mapping entry rewritten each, and a plain walk of the members through the pending set and their
+// controllers.
 #include "control/RouterController.h"
 #include "groups/fanout/GroupFanOut.h"
 #include "links/PadAssignment.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,14 +47,28 @@ void BM_PadMoveAndRelink(benchmark::State &state)
         links.append(link);
     }
     const PadAssignment::Seat seat = PadAssignment::seats(rigs)[10];
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const PadAssignment::Move move = PadAssignment::moving(seat, 150, rigs);
-        benchmark::DoNotOptimize(PadAssignment::relinked(links, move, panel));
+        const double spent = turns.time(
+            [&] {
+                const PadAssignment::Move move = PadAssignment::moving(seat, 150, rigs);
+                benchmark::DoNotOptimize(PadAssignment::relinked(links, move, panel));
+            },
+            [&] {
+                QList<DeviceLink> copy = links;
+                for (DeviceLink &link : copy)
+                    link.mapping.insert(150, 150);
+                benchmark::DoNotOptimize(copy.data());
+            });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 2);
+    // 2 ms where the plain copy takes 0.98 ms here.
+    BenchFloor::atMost(state, turns, 2, 0.98);
 }
-BENCHMARK(BM_PadMoveAndRelink)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PadMoveAndRelink)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 void BM_FanOutCheck200(benchmark::State &state)
 {
@@ -67,16 +85,33 @@ void BM_FanOutCheck200(benchmark::State &state)
     for (const GroupFanOut::Watch &watch : std::as_const(watched))
         all.insert(watch.id);
     int marks = 0;
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        QSet<QUuid> pending = all;
-        GroupFanOut::check(watched, record, pending,
-                           [&](const QUuid &, const MemberOutcome::State &) { ++marks; });
-        benchmark::DoNotOptimize(pending);
+        const double spent = turns.timeBatch(
+            10,
+            [&] {
+                QSet<QUuid> pending = all;
+                GroupFanOut::check(watched, record, pending,
+                                   [&](const QUuid &, const MemberOutcome::State &) { ++marks; });
+                benchmark::DoNotOptimize(pending);
+            },
+            [&] {
+                QSet<QUuid> pending = all;
+                qsizetype connected = 0;
+                for (const GroupFanOut::Watch &watch : std::as_const(watched))
+                    connected +=
+                        pending.contains(watch.id) && watch.controller && watch.controller->isConnected();
+                benchmark::DoNotOptimize(connected);
+            });
+        state.SetIterationTime(spent / 1e3);
     }
     benchmark::DoNotOptimize(marks);
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.1);
+    // 0.1 ms where the plain walk takes 2.1 µs here.
+    BenchFloor::atMost(state, turns, 0.1, 0.0021);
 }
-BENCHMARK(BM_FanOutCheck200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FanOutCheck200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(500));
 
 } // namespace

@@ -6,12 +6,13 @@
 // driver's settle times (0.3 s after the names, 0.6 s after the last line) run on a fake clock
 // that is moved on only while both sides are quiet, so they cost no real time: the fake time
 // moved is the settle time spent, and the main thread's CPU time is the work. Each is checked
-// against its budget: the settle times themselves (plus one step), and 50 ms of CPU.
+// against its budget: the settle times themselves (plus one step), and 50 ms of CPU, judged against
+// a floor measured in the same round: the same names, routing and status lines carried over a
+// plain connection on this thread and read by a bare parse.
 #include "core/Clock.h"
 #include "drivers/router/lw3/LW3Parser.h"
 #include "drivers/router/lw3/LightwareDriver.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 #include "support/FakeClock.h"
 
@@ -34,6 +35,30 @@ constexpr qint64 stepMs = 100;
 constexpr qint64 quietMs = 40;
 constexpr double cpuBudgetMs = 50;
 
+QByteArray namesText()
+{
+    QByteArray names;
+    for (int n = 1; n <= portCount; ++n) {
+        names += "pw /MEDIA/NAMES/VIDEO.I" + QByteArray::number(n) + "=HDMI;Input " + QByteArray::number(n) +
+            "\r\n";
+        names +=
+            "pw /MEDIA/NAMES/VIDEO.O" + QByteArray::number(n) + "=Output " + QByteArray::number(n) + "\r\n";
+    }
+    return names;
+}
+
+QByteArray routingText()
+{
+    QByteArrayList routes;
+    QByteArrayList status;
+    for (int n = 1; n <= portCount; ++n) {
+        routes << "I" + QByteArray::number((n * 7) % portCount + 1);
+        status << (n % 10 == 0 ? "L" : "T");
+    }
+    return "pr /MEDIA/XP/VIDEO.DestinationConnectionStatus=" + routes.join(';') + "\r\n" +
+        "pr /MEDIA/XP/VIDEO.DestinationPortStatus=" + status.join(';') + "\r\n";
+}
+
 // The router side, answering from texts built once.
 class BenchRouter : public QObject {
 public:
@@ -42,20 +67,8 @@ public:
 
     void start()
     {
-        for (int n = 1; n <= portCount; ++n) {
-            names_ += "pw /MEDIA/NAMES/VIDEO.I" + QByteArray::number(n) + "=HDMI;Input " +
-                QByteArray::number(n) + "\r\n";
-            names_ += "pw /MEDIA/NAMES/VIDEO.O" + QByteArray::number(n) + "=Output " + QByteArray::number(n) +
-                "\r\n";
-        }
-        QByteArrayList routes;
-        QByteArrayList status;
-        for (int n = 1; n <= portCount; ++n) {
-            routes << "I" + QByteArray::number((n * 7) % portCount + 1);
-            status << (n % 10 == 0 ? "L" : "T");
-        }
-        routing_ = "pr /MEDIA/XP/VIDEO.DestinationConnectionStatus=" + routes.join(';') + "\r\n" +
-            "pr /MEDIA/XP/VIDEO.DestinationPortStatus=" + status.join(';') + "\r\n";
+        names_ = namesText();
+        routing_ = routingText();
         server_ = new QTcpServer(this);
         server_->listen(QHostAddress::LocalHost);
         QObject::connect(server_, &QTcpServer::newConnection, this, &BenchRouter::accept);
@@ -132,7 +145,18 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
     FakeClock clock;
     Clock::install(&clock);
     const qint64 budgetMs = LW3Parser::namesQuietDelayMs + LW3Parser::finalizeDelayMs + stepMs;
-    std::vector<double> cpuMsEach;
+    // The floor: what the driver asks and what the router answers, as many lines of each.
+    QByteArray asked = "GET /.ProductName\r\nGET /MEDIA/NAMES/VIDEO.*\r\nGET /MEDIA/XP/VIDEO.*\r\n";
+    QByteArray answered = "pr /.ProductName=MX2-1024x1024\r\n" + namesText() + routingText();
+    for (int n = 1; n <= portCount; ++n) {
+        const QByteArray path = "/MEDIA/PORTS/VIDEO/I" + QByteArray::number(n);
+        asked +=
+            "OPEN " + path + "\r\nGET " + path + ".SignalPresent\r\nGET " + path + ".ActiveResolution\r\n";
+        answered += "o- " + path + "\r\npr " + path + ".SignalPresent=true\r\npr " + path +
+            ".ActiveResolution=1920x1080p50\r\n";
+    }
+    SocketFloor::Peer plain;
+    BenchFloor::Turns turns;
     qint64 worstSettleMs = 0;
     for (auto _ : state) {
         LightwareDriver driver(
@@ -160,7 +184,7 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
         }
         const double cpuMs = BenchTarget::threadCpuMs() - cpuStart;
         state.SetIterationTime(cpuMs / 1e3);
-        cpuMsEach.push_back(cpuMs);
+        turns.addAfter(cpuMs, [&] { plain.exchange(asked, answered); });
         worstSettleMs = std::max(worstSettleMs, settleMs);
         if (!connected || connected->destinations.size() != portCount ||
             connected->inputStatus.size() != portCount) {
@@ -173,7 +197,8 @@ void BM_LW3ConnectLargeRouter(benchmark::State &state)
     // The settle time runs on the fake clock, so it is the driver's behaviour, not its speed.
     if (worstSettleMs > budgetMs)
         state.SkipWithError("connecting waited longer than the settle times");
-    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), cpuBudgetMs);
+    // 50 ms where the plain connection takes 3.07 ms here.
+    BenchFloor::atMost(state, turns, cpuBudgetMs, 3.07);
     Clock::install(nullptr);
     thread.quit();
     thread.wait();

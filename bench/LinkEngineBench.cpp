@@ -3,15 +3,19 @@
 // Idle: 500 enabled links over 500 connected devices whose values stay put. Target: at most
 // 0.5 ms of CPU per pass (the device records are indexed by id once per pass).
 // Firing: 50 route links whose switchers all cut to a new source, each routed on the simulated
-// router. Target: at most 3 ms of CPU per pass.
+// router. Target: at most 3 ms of CPU per pass. Each is judged against a floor measured in turn
+// with it: a plain pass indexing the same records by id and finding each link's devices, and, for
+// the firing pass, as many calls as routes queued and carried out by the event loop besides.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
 #include "drivers/DriverRegistry.h"
 #include "links/engine/LinkEngine.h"
 #include "registry/ConnectionStore.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -114,34 +118,62 @@ private:
     QHash<QUuid, BenchSwitcher *> switchers_;
 };
 
+// The plainest pass: the records indexed by id, each link's two devices found and their
+// controllers asked for what they show.
+qsizetype plainPass(ConnectionStore &registry)
+{
+    QHash<QUuid, const RouterConnection *> byId;
+    const QList<RouterConnection> &records = registry.connections();
+    for (const RouterConnection &record : records)
+        byId.insert(record.id, &record);
+    qsizetype found = 0;
+    for (const DeviceLink &link : registry.links().links()) {
+        const auto *trigger = std::get_if<DeviceLink::SwitcherProgram>(&link.trigger);
+        const RouterConnection *device = trigger ? byId.value(trigger->device) : nullptr;
+        if (const RouterController *controller = device ? registry.existingController(device->id) : nullptr)
+            found += controller->state().source(0, 0).value_or(0);
+    }
+    return found;
+}
+
 void BM_TickIdle500(benchmark::State &state)
 {
     Room room(500, 500);
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        room.engine.tick();
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.5);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.timeBatch(
+            5, [&] { room.engine.tick(); }, [&] { benchmark::DoNotOptimize(plainPass(*room.registry)); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 0.5 ms where the plain pass takes 24 µs here.
+    BenchFloor::atMost(state, turns, 0.5, 0.024);
 }
-BENCHMARK(BM_TickIdle500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickIdle500)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(300));
 
 void BM_Tick50RoutesFiring(benchmark::State &state)
 {
     Room room(50, 50);
     int source = 1;
-    std::vector<double> times;
+    QObject receiver;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        state.PauseTiming();
         // The routes of the pass before have been answered and their marks have expired.
         room.clock.advance(3000);
         source = source % 7 + 1;
         room.cutAll(source);
-        state.ResumeTiming();
-        const double start = BenchTarget::threadCpuMs();
-        room.engine.tick();
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        const double spent = turns.time([&] { room.engine.tick(); },
+                                        [&] {
+                                            benchmark::DoNotOptimize(plainPass(*room.registry));
+                                            Floors::queuedCalls(&receiver, 50);
+                                        });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 3);
+    // 3 ms where the plain pass and 50 queued calls takes 19.3 µs here.
+    BenchFloor::atMost(state, turns, 3, 0.0193);
 }
-BENCHMARK(BM_Tick50RoutesFiring)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tick50RoutesFiring)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 } // namespace

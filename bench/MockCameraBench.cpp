@@ -1,11 +1,15 @@
 // 64 simulated heads moving at once: one ticker step for all of them, each publishing its state
-// (the selected one to a relay as the rig driver does), against 0.5 ms of CPU.
+// (the selected one to a relay as the rig driver does), against 0.5 ms of CPU; judged against a
+// floor measured in turn with it: 64 plain positions moved one step and each handed to a listener,
+// the first one's also written out as the relay's twenty-odd keys.
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/MockCameraController.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,14 +27,43 @@ void BM_SixtyFourHeadsStep(benchmark::State &state)
     QMap<QString, QString> relayed;
     QObject::connect(heads.front().get(), &CameraController::updated,
                      [&relayed](const CameraState &s) { relayed = CameraKeys::flatten(s); });
-    const double start = BenchTarget::threadCpuMs();
+    struct Plain {
+        double pan = 0, tilt = 0, zoom = 0;
+    };
+    std::vector<Plain> plain(64);
+    QMap<QString, QString> plainRelayed;
+    const std::function<void(const Plain &)> heard = [&](const Plain &head) {
+        if (&head == &plain.front()) {
+            for (int key = 0; key < 24; ++key)
+                plainRelayed.insert(QStringLiteral("camera.key%1").arg(key), QString::number(head.pan + key));
+        }
+    };
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        for (const auto &head : heads)
-            head->step();
+        const double spent = turns.timeBatch(
+            10,
+            [&] {
+                for (const auto &head : heads)
+                    head->step();
+            },
+            [&] {
+                for (Plain &head : plain) {
+                    head.pan += 0.5;
+                    head.tilt += 0.25;
+                    head.zoom += 0.1;
+                    heard(head);
+                }
+            });
+        state.SetIterationTime(spent / 1e3);
     }
     benchmark::DoNotOptimize(relayed);
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) * 1e3, 500);
+    benchmark::DoNotOptimize(plainRelayed);
+    // 0.5 ms where the plain step takes 16 µs here.
+    BenchFloor::atMost(state, turns, 0.5, 0.016);
 }
-BENCHMARK(BM_SixtyFourHeadsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixtyFourHeadsStep)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(300));
 
 } // namespace

@@ -12,6 +12,9 @@
 //
 // CPU time of the main thread is measured, not the wall clock: the machine is shared, and time
 // spent waiting for a core is no work of ours. The simulators' answer delays pass on a fake clock.
+// Each figure is judged against a floor measured in turn with it: a bare reading of the same
+// message's bytes; the same bundle received on a plain socket of this thread with its 64 routes
+// as calls through the event loop; the same 2001 datagrams sent by a plain socket.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/DriverFactory.h"
@@ -20,9 +23,10 @@
 #include "osc/OSCCodec.h"
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -48,6 +52,39 @@ quint16 freePort()
     return probe.localPort();
 }
 
+// The barest reading of a message: the address and the type tags up to their zero bytes, then each
+// argument's bytes by its tag, strings made into texts.
+qsizetype bareRead(const QByteArray &bytes)
+{
+    const auto padded = [](qsizetype length) { return (length + 4) & ~qsizetype(3); };
+    const qsizetype tagsAt = padded(bytes.indexOf('\0'));
+    const qsizetype tagsEnd = bytes.indexOf('\0', tagsAt);
+    qsizetype at = padded(tagsEnd);
+    QStringList texts{QString::fromUtf8(bytes.left(tagsAt - 1))};
+    for (qsizetype tag = tagsAt + 1; tag < tagsEnd; ++tag) {
+        switch (bytes[tag]) {
+        case 's':
+        case 'S': {
+            const qsizetype end = bytes.indexOf('\0', at);
+            texts.append(QString::fromUtf8(bytes.mid(at, end - at)));
+            at = padded(end);
+            break;
+        }
+        case 'h':
+        case 'd':
+            at += 8;
+            break;
+        case 'i':
+        case 'f':
+            at += 4;
+            break;
+        default:
+            break;
+        }
+    }
+    return texts.size() + at;
+}
+
 void BM_DecodeSixteenMixedArguments(benchmark::State &state)
 {
     using A = OSCArgument;
@@ -56,12 +93,17 @@ void BM_DecodeSixteenMixedArguments(benchmark::State &state)
         {A::int32(1), A::float32(2.5f), A::string("Camera 1"), A::int64(3), A::double64(4.25),
          A::boolean(true), A::int32(5), A::string("PGM"), A::float32(6), A::symbol("sym"), A::int32(7),
          A::boolean(false), A::null(), A::string("Studio B"), A::int32(8), A::double64(9)}});
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(OSCCodec::decode(bytes));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.001);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.timeBatch(
+            500, [&] { benchmark::DoNotOptimize(OSCCodec::decode(bytes)); },
+            [&] { benchmark::DoNotOptimize(bareRead(bytes)); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 1 µs where the bare reading takes 0.58 µs here.
+    BenchFloor::atMost(state, turns, 0.001, 0.00058);
 }
-BENCHMARK(BM_DecodeSixteenMixedArguments)->Repetitions(BenchSmoke::times(9))->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecodeSixteenMixedArguments)->UseManualTime()->Iterations(BenchSmoke::times(1000));
 
 // One router with every crosspoint reported and nothing else: the dump's size is exact.
 class SingleLevelRouter final : public RouterDriver {
@@ -163,15 +205,26 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
             {OSCArgument::int32(i + 1), OSCArgument::int32((i * 5) % 64 + 1), OSCArgument::int32(1)}}});
     QByteArray bytes;
     OSCCodec::write(OSCPacket{bundle}, bytes);
-    std::vector<double> times;
+    QUdpSocket plain;
+    plain.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+    QObject receiver;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         const qint64 goal = room.server.acceptedCount() + 64;
-        const double start = BenchTarget::threadCpuSeconds();
-        room.send(bytes);
-        while (room.server.acceptedCount() < goal)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
-        times.push_back((BenchTarget::threadCpuSeconds() - start) * 1e3);
+        const double spent = turns.time(
+            [&] {
+                room.send(bytes);
+                while (room.server.acceptedCount() < goal)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            },
+            [&] {
+                room.client.writeDatagram(bytes, QHostAddress::LocalHost, plain.localPort());
+                while (!plain.hasPendingDatagrams())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                benchmark::DoNotOptimize(plain.receiveDatagram().data().size());
+                Floors::queuedCalls(&receiver, 64);
+            });
+        state.SetIterationTime(spent / 1e3);
         state.PauseTiming();
         room.settle();
         // Alternate the sources, so that every round changes every crosspoint.
@@ -185,7 +238,8 @@ void BM_RouteBundleWithFiveHundredDevices(benchmark::State &state)
     }
     if (room.records.size() != 500 || !room.store->existingController(room.records.front().id)->isConnected())
         state.SkipWithError("the room was not set up");
-    BenchTarget::atMost(state, BenchTarget::median(times), 3);
+    // 3 ms where the plain socket and calls takes 39.7 µs here.
+    BenchFloor::atMost(state, turns, 3, 0.0397);
 }
 BENCHMARK(BM_RouteBundleWithFiveHundredDevices)
     ->UseManualTime()
@@ -205,22 +259,35 @@ void BM_DumpThousandSquareRouterToOneSubscriber(benchmark::State &state)
     while (room.server.subscribers().isEmpty())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QUuid id = room.records.front().id;
-    if (room.server.dump(room.records.front(), OSCDirectory({{id, QStringLiteral("Router 1")}}, "device"))
-            .size() != 2001)
+    const QList<OSCMessage> messages =
+        room.server.dump(room.records.front(), OSCDirectory({{id, QStringLiteral("Router 1")}}, "device"));
+    if (messages.size() != 2001)
         state.SkipWithError("the dump is not 2001 messages");
-    std::vector<double> times;
-    for (auto _ : state) {
-        const double start = BenchTarget::threadCpuSeconds();
-        room.server.publish(ControllerReport::Snapshot{}, id);
-        state.SetIterationTime(BenchTarget::threadCpuSeconds() - start);
-        times.push_back((BenchTarget::threadCpuSeconds() - start) * 1e3);
-        state.PauseTiming();
-        // What the subscriber's socket kept is thrown away, so that no round finds it full.
+    QList<QByteArray> datagrams;
+    for (const OSCMessage &message : messages)
+        datagrams.append(OSCCodec::encode(message));
+    // What the subscriber's socket kept is thrown away, so that no send finds it full.
+    const auto drain = [&subscriber] {
         while (subscriber.hasPendingDatagrams())
             subscriber.receiveDatagram();
+    };
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double start = BenchTarget::threadCpuMs();
+        room.server.publish(ControllerReport::Snapshot{}, id);
+        const double spent = BenchTarget::threadCpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
+        state.PauseTiming();
+        drain();
+        turns.addAfter(spent, [&] {
+            for (const QByteArray &datagram : std::as_const(datagrams))
+                room.client.writeDatagram(datagram, QHostAddress::LocalHost, subscriber.localPort());
+        });
+        drain();
         state.ResumeTiming();
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 15);
+    // 15 ms where the plain socket takes 3.78 ms here.
+    BenchFloor::atMost(state, turns, 15, 3.78);
     DriverRegistry::registerAll();
 }
 BENCHMARK(BM_DumpThousandSquareRouterToOneSubscriber)

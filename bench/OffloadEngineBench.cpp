@@ -1,13 +1,17 @@
 // The offload engine's publishing and naming on a full room: one complete map of 10 decks with
 // 2,000 clips each is expected to cost at most 8 ms of CPU, and the landing names of 10,000 deck
 // paths, half of them sharing their file name with another, at most 50 ms. The controller's merge
-// of such a map into the row's settings, at most 4 ms of CPU.
+// of such a map into the row's settings, at most 4 ms of CPU. Each is judged against a floor
+// measured in turn with it: a plain table of the clips' rows and fields made as text, a plain merge
+// of the same map into the one before, and the same names made unique through a plain hash.
 #include "control/DeviceSettings.h"
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "offload/TransferEngine.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -51,18 +55,27 @@ void report10Decks2000Clips(benchmark::State &state)
             bytes += value.size();
     };
     qint64 moved = 0;
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         // As during a copy: one clip of one deck moved on since the last map. "pause" publishes.
         ++moved;
         engine.decks()[int(moved % 10)]->files[1].done = moved;
-        engine.perform(QStringLiteral("pause"));
-        QCoreApplication::sendPostedEvents(&engine);
+        const double spent = turns.time(
+            [&] {
+                engine.perform(QStringLiteral("pause"));
+                QCoreApplication::sendPostedEvents(&engine);
+            },
+            [] { Floors::table(20000, 8); });
+        state.SetIterationTime(spent / 1e3);
     }
     state.counters["chars"] = double(bytes);
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 8);
+    // 8 ms where the plain table takes 54.1 ms here.
+    BenchFloor::atMost(state, turns, 8, 54.1);
 }
-BENCHMARK(report10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(report10Decks2000Clips)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(60));
 
 std::unique_ptr<TransferEngine> roomEngine()
 {
@@ -92,24 +105,43 @@ void controllerMerge10Decks2000Clips(benchmark::State &state)
     TransferEngine::Report map;
     engine->onReport = [&](const TransferEngine::Report &published) { map = published; };
     qint64 moved = 0;
-    double spent = 0;
+    QMap<QString, QString> plain;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        state.PauseTiming();
         ++moved;
         engine->decks()[int(moved % 10)]->files[1].done = moved;
         engine->perform(QStringLiteral("pause"));
         QCoreApplication::sendPostedEvents(engine.get());
-        state.ResumeTiming();
-        const double start = BenchTarget::threadCpuMs();
-        settings.apply(map);
-        clock.advance(DeviceSettings::configFlushMs);
-        spent += BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                settings.apply(map);
+                clock.advance(DeviceSettings::configFlushMs);
+            },
+            [&] { Floors::merge(plain, map); });
+        state.SetIterationTime(spent / 1e3);
     }
-    // A mean over every iteration of the run, which Google Benchmark makes many.
-    BenchTarget::atMost(state, spent / double(state.iterations()), 4);
+    // 4 ms where the plain merge takes 31.3 µs here.
+    BenchFloor::atMost(state, turns, 4, 0.0313);
     Clock::install(nullptr);
 }
-BENCHMARK(controllerMerge10Decks2000Clips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(controllerMerge10Decks2000Clips)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(200));
+
+// The plainest unique names: each path's file name counted in a hash, and a repeated one given its
+// count.
+QStringList plainUniqueNames(const QStringList &paths)
+{
+    QHash<QString, int> seen;
+    QStringList names;
+    for (const QString &path : paths) {
+        const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        const int times = ++seen[name];
+        names.append(times == 1 ? name : name + QStringLiteral(" %1").arg(times));
+    }
+    return names;
+}
 
 void landingNames10000(benchmark::State &state)
 {
@@ -120,11 +152,19 @@ void landingNames10000(benchmark::State &state)
         const int clip = i < 5000 ? i / 2 : i;
         paths << QStringLiteral("/%1/A001_C%2.mov").arg(card).arg(clip, 5, 10, QLatin1Char('0'));
     }
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TransferEngine::landingNames(paths));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 50);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent =
+            turns.time([&] { benchmark::DoNotOptimize(TransferEngine::landingNames(paths)); },
+                       [&] { benchmark::DoNotOptimize(plainUniqueNames(paths)); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 50 ms where the plain names takes 2.2 ms here.
+    BenchFloor::atMost(state, turns, 50, 2.2);
 }
-BENCHMARK(landingNames10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(landingNames10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(60));
 
 } // namespace

@@ -5,7 +5,10 @@
 // the destination folder's inventory and 1,000 MDTM, as the engine lists it): at most 60 ms of this thread's
 // CPU. The inventory of 10,000 files in 100 folders: at most 80 ms on a folder (warm cache) and 150 ms of
 // this thread's CPU over FTP. The digest of a 1 GiB file over FTP: at least 0.9 of the rate of
-// curl piped into xxhsum on the same server.
+// curl piped into xxhsum on the same server. Each time is this thread's CPU, judged against a
+// floor measured in turn with it: a bare parse of the same listing, Qt's sort of the same paths, a
+// plain walk of the same folders, and plain connections on this thread carrying the same listings
+// (one a folder) and as many one-line exchanges as the reading makes.
 #include "offload/DeckListingRun.h"
 #include "offload/transfer/DeckListing.h"
 #include "offload/transfer/FTPClient.h"
@@ -14,12 +17,17 @@
 #include "offload/transfer/VolumeDestination.h"
 
 #include "../tests/offload/transfer/FtpPeers.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
+#include "support/SocketFloor.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +47,15 @@ void fillFolders(const QString &root)
     }
 }
 
+// A listing as vsftpd sends it: `count` files named by `name`.
+QByteArray listingOf(int count, const std::function<QByteArray(int)> &name)
+{
+    QByteArray listing;
+    for (int line = 0; line < count; ++line)
+        listing += "-rw-r--r--    1 0        0        1073741824 Dec 16 21:13 " + name(line) + "\r\n";
+    return listing;
+}
+
 // Every file `fillFolders` makes below `root` looked for: the most an inventory there can keep.
 InventoryWanted everyFile(const QString &root)
 {
@@ -50,23 +67,23 @@ InventoryWanted everyFile(const QString &root)
     return InventoryWanted(root, std::move(files));
 }
 
-// Each line decoded and read as a listing's reader takes it, a line at a time.
 void ParseListing(benchmark::State &state)
 {
-    QList<QByteArray> lines;
-    for (int line = 0; line < 10000; ++line)
-        lines << "-rw-r--r--    1 0        0        1073741824 Dec 16 21:13 A" + QByteArray::number(line) +
-                " take 2.mov";
-    std::vector<double> times;
-    for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        for (const QByteArray &line : std::as_const(lines))
-            benchmark::DoNotOptimize(FTPClient::parseListLine(QString::fromUtf8(line)));
-        times.push_back(BenchTarget::threadCpuMs() - start);
-    }
-    BenchTarget::atMost(state, BenchTarget::median(times), 10);
+    const QByteArray listing = listingOf(
+        10000, [](int line) -> QByteArray { return "A" + QByteArray::number(line) + " take 2.mov"; });
+    // Each line decoded and read as a listing's reader takes it, a line at a time.
+    const QList<QByteArray> lines = listing.split('\n');
+    const auto parse = [&lines] {
+        for (const QByteArray &line : lines)
+            benchmark::DoNotOptimize(FTPClient::parseListLine(QString::fromUtf8(line).trimmed()));
+    };
+    BenchFloor::Turns turns;
+    for (auto _ : state)
+        state.SetIterationTime(turns.time(parse, [&] { Floors::readLines(listing); }) / 1e3);
+    // 10 ms where the bare parse takes 1.65 ms here.
+    BenchFloor::atMost(state, turns, 10, 1.65);
 }
-BENCHMARK(ParseListing)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
+BENCHMARK(ParseListing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 void SortClips(benchmark::State &state)
 {
@@ -76,16 +93,22 @@ void SortClips(benchmark::State &state)
         keys.append({recorded ? std::optional<qint64>((clip * 7919) % 5000) : std::nullopt,
                      QStringLiteral("/%1/A%2 take.mov").arg(clip % 7).arg((clip * 104729) % 10000)});
     }
-    std::vector<double> times;
+    QStringList paths;
+    for (const DeckListing::OrderKey &key : std::as_const(keys))
+        paths.append(key.path);
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         QList<DeckListing::OrderKey> copy = keys;
-        const double start = BenchTarget::threadCpuMs();
-        std::sort(copy.begin(), copy.end(), DeckListing::clipOrder);
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        copy.detach();
+        state.SetIterationTime(
+            turns.time([&] { std::sort(copy.begin(), copy.end(), DeckListing::clipOrder); },
+                       [&] { Floors::sortTexts(paths); }) /
+            1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 20);
+    // 20 ms where Qt's sort of the paths takes 4.84 ms here.
+    BenchFloor::atMost(state, turns, 20, 4.84);
 }
-BENCHMARK(SortClips)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
+BENCHMARK(SortClips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 // The listing's own sort: each clip's recorded time read from its text once, then the order.
 void SortListedClips(benchmark::State &state)
@@ -100,17 +123,20 @@ void SortListedClips(benchmark::State &state)
                                 .arg(1 + (clip * 7919) % 28, 2, 10, QLatin1Char('0'));
         clips.append(file);
     }
-    std::vector<double> times;
+    QStringList paths;
+    for (const TransferEngine::ClipFile &clip : std::as_const(clips))
+        paths.append(clip.path);
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         QList<TransferEngine::ClipFile> copy = clips;
         copy.detach(); // a listing sorts clips it owns alone
-        const double start = BenchTarget::threadCpuMs();
-        DeckListingRun::sortClips(copy);
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        state.SetIterationTime(
+            turns.time([&] { DeckListingRun::sortClips(copy); }, [&] { Floors::sortTexts(paths); }) / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 20);
+    // 20 ms where Qt's sort of the paths takes 4.93 ms here.
+    BenchFloor::atMost(state, turns, 20, 4.93);
 }
-BENCHMARK(SortListedClips)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
+BENCHMARK(SortListedClips)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(20));
 
 void FolderInventory(benchmark::State &state)
 {
@@ -119,16 +145,23 @@ void FolderInventory(benchmark::State &state)
     const VolumeDestination dest(dir.path());
     const InventoryWanted wanted = everyFile(dir.path());
     (void)dest.inventory(wanted); // warm the cache
-    std::vector<double> times;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        benchmark::DoNotOptimize(dest.inventory(wanted));
-        times.push_back(clock.nsecsElapsed() / 1e6);
-    }
-    BenchTarget::atMost(state, BenchTarget::median(times), 80);
+    // The plainest walk: every file under the folder found with its size.
+    const auto plainWalk = [&dir] {
+        qint64 bytes = 0;
+        for (QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            bytes += it.nextFileInfo().size();
+        benchmark::DoNotOptimize(bytes);
+    };
+    // This thread's processor time, which counts the system's work on its behalf: with the folder
+    // in the cache there is no waiting for the disk.
+    BenchFloor::Turns turns;
+    for (auto _ : state)
+        state.SetIterationTime(
+            turns.time([&] { benchmark::DoNotOptimize(dest.inventory(wanted)); }, plainWalk) / 1e3);
+    // 80 ms where the plain walk takes 30.2 ms here.
+    BenchFloor::atMost(state, turns, 80, 30.2);
 }
-BENCHMARK(FolderInventory)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
+BENCHMARK(FolderInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
 void FTPInventory(benchmark::State &state)
 {
@@ -139,18 +172,32 @@ void FTPInventory(benchmark::State &state)
     }
     fillFolders(peer.root() + QStringLiteral("/dest"));
     const FTPDestination dest(QStringLiteral("127.0.0.1"), peer.port(), {}, {}, QStringLiteral("/dest"));
+    // The floor: the 100 folders' listings, each on a plain connection of its own, after the top
+    // folder's.
     const InventoryWanted wanted = everyFile(QStringLiteral("/dest"));
-    std::vector<double> times;
+    SocketFloor::Peer plain;
+    const QByteArray folders =
+        listingOf(100, [](int folder) -> QByteArray { return "F" + QByteArray::number(folder); });
+    const QByteArray files =
+        listingOf(100, [](int file) -> QByteArray { return "A" + QByteArray::number(file) + ".mov"; });
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        const auto files = dest.inventory(wanted);
-        times.push_back(BenchTarget::threadCpuMs() - start);
-        if (!files || files->size() != 10000)
+        qsizetype found = 0;
+        state.SetIterationTime(
+            turns.time([&] { found = dest.inventory(wanted).value_or(QHash<QString, qint64>{}).size(); },
+                       [&] {
+                           plain.exchange("LIST\r\n", folders);
+                           for (int folder = 0; folder < 100; ++folder)
+                               plain.exchange("LIST\r\n", files);
+                       }) /
+            1e3);
+        if (found != 10000)
             state.SkipWithError("the inventory did not list 10,000 files");
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 150);
+    // 150 ms where the plain connections takes 8.32 ms here.
+    BenchFloor::atMost(state, turns, 150, 8.32);
 }
-BENCHMARK(FTPInventory)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
+BENCHMARK(FTPInventory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 void DeckListing(benchmark::State &state)
 {
@@ -176,17 +223,27 @@ void DeckListing(benchmark::State &state)
         TransferSource{QUuid::createUuid(), QStringLiteral("Deck"), QStringLiteral("127.0.0.1"), {}},
         deck.port(), controlPort, std::make_shared<VolumeDestination>(landing.path()),
         TransferEngine::ServerMemory{{QStringLiteral("Deck (127.0.0.1)")}, {}}};
-    std::vector<double> times;
+    // The floor: the deck's listing on a plain connection, then 1,000 one-line exchanges on one.
+    SocketFloor::Peer plain;
+    const QByteArray listing =
+        listingOf(1000, [](int clip) -> QByteArray { return "A" + QByteArray::number(clip) + ".mov"; });
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        const DeckListingRun::Outcome outcome = DeckListingRun::run(request);
-        times.push_back(BenchTarget::threadCpuMs() - start);
-        if (!outcome.success || outcome.clips.size() != 1000)
-            state.SkipWithError(qPrintable(outcome.text));
+        std::optional<DeckListingRun::Outcome> outcome;
+        state.SetIterationTime(turns.time([&] { outcome = DeckListingRun::run(request); },
+                                          [&] {
+                                              plain.exchange("LIST\r\n", listing);
+                                              plain.lines(1000, "MDTM /A0001.mov\r\n",
+                                                          "213 20261216211300\r\n");
+                                          }) /
+                               1e3);
+        if (!outcome->success || outcome->clips.size() != 1000)
+            state.SkipWithError(qPrintable(outcome->text));
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 60);
+    // 60 ms where the plain connections takes 14.7 ms here.
+    BenchFloor::atMost(state, turns, 60, 14.7);
 }
-BENCHMARK(DeckListing)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
+BENCHMARK(DeckListing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
 
 void DigestOverFTP(benchmark::State &state)
 {

@@ -1,11 +1,14 @@
 // One full poll cycle of a class 2 projector (power, input, mute, errors, freeze, resolution,
 // lamps and filter: one connection, eight commands and answers) against the loopback projector
-// fixture. Budget: 2 ms of main-thread CPU, the fixture's own work on this thread included.
+// fixture. Budget: 2 ms of main-thread CPU, the fixture's own work on this thread included, judged
+// against a floor measured in turn with it: one plain connection on this thread carrying eight
+// command lines and their answers, one at a time.
 #include "PJLinkFixture.h"
 #include "drivers/devices/PJLinkSession.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
+#include "support/SocketFloor.h"
 
 #include <QCoro/QCoroTask>
 
@@ -33,23 +36,29 @@ void BM_PJLinkFullPollCycle(benchmark::State &state)
     PJLinkFixture projector;
     projector.projectorClass = 2;
     projector.password = QStringLiteral("pw");
+    SocketFloor::Peer plain;
     std::vector<double> cpuMsEach;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         QList<PJLinkAnswer> answers;
-        const double start = BenchTarget::threadCpuMs();
-        const auto result =
-            QCoro::waitFor(PJLinkSession::converse(QStringLiteral("127.0.0.1"), projector.port(),
-                                                   QStringLiteral("pw"), fullClassTwoPoll(), &answers));
-        const double cpuMs = BenchTarget::threadCpuMs() - start;
+        std::optional<bool> result;
+        const double cpuMs = turns.time(
+            [&] {
+                result = bool(QCoro::waitFor(PJLinkSession::converse(QStringLiteral("127.0.0.1"),
+                                                                     projector.port(), QStringLiteral("pw"),
+                                                                     fullClassTwoPoll(), &answers)));
+            },
+            [&] { plain.lines(8, "%1POWR ?\r", "%1POWR=1\r"); });
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
-        if (!result || answers.size() != fullClassTwoPoll().size()) {
+        if (!*result || answers.size() != fullClassTwoPoll().size()) {
             state.SkipWithError("the poll did not get its eight answers");
             return;
         }
     }
     state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
-    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), budgetMs);
+    // 2 ms where the plain connection takes 0.19 ms here.
+    BenchFloor::atMost(state, turns, budgetMs, 0.19);
 }
 BENCHMARK(BM_PJLinkFullPollCycle)
     ->UseManualTime()

@@ -6,10 +6,11 @@
 // is back, so all 16 panels keep one request in flight each. The latency of a block is the time
 // from the panel's write to the router having read all of it; panels and router share this
 // thread and one clock, and the relay under test runs elsewhere (the proxy on its own thread,
-// socat in its own process). Targets: a median of at most 1 ms, and at most 1.5 times socat's.
+// socat in its own process). Targets: a median of at most 1 ms where socat took its median on the
+// reference machine, and at most 1.5 times socat's: both against socat's median in the same round.
 #include "drivers/router/proxy/VideohubPanelProxy.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -32,6 +33,8 @@ constexpr int panelCount = VideohubPanelProxy::maxPanels;
 const int requestsPerPanel = BenchSmoke::size(300, 10);
 constexpr double medianBudgetUs = 1000;
 constexpr double socatFactor = 1.5;
+// socat's median here.
+constexpr double socatHereUs = 217;
 const QHostAddress loopback(QStringLiteral("127.0.0.1"));
 
 quint16 freePort()
@@ -184,6 +187,7 @@ void BM_PanelProxyRelay(benchmark::State &state)
 
     double proxyMedianUs = 0;
     double socatMedianUs = 0;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         // Taken in turns, so both meet the machine in the same state.
         const std::vector<double> viaProxy = relayLatencies(router, proxyPort);
@@ -194,15 +198,15 @@ void BM_PanelProxyRelay(benchmark::State &state)
         }
         proxyMedianUs = BenchTarget::median(viaProxy);
         socatMedianUs = BenchTarget::median(viaSocat);
+        turns.add(proxyMedianUs, socatMedianUs);
         state.SetIterationTime(proxyMedianUs / 1e6);
     }
     socat.kill();
     socat.waitForFinished(5000);
 
     state.counters["socat_median_us"] = socatMedianUs;
-    BenchTarget::atMost(state, proxyMedianUs, medianBudgetUs);
-    BenchTarget::atMost(state, socatMedianUs > 0 ? proxyMedianUs / socatMedianUs : 0, socatFactor,
-                        "ratio_to_socat");
+    BenchFloor::atMost(state, turns, medianBudgetUs, socatHereUs);
+    BenchTarget::atMost(state, turns.ratio(), socatFactor, "ratio_to_socat");
 }
 BENCHMARK(BM_PanelProxyRelay)
     ->UseManualTime()

@@ -2,10 +2,12 @@
 // interrogation lines go out in one burst, 1024 answers come back, and the state is reported
 // once the answers have been quiet for one second. That second passes on a fake clock, so the
 // time measured is the work of connecting itself — the driver's, the controller's and the
-// loopback router's, all on this one thread — and it is held against a budget of 50 ms.
+// loopback router's, all on this one thread — and it is held against a budget of 50 ms, over a
+// floor measured in turn with it: the same interrogations and answers over a plain connection.
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/quartz/QuartzParser.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 #include "support/FakeClock.h"
 
@@ -95,9 +97,19 @@ void BM_QuartzConnectToA1024Matrix(benchmark::State &state)
     };
     round.settleMs = QuartzParser::settleMs;
     round.nextClient = [&] { router.nextClient(); };
+    for (int destination = 0; destination < portCount; ++destination) {
+        round.asked += ".IV" + QByteArray::number(destination + 1) + '\r';
+        round.answered += ".AV" + QByteArray::number(destination + 1) + ',' +
+            QByteArray::number(sourceFor(destination) + 1) + "\r\n";
+    }
+    // 50 ms where the plain connection takes 0.213 ms here.
+    round.floorHereMs = 0.213;
     ConnectBench::measureRounds(state, clock, round);
     Clock::install(nullptr);
 }
-BENCHMARK(BM_QuartzConnectToA1024Matrix)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuartzConnectToA1024Matrix)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(30));
 
 } // namespace

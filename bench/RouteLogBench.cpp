@@ -1,8 +1,12 @@
 // The route log on a busy router: 10,000 reported changes (half of them echoes of our own
 // takes) into a log that trims at 2000 entries are expected to cost at most 50 ms in all, and
-// building the timeline or the CSV export over a full log at most 20 ms each.
+// building the timeline or the CSV export over a full log at most 20 ms each. Each is judged
+// against a floor measured in turn with it: the same count of plain records put in a ring of the
+// same size, and a plain table of the log's rows and columns made as text.
 #include "routelog/RouteLog.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
+#include "support/Floors.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -44,37 +48,55 @@ void fill(RouteLog &log, int count)
 
 void BM_Record10000(benchmark::State &state)
 {
-    const double start = BenchTarget::threadCpuMs();
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        RouteLog log;
-        fill(log, 10000);
-        benchmark::DoNotOptimize(log.total());
+        const double spent = turns.time(
+            [] {
+                RouteLog log;
+                fill(log, 10000);
+                benchmark::DoNotOptimize(log.total());
+            },
+            [] { Floors::ring(10000, 2000); });
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 50);
+    // 50 ms where the plain ring takes 2.53 ms here.
+    BenchFloor::atMost(state, turns, 50, 2.53);
 }
-BENCHMARK(BM_Record10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Record10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(40));
 
 void BM_Timeline2000(benchmark::State &state)
 {
     RouteLog log;
     fill(log, 2000);
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(log.timeline(RouteLog::Filter::everything(), {}, {}));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 20);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.time(
+            [&] { benchmark::DoNotOptimize(log.timeline(RouteLog::Filter::everything(), {}, {})); },
+            [] { Floors::table(2000, 4); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 20 ms where the plain table takes 2.58 ms here.
+    BenchFloor::atMost(state, turns, 20, 2.58);
 }
-BENCHMARK(BM_Timeline2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Timeline2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(60));
 
 void BM_Csv2000(benchmark::State &state)
 {
     RouteLog log;
     fill(log, 2000);
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            log.csv(RouteLog::Scope{}, RouteLog::Device{}, QDateTime::currentDateTimeUtc()));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 20);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.time(
+            [&] {
+                benchmark::DoNotOptimize(
+                    log.csv(RouteLog::Scope{}, RouteLog::Device{}, QDateTime::currentDateTimeUtc()));
+            },
+            [] { Floors::table(2000, 8); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 20 ms where the plain table takes 5.1 ms here.
+    BenchFloor::atMost(state, turns, 20, 5.1);
 }
-BENCHMARK(BM_Csv2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(60));
 
 } // namespace

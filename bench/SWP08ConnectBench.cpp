@@ -3,10 +3,12 @@
 // acknowledged in turn), and the state is reported once the tallies have been quiet for one
 // second. That second passes on a fake clock, so the time measured is the work of connecting
 // itself — the driver's, the controller's and the loopback router's, all on this one thread —
-// and it is held against a budget of 50 ms.
+// and it is held against a budget of 50 ms, over a floor measured in turn with it: the same
+// interrogates, acknowledgements and tallies over a plain connection.
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
 #include "drivers/router/swp08/SWP08Parser.h"
+#include "support/BenchSmoke.h"
 #include "support/ConnectBench.h"
 #include "support/FakeClock.h"
 
@@ -128,9 +130,21 @@ void BM_SWP08ConnectToA1024Matrix(benchmark::State &state)
     };
     round.settleMs = SWP08Parser::settleMs;
     round.nextClient = [&] { router.nextClient(); };
+    for (int destination = 0; destination < portCount; ++destination) {
+        QByteArray interrogate("\x01\x00", 2);
+        interrogate += char((destination / 128) << 4);
+        interrogate += char(destination % 128);
+        round.asked += frame(interrogate) + QByteArray("\x10\x06");
+        round.answered += Router::answer(interrogate);
+    }
+    // 50 ms where the plain connection takes 0.184 ms here.
+    round.floorHereMs = 0.184;
     ConnectBench::measureRounds(state, clock, round);
     Clock::install(nullptr);
 }
-BENCHMARK(BM_SWP08ConnectToA1024Matrix)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SWP08ConnectToA1024Matrix)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(30));
 
 } // namespace

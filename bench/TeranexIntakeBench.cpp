@@ -1,11 +1,14 @@
 // Reading what a converter sends, in the 64 KiB pieces a socket hands over: 1,000,000 bytes of
 // settings blocks cut, decoded and merged into the converter's settings (budget 25 ms of the
-// reading thread's CPU), and 1,000,000 bytes without a blank line dropped (budget 3 ms).
+// reading thread's CPU), and 1,000,000 bytes without a blank line dropped (budget 3 ms). Each is
+// judged against a floor measured in turn with it: a bare parse of the same bytes in the same
+// pieces.
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
+#include "support/Floors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,14 +47,21 @@ int intake(const QByteArray &bytes, TeranexConfig *config)
     return count;
 }
 
-void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, bool expectBlocks)
+// `budgetMs` where the bare parse takes `floorHereMs` here.
+void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, double floorHereMs,
+             bool expectBlocks)
 {
     std::vector<double> cpuMsEach;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         TeranexConfig config;
-        const double start = BenchTarget::threadCpuMs();
-        const int count = intake(bytes, &config);
-        const double cpuMs = BenchTarget::threadCpuMs() - start;
+        int count = 0;
+        const double cpuMs = turns.time([&] { count = intake(bytes, &config); },
+                                        [&] {
+                                            for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+                                                Floors::readLines(QByteArrayView(bytes).sliced(
+                                                    at, std::min(pieceSize, bytes.size() - at)));
+                                        });
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
         if ((count > 0) != expectBlocks) {
@@ -60,12 +70,13 @@ void measure(benchmark::State &state, const QByteArray &bytes, double budgetMs, 
         }
     }
     state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
-    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), budgetMs);
+    BenchFloor::atMost(state, turns, budgetMs, floorHereMs);
 }
 
 void BM_TeranexIntakeBlocks(benchmark::State &state)
 {
-    measure(state, blocks(), 25, true);
+    // 25 ms where the bare parse takes 10.6 ms here.
+    measure(state, blocks(), 25, 10.6, true);
 }
 BENCHMARK(BM_TeranexIntakeBlocks)
     ->UseManualTime()
@@ -74,7 +85,8 @@ BENCHMARK(BM_TeranexIntakeBlocks)
 
 void BM_TeranexIntakeRunawayText(benchmark::State &state)
 {
-    measure(state, QByteArray(total, 'x'), 3, false);
+    // 3 ms where the bare parse takes 0.285 ms here.
+    measure(state, QByteArray(total, 'x'), 3, 0.285, false);
 }
 BENCHMARK(BM_TeranexIntakeRunawayText)
     ->UseManualTime()

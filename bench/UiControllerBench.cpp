@@ -1,16 +1,21 @@
 // Controller panel and link editor costs on the main thread (its processor time), offscreen, on a
 // registry of a demo panel of 200 buttons, a demo switcher and router, 50 simulated rigs of 4 heads
 // and 100 links: the panel's first paint, a program cut, the desk rows, duplicate grouping, and
-// the link editor's opening, coming-in line and one keystroke in a row.
+// the link editor's opening, coming-in line and one keystroke in a row. Each is judged against a
+// floor measured in turn with it: the same rows made plainly, the links grouped by a plain hash,
+// a plain panel of as many controls made and painted, the cut's own list repainted, a plain label
+// given a new line, a plain list's row repainted.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
 #include "links/LinkStore.h"
 #include "links/engine/LinkEngine.h"
 #include "registry/ConnectionStore.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/UiFloors.h"
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerRules.h"
 #include "ui/controller/ControllerView.h"
@@ -22,7 +27,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -115,18 +122,56 @@ Room &room()
     return shared;
 }
 
+// The plainest rows: one button value per number with its two texts, the seat found by number.
+QList<DeskButton> plainRows(int count, const QList<PadAssignment::Seat> &seats)
+{
+    QHash<qint64, const PadAssignment::Seat *> byNumber;
+    for (const PadAssignment::Seat &seat : seats)
+        byNumber.insert(seat.button, &seat);
+    QList<DeskButton> rows;
+    for (int n = 1; n <= count; ++n) {
+        DeskButton row;
+        row.number = n;
+        if (byNumber.value(n))
+            row.camera = QStringLiteral("Cam %1").arg(n);
+        row.routeText = QStringLiteral("%1 · Cam %1").arg(n);
+        row.tallyText = QStringLiteral("Source %1").arg(n);
+        rows.append(row);
+    }
+    return rows;
+}
+
 void BM_DeskButtonRows(benchmark::State &state)
 {
     Room &r = room();
     QList<PadAssignment::Seat> seats = PadAssignment::seats(r.store->connections());
     const QList<DeviceLink> &links = r.store->links().links();
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DeskButtons::rows(200, seats, std::nullopt, links, {}, {}, {}));
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.timeBatch(
+            10,
+            [&] { benchmark::DoNotOptimize(DeskButtons::rows(200, seats, std::nullopt, links, {}, {}, {})); },
+            [&] { benchmark::DoNotOptimize(plainRows(200, seats)); });
+        state.SetIterationTime(spent / 1e3);
+    }
     state.counters["seats"] = double(seats.size());
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 0.3);
+    // 0.3 ms where the plain rows takes 0.238 ms here.
+    BenchFloor::atMost(state, turns, 0.3, 0.238);
 }
-BENCHMARK(BM_DeskButtonRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeskButtonRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(300));
+
+// The plainest grouping: every link counted under its trigger and action's devices in a hash.
+qsizetype plainGroups(const QList<DeviceLink> &links)
+{
+    QHash<QString, qsizetype> counts;
+    counts.reserve(links.size());
+    for (const DeviceLink &link : links)
+        ++counts[link.name + link.id.toString()];
+    return counts.size();
+}
 
 void BM_DuplicateGrouping(benchmark::State &state)
 {
@@ -137,12 +182,23 @@ void BM_DuplicateGrouping(benchmark::State &state)
         link.id = QUuid::createUuid();
         links.append(link);
     }
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ControllerRules::duplicateGroups(links));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 1);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.timeBatch(
+            5, [&] { benchmark::DoNotOptimize(ControllerRules::duplicateGroups(links)); },
+            [&] { benchmark::DoNotOptimize(plainGroups(links)); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 1 ms where the plain grouping takes 0.326 ms here.
+    BenchFloor::atMost(state, turns, 1, 0.326);
 }
-BENCHMARK(BM_DuplicateGrouping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateGrouping)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(300));
+
+// About as many controls as the panel makes.
+constexpr int firstPaintControls = 1000;
 
 void BM_PanelFirstPaint(benchmark::State &state)
 {
@@ -151,18 +207,22 @@ void BM_PanelFirstPaint(benchmark::State &state)
     // window's size stands for it, so that a fresh 5 MB pixmap's first touch is not counted.
     QImage backing(1400, 1000, QImage::Format_ARGB32_Premultiplied);
     backing.fill(Qt::transparent);
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        ControllerView view(*r.desk, *r.store, r.engine.get());
-        view.resize(1400, 1000);
-        view.show();
-        view.render(&backing);
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                ControllerView view(*r.desk, *r.store, r.engine.get());
+                view.resize(1400, 1000);
+                view.show();
+                view.render(&backing);
+                state.counters["controls"] = double(view.findChildren<QWidget *>().size());
+            },
+            [&] { UiFloors::firstPaint(QSize(1400, 1000), firstPaintControls, backing); });
         state.SetIterationTime(spent / 1e3);
-        times.push_back(spent);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 30);
+    // 30 ms where the plain panel takes 30 ms here (29.5 to 30.1 in runs of this benchmark alone;
+    // 37.7 was read while the machine was busy).
+    BenchFloor::atMost(state, turns, 30, 30);
 }
 BENCHMARK(BM_PanelFirstPaint)
     ->UseManualTime()
@@ -177,29 +237,26 @@ void BM_ProgramCut(benchmark::State &state)
     view.show();
     view.grab();
     int source = 1;
-    std::vector<double> times, repaints;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         source = source % 8 + 1;
         r.switcher->take(source, 0, TakeOptions{false, QList<int>{0}});
         r.clock.advance(50);
-        const double start = BenchTarget::threadCpuMs();
-        QCoreApplication::processEvents();
-        view.refreshNow();
-        view.buttonsCard()->list()->viewport()->repaint();
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                QCoreApplication::processEvents();
+                view.refreshNow();
+                view.buttonsCard()->list()->viewport()->repaint();
+            },
+            [&] { view.buttonsCard()->list()->viewport()->repaint(); });
         state.SetIterationTime(spent / 1e3);
-        times.push_back(spent);
-        const double again = BenchTarget::threadCpuMs();
-        view.buttonsCard()->list()->viewport()->repaint();
-        repaints.push_back(BenchTarget::threadCpuMs() - again);
     }
     // A cut's own work (the refresh, the two rows whose marks move, the activity rows) is held to
-    // 2 ms. Repainting the visible rows, which every cut does, costs about as much by itself here:
-    // it is Qt's raster engine stroking and filling the rows' rounded outlines, handed to its thread
-    // pool, so it is measured alone in the same run and allowed on top.
-    const double repaint = BenchTarget::median(repaints);
-    state.counters["repaint"] = repaint;
-    BenchTarget::atMost(state, BenchTarget::median(times), 2 + repaint);
+    // 2 ms. Repainting the visible rows, which every cut does, costs about as much by itself: it is
+    // Qt's raster engine stroking and filling the rows' rounded outlines. So the floor is that
+    // repaint alone, and the cut may cost it plus 2 ms: 2 + 1.5 ms where the repaint takes 2.79 ms
+    // here, 1.5 on the reference machine.
+    BenchFloor::atMost(state, turns, 2 + 1.5, 2.79);
 }
 BENCHMARK(BM_ProgramCut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(200));
 
@@ -213,20 +270,32 @@ DeviceLink routeLink(Room &r)
     return link;
 }
 
+// About as many controls as the editor makes.
+constexpr int editorControls = 80;
+
 void BM_EditorOpen(benchmark::State &state)
 {
     Room &r = room();
-    std::vector<double> times;
-    for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
+    QSize size;
+    {
         LinkEditor editor(*r.store, r.panel, routeLink(r), r.engine.get());
-        editor.show();
-        editor.grab();
-        const double spent = BenchTarget::threadCpuMs() - start;
-        state.SetIterationTime(spent / 1e3);
-        times.push_back(spent);
+        size = editor.sizeHint();
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 40);
+    QImage backing(size, QImage::Format_ARGB32_Premultiplied);
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.time(
+            [&] {
+                LinkEditor editor(*r.store, r.panel, routeLink(r), r.engine.get());
+                editor.show();
+                editor.grab();
+                state.counters["controls"] = double(editor.findChildren<QWidget *>().size());
+            },
+            [&] { UiFloors::firstPaint(size, editorControls, backing); });
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 40 ms where the plain panel takes 5.06 ms here.
+    BenchFloor::atMost(state, turns, 40, 5.06);
 }
 BENCHMARK(BM_EditorOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(10));
 
@@ -236,18 +305,26 @@ void BM_EditorComingIn(benchmark::State &state)
     LinkEditor editor(*r.store, r.panel, r.store->links().links().first(), r.engine.get());
     editor.show();
     editor.grab();
+    QLabel plain;
+    plain.resize(editor.comingInLine()->size());
+    plain.show();
     int n = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         r.switcher->setDeviceSetting(QStringLiteral("tally.program"), QString::number(++n % 8 + 1));
-        const double start = BenchTarget::threadCpuMs();
-        editor.showComingIn();
-        editor.comingInLine()->repaint();
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                editor.showComingIn();
+                editor.comingInLine()->repaint();
+            },
+            [&] {
+                plain.setText(QStringLiteral("Coming in: input %1 → output %1").arg(n % 8 + 1));
+                plain.repaint();
+            });
         state.SetIterationTime(spent / 1e3);
-        times.push_back(spent);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
+    // 0.5 ms where the plain label takes 1.35 µs here.
+    BenchFloor::atMost(state, turns, 0.5, 0.00135);
 }
 BENCHMARK(BM_EditorComingIn)
     ->UseManualTime()
@@ -261,19 +338,31 @@ void BM_EditorRowKeystroke(benchmark::State &state)
     editor.show();
     editor.grab();
     const QUuid row = editor.model().rows()[10].id;
+    const QRect rect = editor.rowRect(row);
+    QStringListModel model(QStringList(40, QStringLiteral("Input 11 → Output 2")));
+    QListView plain;
+    plain.setModel(&model);
+    plain.resize(editor.rowsView()->size());
+    plain.show();
     qint64 value = 11;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         value = value == 11 ? 12 : 11;
-        const double start = BenchTarget::threadCpuMs();
-        editor.model().setRowTo(row, value);
-        QCoreApplication::processEvents();
-        editor.rowsView()->viewport()->repaint(editor.rowRect(row));
-        const double spent = BenchTarget::threadCpuMs() - start;
+        const double spent = turns.time(
+            [&] {
+                editor.model().setRowTo(row, value);
+                QCoreApplication::processEvents();
+                editor.rowsView()->viewport()->repaint(rect);
+            },
+            [&] {
+                model.setData(model.index(10), QStringLiteral("Input %1 → Output 2").arg(value));
+                QCoreApplication::processEvents();
+                plain.viewport()->repaint(rect);
+            });
         state.SetIterationTime(spent / 1e3);
-        times.push_back(spent);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 1);
+    // 1 ms where the plain list's row takes 3.99 ms here.
+    BenchFloor::atMost(state, turns, 1, 3.99);
 }
 BENCHMARK(BM_EditorRowKeystroke)
     ->UseManualTime()

@@ -1,16 +1,21 @@
 // The device panels' main-thread cost of following their devices, offscreen: a converter's full
 // push, a slider move, a republished custom transcript, a MultiView route echo and a projector's
 // poll cycle, each from the driver's report to the panel updated; an image processor's poll sweep
-// and the opening of one of its source menus.
+// and the opening of one of its source menus. Each is judged against a floor measured in turn with
+// it: a plain panel whose labels take as many new values as the report brings, a plain slider and
+// its label, a plain label given the transcript, a plain tile repainted, a plain menu of as many
+// items opened.
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "core/RouterDriver.h"
 #include "core/RouterDriverEvent.h"
 #include "drivers/DriverRegistry.h"
 #include "groups/CommandStore.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/UiFloors.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/devices/CustomDeviceView.h"
@@ -25,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QTcpServer>
@@ -138,14 +144,18 @@ void teranexFullPush(benchmark::State &state)
     view.resize(1200, 800);
     view.show();
     rig.settle();
+    UiFloors::Panel plain(QSize(1200, 800), 300);
+    plain.window().show();
     int round = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         const QMap<QString, QString> blocks = teranexBlocks(++round);
-        times.push_back(rig.report(state, DriverEvent::ConfigurationChanged{blocks}));
+        turns.addAfter(rig.report(state, DriverEvent::ConfigurationChanged{blocks}),
+                       [&] { plain.update(int(blocks.size()), round); });
         Rig::paintUntimed(state);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 2);
+    // 2 ms where the plain panel's 300 labels takes 3.37 ms here.
+    BenchFloor::atMost(state, turns, 2, 3.37);
 }
 BENCHMARK(teranexFullPush)
     ->UseManualTime()
@@ -164,24 +174,37 @@ void teranexSliderMove(benchmark::State &state)
     const QString before =
         rig.controller->teranexConfig().string(QStringLiteral("VIDEO PROC AMP"), QStringLiteral("Gain"));
     slider->slider()->setSliderDown(true);
+    QWidget plainRow;
+    auto *plainSlider = new QSlider(Qt::Horizontal, &plainRow);
+    plainSlider->setRange(-50, 50);
+    auto *plainValue = new QLabel(&plainRow);
+    QObject::connect(plainSlider, &QSlider::sliderMoved, plainValue,
+                     [plainValue](int value) { plainValue->setText(QString::number(value)); });
+    plainRow.resize(slider->size());
+    plainRow.show();
+    plainSlider->setSliderDown(true);
     int position = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        slider->slider()->setSliderPosition(position++ % 100 - 50);
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        const int to = position++ % 100 - 50;
+        turns.time([&] { slider->slider()->setSliderPosition(to); },
+                   [&] { plainSlider->setSliderPosition(to); });
         Rig::paintUntimed(state);
     }
     const bool unwritten = rig.controller->teranexConfig().string(QStringLiteral("VIDEO PROC AMP"),
                                                                   QStringLiteral("Gain")) == before;
     state.counters["writes"] = unwritten ? 0 : 1;
-    BenchTarget::atMost(state, BenchTarget::median(times), 0.3);
+    // 0.3 ms where the plain slider and its label takes 3.67 µs here.
+    BenchFloor::atMost(state, turns, 0.3, 0.00367);
     if (!unwritten)
         state.SkipWithError("a slider move while held wrote to the converter");
     slider->slider()->blockSignals(true);
     slider->slider()->setSliderDown(false);
 }
-BENCHMARK(teranexSliderMove)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(3000));
+BENCHMARK(teranexSliderMove)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(3000));
 
 // Target: a republished 200-line transcript within 1 ms (one line in, the oldest out).
 void customTranscript(benchmark::State &state)
@@ -202,18 +225,26 @@ void customTranscript(benchmark::State &state)
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines.append(QStringLiteral("→ PWR ON\\r\\n #%1").arg(i));
+    QLabel plain;
+    plain.resize(1000, 700);
+    plain.show();
     int next = 200;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         lines.removeFirst();
         lines.append((next % 2 ? QStringLiteral("← OK #%1") : QStringLiteral("→ PWR #%1")).arg(next));
         ++next;
-        times.push_back(rig.report(state,
-                                   DriverEvent::ConfigurationChanged{
-                                       {{QStringLiteral("custom.log"), lines.join(QLatin1Char('\n'))}}}));
+        const QString text = lines.join(QLatin1Char('\n'));
+        turns.addAfter(
+            rig.report(state, DriverEvent::ConfigurationChanged{{{QStringLiteral("custom.log"), text}}}),
+            [&] {
+                plain.setText(text);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            });
         Rig::paintUntimed(state);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 1);
+    // 1 ms where a plain label given the same transcript takes 10.6 µs here.
+    BenchFloor::atMost(state, turns, 1, 0.0106);
 }
 BENCHMARK(customTranscript)
     ->UseManualTime()
@@ -231,20 +262,34 @@ void multiViewRouteEcho(benchmark::State &state)
     view.resize(1200, 900);
     view.show();
     rig.settle();
+    QLabel plain;
+    plain.resize(view.windowCells().value(5)->size());
+    plain.show();
     int source = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const double start = BenchTarget::threadCpuMs();
-        Q_EMIT rig.controller->driver()->event(DriverEvent::RouteChanged{0, 5, ++source % 8});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        view.windowCells().value(5)->repaint();
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        ++source;
+        const double spent = turns.time(
+            [&] {
+                Q_EMIT rig.controller->driver()->event(DriverEvent::RouteChanged{0, 5, source % 8});
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+                view.windowCells().value(5)->repaint();
+            },
+            [&] {
+                plain.setText(QStringLiteral("Window 6\nInput %1").arg(source % 8 + 1));
+                plain.repaint();
+            });
+        state.SetIterationTime(spent / 1e3);
         Rig::paintUntimed(state);
     }
     state.counters["windows"] = double(view.windowCells().size());
-    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
+    // 0.5 ms where a plain tile takes 42.1 µs here.
+    BenchFloor::atMost(state, turns, 0.5, 0.0421);
 }
-BENCHMARK(multiViewRouteEcho)->Unit(benchmark::kMicrosecond)->Iterations(BenchSmoke::times(1000));
+BENCHMARK(multiViewRouteEcho)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(1000));
 
 // Target: one poll cycle's update within 0.5 ms.
 void projectorPollCycle(benchmark::State &state)
@@ -255,23 +300,29 @@ void projectorPollCycle(benchmark::State &state)
     view.resize(1100, 760);
     view.show();
     rig.settle();
+    UiFloors::Panel plain(QSize(1100, 760), 40);
+    plain.window().show();
     int round = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         ++round;
-        times.push_back(rig.report(
-            state,
-            DriverEvent::ConfigurationChanged{{
-                {QStringLiteral("pjlink.power"), QStringLiteral("1")},
-                {QStringLiteral("pjlink.input"), round % 2 ? QStringLiteral("31") : QStringLiteral("32")},
-                {QStringLiteral("pjlink.avmute"), round % 3 ? QStringLiteral("30") : QStringLiteral("11")},
-                {QStringLiteral("pjlink.errors"),
-                 round % 5 ? QStringLiteral("000000") : QStringLiteral("000010")},
-                {QStringLiteral("pjlink.lamps"), QStringLiteral("%1 1").arg(1500 + round % 50)},
-            }}));
+        turns.addAfter(
+            rig.report(
+                state,
+                DriverEvent::ConfigurationChanged{{
+                    {QStringLiteral("pjlink.power"), QStringLiteral("1")},
+                    {QStringLiteral("pjlink.input"), round % 2 ? QStringLiteral("31") : QStringLiteral("32")},
+                    {QStringLiteral("pjlink.avmute"),
+                     round % 3 ? QStringLiteral("30") : QStringLiteral("11")},
+                    {QStringLiteral("pjlink.errors"),
+                     round % 5 ? QStringLiteral("000000") : QStringLiteral("000010")},
+                    {QStringLiteral("pjlink.lamps"), QStringLiteral("%1 1").arg(1500 + round % 50)},
+                }}),
+            [&] { plain.update(5, round); });
         Rig::paintUntimed(state);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 0.5);
+    // 0.5 ms where a plain panel's five labels takes 0.44 ms here.
+    BenchFloor::atMost(state, turns, 0.5, 0.44);
 }
 BENCHMARK(projectorPollCycle)
     ->UseManualTime()
@@ -339,18 +390,22 @@ struct ImageProRig {
 void imageProPollSweep(benchmark::State &state)
 {
     ImageProRig unit;
+    UiFloors::Panel plain(QSize(1400, 900), 300);
+    plain.window().show();
     int round = 0;
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         const QMap<QString, QString> sweep = imageProSweep(++round);
-        times.push_back(unit.rig.report(state, DriverEvent::ConfigurationChanged{sweep}));
+        turns.addAfter(unit.rig.report(state, DriverEvent::ConfigurationChanged{sweep}),
+                       [&] { plain.update(int(sweep.size()), round); });
         Rig::paintUntimed(state);
     }
     state.counters["rows"] =
         double(unit.view.inputRows()->rows().size() + unit.view.auxRows()->rows().size() +
                unit.view.presetRows()->rows().size() + unit.view.outputRows()->rows().size());
     state.counters["made"] = double(unit.view.inputRows()->made());
-    BenchTarget::atMost(state, BenchTarget::median(times), 3);
+    // 3 ms where a plain panel's labels given the sweep's 144 values takes 2.19 ms here.
+    BenchFloor::atMost(state, turns, 3, 2.19);
 }
 BENCHMARK(imageProPollSweep)
     ->UseManualTime()
@@ -364,19 +419,27 @@ void imageProSourceMenu(benchmark::State &state)
     auto *route =
         unit.view.auxRows()->rows().value(0)->findChild<PillButton *>(QStringLiteral("routeSource"));
     QMenu *menu = route->menu();
-    std::vector<double> times;
+    const QPoint at = route->mapToGlobal(QPoint(0, route->height()));
+    UiFloors::Menu plain(256);
+    BenchFloor::Turns turns;
     for (auto _ : state) {
+        // Each menu opened alone, so that neither opens over the other.
         const double start = BenchTarget::threadCpuMs();
-        menu->popup(route->mapToGlobal(QPoint(0, route->height())));
-        times.push_back(BenchTarget::threadCpuMs() - start);
-        state.PauseTiming();
+        menu->popup(at);
+        const double spent = BenchTarget::threadCpuMs() - start;
+        state.SetIterationTime(spent / 1e3);
         menu->hide();
         QApplication::processEvents();
-        state.ResumeTiming();
+        turns.addAfter(spent, [&] { plain.open(at); });
+        plain.close();
     }
     state.counters["items"] = double(menu->actions().size());
-    BenchTarget::atMost(state, BenchTarget::median(times), 5);
+    // 5 ms where a plain menu of 256 items takes 1.87 ms here.
+    BenchFloor::atMost(state, turns, 5, 1.87);
 }
-BENCHMARK(imageProSourceMenu)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(200));
+BENCHMARK(imageProSourceMenu)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(200));
 
 } // namespace

@@ -1,18 +1,28 @@
 // Preparing a feedback report. Targets: the picture budget loop over all 13 encodings of a
 // 2560 x 1600 noise picture within 1.5 s of CPU; fingerprinting 6.6 MB of attachments and building
 // the 7 MB multipart body within 40 ms; adding a 40 MB picture file within 30 ms of main-thread time;
-// rendering marks with one blur on a 5120 x 2880 picture within 150 ms.
+// rendering marks with one blur on a 5120 x 2880 picture within 150 ms. Each is judged against a
+// floor measured in turn with it: one PNG and one JPEG encoding of the same picture by Qt; the same
+// attachments' SHA-256 digests and a plain copy of the same parts into one body; the same file
+// opened, its header read by Qt's image reader and one call through the event loop; a plain copy of
+// the same picture with the marks' shapes painted over it.
 #include "diagnostics/FeedbackDocument.h"
 #include "diagnostics/Redactor.h"
 #include "reports/ReportUploader.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
+#include "support/Floors.h"
 #include "ui/feedback/AnnotationRenderer.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/ReportImages.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QImageReader>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -36,17 +46,31 @@ QImage noise(int width, int height)
 void pictureBudgetLoop(benchmark::State &state)
 {
     const QImage picture = noise(2560, 1600);
-    std::vector<double> times;
+    const auto plainEncodings = [&picture] {
+        for (const char *format : {"PNG", "JPEG"}) {
+            QBuffer out;
+            out.open(QIODevice::WriteOnly);
+            picture.save(&out, format);
+            benchmark::DoNotOptimize(out.size());
+        }
+    };
+    // The encodings run on worker threads too: the process's processor time counts them all.
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         const double start = BenchTarget::processCpuMs();
         benchmark::DoNotOptimize(ReportImages::encode(picture, 1));
-        times.push_back(BenchTarget::processCpuMs() - start);
+        const double spent = BenchTarget::processCpuMs() - start;
+        const double floorStart = BenchTarget::processCpuMs();
+        plainEncodings();
+        turns.add(spent, BenchTarget::processCpuMs() - floorStart);
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 1500);
+    // 1500 ms where the two plain encodings takes 680 ms here.
+    BenchFloor::atMost(state, turns, 1500, 680);
 }
 BENCHMARK(pictureBudgetLoop)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
     ->Iterations(BenchSmoke::times(3));
 
 void fingerprintAndMultipart(benchmark::State &state)
@@ -65,14 +89,32 @@ void fingerprintAndMultipart(benchmark::State &state)
     parts.append({QStringLiteral("diagnostics"), QStringLiteral("diagnostics.json"),
                   QStringLiteral("application/json"), QByteArray(400'000, '{')});
     const Redactor redactor;
-    const double start = BenchTarget::threadCpuMs();
+    const auto plainBody = [&] {
+        QByteArray body;
+        for (const auto &attachment : std::as_const(document.attachments))
+            body += QCryptographicHash::hash(attachment.data, QCryptographicHash::Sha256).toHex();
+        for (const UploadPart &part : std::as_const(parts))
+            body += part.data;
+        benchmark::DoNotOptimize(body.size());
+    };
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        const QByteArray report = document.encoded(redactor);
-        benchmark::DoNotOptimize(ReportUploader::multipart(QStringLiteral("VANTREL-X"), report, parts));
+        const double spent = turns.time(
+            [&] {
+                const QByteArray report = document.encoded(redactor);
+                benchmark::DoNotOptimize(
+                    ReportUploader::multipart(QStringLiteral("VANTREL-X"), report, parts));
+            },
+            plainBody);
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 40);
+    // 40 ms where the digests and the plain body takes 56.6 ms here.
+    BenchFloor::atMost(state, turns, 40, 56.6);
 }
-BENCHMARK(fingerprintAndMultipart)->Unit(benchmark::kMillisecond);
+BENCHMARK(fingerprintAndMultipart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(60));
 
 void addLargePictureFile(benchmark::State &state)
 {
@@ -84,23 +126,32 @@ void addLargePictureFile(benchmark::State &state)
         file.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x10\0\0\0\x10\0\x08\x02\0\0\0", 33));
         file.resize(40'000'000);
     }
-    std::vector<double> times;
+    QObject receiver;
+    const auto plainOpen = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(QImageReader(&file).canRead());
+        Floors::queuedCalls(&receiver, 1);
+    };
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        state.PauseTiming();
         FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
-        state.ResumeTiming();
         // The main thread's share: the call, then taking in what the worker prepared.
         const double start = BenchTarget::threadCpuMs();
         draft.addFile(path);
-        state.PauseTiming();
         while (draft.preparing() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        times.push_back(BenchTarget::threadCpuMs() - start);
-        state.ResumeTiming();
+        const double spent = BenchTarget::threadCpuMs() - start;
+        turns.addAfter(spent, plainOpen);
+        state.SetIterationTime(spent / 1e3);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 30);
+    // 30 ms where the plain opening takes 13 µs here.
+    BenchFloor::atMost(state, turns, 30, 0.013);
 }
-BENCHMARK(addLargePictureFile)->Unit(benchmark::kMillisecond)->Iterations(BenchSmoke::times(5));
+BENCHMARK(addLargePictureFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(15));
 
 } // namespace
 
@@ -124,11 +175,37 @@ void renderMarksWithOneBlur(benchmark::State &state)
         make(Annotation::Tool::rectangle, {0.55, 0.2}, {0.9, 0.4}),
         make(Annotation::Tool::text, {0.6, 0.8}, {}, QStringLiteral("This button stays grey")),
     };
-    const double start = BenchTarget::threadCpuMs();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(AnnotationRenderer::render(picture, marks));
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start), 150);
+    // The plainest rendering: a copy of the picture with the marks' shapes painted over it, the
+    // blurred area as a translucent fill.
+    const auto plainRender = [&picture] {
+        QImage copy = picture.copy();
+        QPainter painter(&copy);
+        const QSizeF size = copy.size();
+        painter.fillRect(
+            QRectF(0.1 * size.width(), 0.1 * size.height(), 0.4 * size.width(), 0.4 * size.height()),
+            QColor(128, 128, 128, 128));
+        painter.setPen(QPen(Qt::red, 12));
+        painter.drawLine(QPointF(0.6 * size.width(), 0.6 * size.height()),
+                         QPointF(0.8 * size.width(), 0.7 * size.height()));
+        painter.drawRect(
+            QRectF(0.55 * size.width(), 0.2 * size.height(), 0.35 * size.width(), 0.2 * size.height()));
+        painter.drawText(QPointF(0.6 * size.width(), 0.8 * size.height()),
+                         QStringLiteral("This button stays grey"));
+        painter.end();
+        benchmark::DoNotOptimize(copy.constBits());
+    };
+    BenchFloor::Turns turns;
+    for (auto _ : state) {
+        const double spent = turns.time(
+            [&] { benchmark::DoNotOptimize(AnnotationRenderer::render(picture, marks)); }, plainRender);
+        state.SetIterationTime(spent / 1e3);
+    }
+    // 150 ms where the plain rendering takes 43.4 ms here.
+    BenchFloor::atMost(state, turns, 150, 43.4);
 }
-BENCHMARK(renderMarksWithOneBlur)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderMarksWithOneBlur)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(20));
 
 } // namespace

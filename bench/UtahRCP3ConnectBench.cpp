@@ -5,14 +5,15 @@
 // output is covered) plus 50 ms of work. The settle wait runs on the real clock, so the wall
 // time includes it; the work is measured apart as the CPU time of the main thread, which runs
 // the driver, the parser and the controller. The router side runs on a thread of its own, so
-// its work is not counted, and it has every reply built before the client asks.
+// its work is not counted, and it has every reply built before the client asks. The work is judged
+// against a floor measured in the same round: the same replies carried over a plain connection on
+// this thread and read by a bare parse.
 #include "control/RouterController.h"
 #include "core/DriverFactory.h"
 #include "drivers/router/rcp3/UtahRCP3Decoder.h"
 #include "drivers/router/rcp3/UtahRCP3Driver.h"
 #include "drivers/router/rcp3/UtahRCP3Encoder.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,12 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
         ConnectBench::loopbackRecord(QStringLiteral("Core"), RouterVendor::utahScientific, port);
     record.levelCountRaw = levelCount;
 
-    std::vector<double> cpuMsEach;
+    SocketFloor::Peer plain;
+    const QByteArray asked = frame(UtahRCP3::statusRequestType, {}) + frame(UtahRCP3::getMatrixType, {}) +
+        frame(UtahRCP3::getLockType, {});
+    const QByteArray answered =
+        frame(UtahRCP3::statusReplyType, word16(portCount) + word16(portCount)) + wholeMatrix() + someLocks();
+    BenchFloor::Turns turns;
     double worstWallMs = 0;
     for (auto _ : state) {
         RouterController controller(record, nullptr, nullptr, nullptr);
@@ -164,13 +170,14 @@ void BM_ConnectToLargeRouter(benchmark::State &state)
             state.SkipWithError("the router's whole state did not arrive");
             break;
         }
-        cpuMsEach.push_back(cpuMs);
+        turns.addAfter(cpuMs, [&] { plain.exchange(asked, answered); });
         worstWallMs = std::max(worstWallMs, wall * 1000.0);
         controller.disconnect();
     }
     state.counters["worst_wall_ms"] = worstWallMs;
     state.counters["budget_wall_ms"] = double(UtahRCP3Parser::settleCoveredMs) + budgetCpuMs;
-    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), budgetCpuMs);
+    // 50 ms where the plain connection takes 2.68 ms here.
+    BenchFloor::atMost(state, turns, budgetCpuMs, 2.68);
     QMetaObject::invokeMethod(
         &router, [&] { router.moveToThread(QCoreApplication::instance()->thread()); },
         Qt::BlockingQueuedConnection);

@@ -1,15 +1,19 @@
 // The VISCA engine's own costs: a message through the command queue (submit, then next) against
 // 1 µs; a stop purging a queue of 1,000 messages against 50 µs; and 10,000 answers arriving in
-// random chunks read into the head's state against 10 ms of CPU.
+// random chunks read into the head's state against 10 ms of CPU. Each is judged against a floor
+// measured in turn with it: the same messages through a plain queue, a plain sweep of the same
+// thousand queued messages, and a bare framing of the same chunks at each message's end byte.
 #include "drivers/camera/CameraTransport.h"
 #include "drivers/camera/CommandQueue.h"
 #include "drivers/camera/VISCAController.h"
-#include "support/BenchTarget.h"
+#include "support/BenchFloor.h"
+#include "support/BenchSmoke.h"
 
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <vector>
 
 namespace {
@@ -31,42 +35,65 @@ const QByteArray stopMessage = QByteArray::fromHex("8101060101010303FF");
 void BM_SubmitAndNext(benchmark::State &state)
 {
     CommandQueue queue;
-    const double start = BenchTarget::threadCpuMs();
+    std::deque<QByteArray> plain;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        queue.submit({drive, std::nullopt, std::nullopt, {}}, true);
-        queue.submit({inquiry, InquiryTarget::of(InquiryTarget::Item::zoom), std::nullopt, {}}, false);
-        benchmark::DoNotOptimize(queue.next());
-        benchmark::DoNotOptimize(queue.next());
+        const double spent = turns.timeBatch(
+            200,
+            [&] {
+                queue.submit({drive, std::nullopt, std::nullopt, {}}, true);
+                queue.submit({inquiry, InquiryTarget::of(InquiryTarget::Item::zoom), std::nullopt, {}},
+                             false);
+                benchmark::DoNotOptimize(queue.next());
+                benchmark::DoNotOptimize(queue.next());
+            },
+            [&] {
+                plain.push_back(drive);
+                plain.push_back(inquiry);
+                for (int i = 0; i < 2; ++i) {
+                    benchmark::DoNotOptimize(plain.front());
+                    plain.pop_front();
+                }
+            });
+        state.SetIterationTime(spent / 1e3);
     }
     state.SetItemsProcessed(state.iterations() * 2);
-    // Two messages an iteration, in nanoseconds.
-    BenchTarget::atMost(state, BenchTarget::meanCpuMs(state, start) * 1e6 / 2, 1000);
+    // Two messages an iteration: 1 µs each, 2 µs an iteration, where the plain queue takes 0.048 µs here.
+    BenchFloor::atMost(state, turns, 0.002, 0.000048);
 }
-BENCHMARK(BM_SubmitAndNext);
+BENCHMARK(BM_SubmitAndNext)->UseManualTime()->Iterations(BenchSmoke::times(1000));
 
 void BM_StopOverThousandQueued(benchmark::State &state)
 {
-    std::vector<double> times;
+    BenchFloor::Turns turns;
     for (auto _ : state) {
         CommandQueue queue;
+        std::vector<QByteArray> plain;
         for (int i = 0; i < 1000; ++i) {
             if (i % 2)
                 queue.submit({drive, std::nullopt, std::nullopt, {}}, true);
             else
                 queue.submit({inquiry, InquiryTarget::of(InquiryTarget::Item::zoom), std::nullopt, {}},
                              false);
+            plain.push_back(i % 2 ? drive : inquiry);
         }
-        const double start = BenchTarget::threadCpuUs();
-        queue.submit({stopMessage, std::nullopt, VISCAMotor::panTilt, {}}, true);
-        const double spentUs = BenchTarget::threadCpuUs() - start;
-        state.SetIterationTime(spentUs / 1e6);
-        times.push_back(spentUs);
+        // The plainest purge: every queued message looked at, the drives dropped.
+        const double spent = turns.time(
+            [&] {
+                queue.submit({stopMessage, std::nullopt, VISCAMotor::panTilt, {}}, true);
+            },
+            [&] { std::erase_if(plain, [](const QByteArray &message) { return message == drive; }); });
+        state.SetIterationTime(spent / 1e3);
         benchmark::DoNotOptimize(queue.urgent().size());
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 50);
+    // 50 µs where the plain purge takes 12 µs here.
+    BenchFloor::atMost(state, turns, 0.05, 0.012);
 }
 // Timed on the thread's CPU clock: the machine's other work does not count against it.
-BENCHMARK(BM_StopOverThousandQueued)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StopOverThousandQueued)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(BenchSmoke::times(1000));
 
 // 10,000 answers: pan/tilt positions, zoom positions and acknowledgements, cut at random.
 QList<QByteArray> answerChunks()
@@ -98,24 +125,42 @@ QList<QByteArray> answerChunks()
 void BM_TenThousandAnswers(benchmark::State &state)
 {
     const QList<QByteArray> chunks = answerChunks();
-    std::vector<double> times;
+    // The barest framing: the chunks gathered and cut at every end byte, each message kept.
+    const auto bareFraming = [&chunks] {
+        QByteArray pending;
+        QList<QByteArray> messages;
+        for (const QByteArray &chunk : chunks) {
+            pending += chunk;
+            for (qsizetype end = pending.indexOf(char(0xFF)); end >= 0; end = pending.indexOf(char(0xFF))) {
+                messages.append(pending.left(end + 1));
+                pending.remove(0, end + 1);
+            }
+        }
+        benchmark::DoNotOptimize(messages.size());
+    };
+    BenchFloor::Turns turns;
     for (auto _ : state) {
-        state.PauseTiming();
         VISCAController controller(std::make_unique<QuietTransport>(),
                                    VISCAProfile::named(QStringLiteral("Sony")));
         for (int i = 0; i < 3334; ++i)
             controller.inquire(InquiryTarget::of(InquiryTarget::Item::zoom));
         for (int i = 0; i < 3334; ++i)
             controller.pumpOnce();
-        state.ResumeTiming();
-        const double start = BenchTarget::threadCpuMs();
-        for (const QByteArray &chunk : chunks)
-            controller.ingest(chunk);
-        times.push_back(BenchTarget::threadCpuMs() - start);
+        const double spent = turns.time(
+            [&] {
+                for (const QByteArray &chunk : chunks)
+                    controller.ingest(chunk);
+            },
+            bareFraming);
+        state.SetIterationTime(spent / 1e3);
         benchmark::DoNotOptimize(controller.state().zoom);
     }
-    BenchTarget::atMost(state, BenchTarget::median(times), 10);
+    // 10 ms where the bare framing takes 1.74 ms here.
+    BenchFloor::atMost(state, turns, 10, 1.74);
 }
-BENCHMARK(BM_TenThousandAnswers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TenThousandAnswers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchSmoke::times(30));
 
 } // namespace

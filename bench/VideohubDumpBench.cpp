@@ -1,12 +1,14 @@
 // Reading the status dump of a 4096 × 4096 Videohub, from its first byte to the `connected`
 // event: the device block, 4096 input and 4096 output labels, the routing of every output and
 // the lock of every output, then END PRELUDE. The dump arrives in the 64 KiB pieces a socket
-// hands over. The budget is 20 ms of the reading thread's CPU.
+// hands over. The budget is 20 ms of the reading thread's CPU, judged against a floor measured in
+// turn with it: a bare parse of the same dump in the same pieces.
 #include "core/RouterDriverEvent.h"
 #include "drivers/router/videohub/VideohubParser.h"
+#include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
-#include "support/BenchTarget.h"
 #include "support/ConnectBench.h"
+#include "support/Floors.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,11 @@ QByteArray dump()
 void BM_VideohubDumpToConnected(benchmark::State &state)
 {
     const QByteArray bytes = dump();
+    const auto bareParse = [&bytes] {
+        for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+            Floors::readLines(QByteArrayView(bytes).sliced(at, std::min(pieceSize, bytes.size() - at)));
+    };
+    BenchFloor::Turns turns;
     std::vector<double> cpuMsEach;
     for (auto _ : state) {
         std::optional<RouterState> connected;
@@ -60,6 +67,7 @@ void BM_VideohubDumpToConnected(benchmark::State &state)
         const double cpuMs = connectedAt - start;
         state.SetIterationTime(cpuMs / 1e3);
         cpuMsEach.push_back(cpuMs);
+        turns.addAfter(cpuMs, bareParse);
         if (!connected || connected->destinations.size() != portCount ||
             connected->routing.routes().size() != portCount ||
             connected->lockedDestinations.indexes().size() != 410) {
@@ -71,7 +79,8 @@ void BM_VideohubDumpToConnected(benchmark::State &state)
     // for the typical one, and the worst is shown beside it.
     state.counters["dump_kib"] = double(bytes.size()) / 1024;
     state.counters["worst_cpu_ms"] = *std::max_element(cpuMsEach.begin(), cpuMsEach.end());
-    BenchTarget::atMost(state, BenchTarget::median(cpuMsEach), cpuBudgetMs);
+    // 20 ms where the bare parse takes 4.32 ms here.
+    BenchFloor::atMost(state, turns, cpuBudgetMs, 4.32);
 }
 BENCHMARK(BM_VideohubDumpToConnected)
     ->UseManualTime()

@@ -46,7 +46,7 @@ run_one() {
   elif [ ! -s "$json" ]; then
     echo "$name wrote no results" >"$results/$name.failed"
   else
-    python3 - "$json" "$name" "$smoke" >"$results/$name.failed" <<'EOF' || true
+    python3 - "$json" "$name" "$smoke" "$results/$name.figures" >"$results/$name.failed" <<'EOF' || true
 import json, sys
 runs = json.load(open(sys.argv[1])).get("benchmarks", [])
 errors = [f'{r["name"]}: {r.get("error_message", "error")}' for r in runs if r.get("error_occurred")]
@@ -58,13 +58,21 @@ def judges(r):
     if r.get("run_type") == "aggregate":
         return r.get("aggregate_name") == "median"
     return r.get("repetitions", 1) <= 1
+figures = []
 for r in [r for r in runs if judges(r)] if judged else []:
-    for key in [k for k in r if k.startswith("within_target") and r[k] == 0]:
+    for key in [k for k in r if k.startswith("within_target")]:
         suffix = key[len("within_target"):]
         bound = "at least" if "target_at_least" + suffix in r else "at most"
         target = r.get("target_" + bound.replace(" ", "_") + suffix, float("nan"))
         measured = r.get("measured" + suffix, float("nan"))
-        errors.append(f'{r["name"]}: measured{suffix.replace("_", " ")} {measured:g}, target {bound} {target:g}')
+        line = f'{r["name"]}: measured{suffix.replace("_", " ")} {measured:g}, target {bound} {target:g}'
+        if "floor" + suffix in r:
+            line += f' (figure {r["figure" + suffix]:g} against floor {r["floor" + suffix]:g})'
+        figures.append(("ok    " if r[key] else "MISSED") + " " + line)
+        if r[key] == 0:
+            errors.append(line)
+with open(sys.argv[4], "w") as out:
+    out.writelines(f"{sys.argv[2]} {line}\n" for line in figures)
 for error in errors:
     print(f"{sys.argv[2]} {error}")
 EOF
@@ -85,6 +93,11 @@ for program in "${programs[@]}"; do
 done
 wait
 
+if [ "$smoke" = no ]; then
+  echo
+  echo "Every judged figure beside its target:"
+  cat "$results"/*.figures 2>/dev/null
+fi
 failed=("$results"/*.failed)
 if [ -e "${failed[0]}" ]; then
   echo >&2

@@ -3,7 +3,8 @@
 // What the connect benchmarks share: the record of a router on loopback, the CPU clock of the
 // measuring thread, and the measured rounds of a controller reading a whole routing table from
 // a router that answers on this same thread.
-#include "BenchTarget.h"
+#include "BenchFloor.h"
+#include "SocketFloor.h"
 #include "control/RouterController.h"
 #include "core/RouterConnection.h"
 #include "support/FakeClock.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -42,7 +42,9 @@ inline void waitUntil(const std::function<bool()> &done)
 // A round: a controller dials the router at `record`, `awaitAnswers` runs until the router has
 // answered the whole read-out, `settleMs` of fake time pass and the controller shows
 // `connected` with source `sourceFor(d)` on every destination d below `portCount`; then it
-// disconnects and `nextClient` readies the router for the next round.
+// disconnects and `nextClient` readies the router for the next round. The floor carries the same
+// bytes, `asked` one way and `answered` the other, over a plain connection on this thread
+// (SocketFloor.h); it takes `floorHereMs` here.
 struct TableConnect {
     RouterConnection record;
     int portCount = 0;
@@ -50,6 +52,9 @@ struct TableConnect {
     std::function<void()> awaitAnswers;
     qint64 settleMs = 0;
     std::function<void()> nextClient;
+    QByteArray asked;
+    QByteArray answered;
+    double floorHereMs = 0;
 };
 
 inline bool showsWholeTable(const RouterController &controller, const TableConnect &round)
@@ -61,23 +66,25 @@ inline bool showsWholeTable(const RouterController &controller, const TableConne
     return true;
 }
 
-// Times every round from dialling to `connected` (the settle time passes on `clock`, so it
-// costs nothing) and judges the median against `budgetMs`.
+// Times every round from dialling to `connected` on this thread's processor clock, which runs the
+// controller, the driver and the router alike (the settle time passes on `clock`, so it costs
+// nothing), and judges it against `budgetMs` over the floor measured in turn with it.
 inline void measureRounds(benchmark::State &state, FakeClock &clock, const TableConnect &round)
 {
-    std::vector<double> times;
+    SocketFloor::Peer plain;
+    BenchFloor::Turns turns;
     bool complete = true;
     for (auto _ : state) {
         RouterController controller(round.record, nullptr, nullptr, nullptr);
-        const auto start = std::chrono::steady_clock::now();
-        controller.connect();
-        round.awaitAnswers();
-        clock.advance(round.settleMs);
-        waitUntil([&] { return controller.isConnected(); });
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
+        const double spent = turns.time(
+            [&] {
+                controller.connect();
+                round.awaitAnswers();
+                clock.advance(round.settleMs);
+                waitUntil([&] { return controller.isConnected(); });
+            },
+            [&] { plain.exchange(round.asked, round.answered); });
+        state.SetIterationTime(spent / 1e3);
         complete = complete && showsWholeTable(controller, round);
         controller.disconnect();
         round.nextClient();
@@ -85,7 +92,7 @@ inline void measureRounds(benchmark::State &state, FakeClock &clock, const Table
     }
     if (!complete)
         state.SkipWithError("the connected state did not carry the router's whole table");
-    BenchTarget::atMost(state, BenchTarget::median(times), budgetMs);
+    BenchFloor::atMost(state, turns, budgetMs, round.floorHereMs);
 }
 
 } // namespace ConnectBench

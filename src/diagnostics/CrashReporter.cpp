@@ -143,13 +143,21 @@ void CrashReporter::scanReports()
 
 void CrashReporter::observeLifecycle()
 {
-    if (QCoreApplication *app = QCoreApplication::instance())
+    if (QCoreApplication *app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             capture_->markSession(true);
             // Tearing the windows down is no hang to report.
             delete watchdog_;
             watchdog_ = nullptr;
         });
+        // An application object that goes without quitting (a program that never ran its loop)
+        // takes the watchdog's thread with it: no thread of this reporter runs while the process
+        // ends.
+        connect(app, &QObject::destroyed, this, [this] {
+            delete watchdog_;
+            watchdog_ = nullptr;
+        });
+    }
     QuitSignals::install();
     heartbeat_->start();
     writeMetrics();

@@ -58,6 +58,8 @@ public:
 
     CrashReportingMode mode() const { return mode_; }
     void setMode(CrashReportingMode mode);
+    // The records it keeps, newest first.
+    const CrashStore &store() const { return store_; }
     // In mode ask, the store's pending records; empty otherwise.
     const QList<CrashRecord> &awaitingAnswer() const { return awaitingAnswer_; }
 

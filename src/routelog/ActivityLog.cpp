@@ -7,11 +7,14 @@
 #include "core/StoreLocation.h"
 #include "routelog/ActivityLogBeacon.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStringList>
+
+#include <cstdlib>
 
 namespace {
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -74,7 +77,15 @@ ActivityLog::~ActivityLog()
 
 ActivityLog &ActivityLog::shared()
 {
-    static ActivityLog *log = new ActivityLog(StoreLocation::file(QStringLiteral("activity.jsonl")), true);
+    // Never destroyed: any thread may still note while the process is ending. Its file work, and
+    // the thread it runs on, end when the application object goes and, without one, at exit, so
+    // that no thread of it runs on while the process ends.
+    static ActivityLog *const log = [] {
+        auto *made = new ActivityLog(StoreLocation::file(QStringLiteral("activity.jsonl")), true);
+        qAddPostRoutine([] { shared().waitForDiskIdle(); });
+        std::atexit([] { shared().waitForDiskIdle(); });
+        return made;
+    }();
     return *log;
 }
 

@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,6 +60,9 @@ protected:
     // The application as launched: the registry reads the store folder, the first window shows.
     void launch()
     {
+        // A starting process reads the usage choice from the preferences the test wrote, not from
+        // what the shared analytics read when the test began.
+        Analytics::shared().reload();
         app = std::make_unique<VantrelApp>(storeFolder(), std::make_unique<FakeUpdater>());
         window = app->newWindow();
         window->resize(1180, 760);
@@ -207,7 +211,9 @@ protected:
         return names;
     }
 
-    SuperSourceLayoutStore layouts;
+    // In the test's own store folder, as every other store: layouts one test saves are never
+    // another's.
+    SuperSourceLayoutStore layouts{QDir(storeFolder()).filePath(QStringLiteral("supersource-layouts.json"))};
     std::unique_ptr<VantrelApp> app;
     MainWindow *window = nullptr;
 };

@@ -518,6 +518,10 @@ TEST_P(OperatorDayQuit, QuitsCleanlyRightAfterAnEdit)
     show(router);
     edit(EditorSections::nameField, QStringLiteral("Edited Router"));
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    // The operator presses the keys in the window they work in; no sheet is open to take them.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QTimer::singleShot(0, window, [this] {
         switch (GetParam()) {

@@ -47,7 +47,7 @@ QString pathOf(const QWidget *widget, const QWidget *panel)
     return steps.join(u'/');
 }
 
-QString describe(const QWidget *widget)
+QString describeWidget(const QWidget *widget)
 {
     QString text = QString::fromLatin1(widget->metaObject()->className());
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget);
@@ -100,7 +100,7 @@ QMap<QString, Part> partsOf(QWidget *panel)
         QImage look(widget->size(), QImage::Format_ARGB32_Premultiplied);
         look.fill(Qt::transparent);
         widget->render(&look, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        parts.insert(pathOf(widget, panel), {coloursOf(look), describe(widget)});
+        parts.insert(pathOf(widget, panel), {coloursOf(look), describeWidget(widget)});
     }
     return parts;
 }

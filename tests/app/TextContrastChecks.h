@@ -97,8 +97,24 @@ inline QList<std::pair<TextSizeChecks::DrawnText, Reading>> readings(QWidget *ro
 
 // Every readable text under the root reaches its contrast; each failing text is named once.
 // Returns how many texts it read, so a caller can tell it read some.
+// A fade or a slide that ends is read once it has ended: what stays on screen is what must read.
+// Animations that turn for good (a spinner) are read as they are.
+inline void awaitEndingAnimations(QWidget *root)
+{
+    QTest::qWaitFor(
+        [root] {
+            const auto animations = root->findChildren<QAbstractAnimation *>();
+            return std::none_of(
+                animations.cbegin(), animations.cend(), [](const QAbstractAnimation *animation) {
+                    return animation->loopCount() >= 0 && animation->state() == QAbstractAnimation::Running;
+                });
+        },
+        2000);
+}
+
 inline int expectTextsReadable(QWidget *root)
 {
+    awaitEndingAnimations(root);
     QSet<QString> named;
     const auto read = readings(root);
     for (const auto &[drawn, reading] : read) {

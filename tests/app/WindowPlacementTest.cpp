@@ -196,7 +196,9 @@ TEST_F(WindowPlacementTest, EveryWindowAndSheetOpensOverItsWindowInsideTheScreen
             const QSet<QWidget *> before = shown();
             step.open();
             settle();
-            QWidget *made = opened(before);
+            // A window may come a few turns later on a busy machine: its opening is awaited.
+            QWidget *made = nullptr;
+            runUntil([&] { return (made = opened(before)) != nullptr; });
             ASSERT_NE(made, nullptr) << "nothing opened";
             if (step.what == QStringLiteral("Settings"))
                 settings = made;
@@ -207,6 +209,7 @@ TEST_F(WindowPlacementTest, EveryWindowAndSheetOpensOverItsWindowInsideTheScreen
                 settle();
             }
         }
+        ASSERT_TRUE(settings) << "the settings window went before it was closed";
         settings->close();
         settle();
     }

@@ -25,6 +25,12 @@ if [ "${1:-}" != inside ] && [ "${1:-}" != display ]; then
     echo "deck-listing-memory.sh: skipped, a network namespace needs root"
     exit $skipped
   fi
+  # Under the address sanitizer the resident memory also holds the sanitizer's shadow of the heap
+  # and the freed blocks it keeps back: the budget is the release build's resident memory.
+  if ldd "$1" | grep -q libasan; then
+    echo "deck-listing-memory.sh: skipped, resident memory under the address sanitizer is not the budget's"
+    exit $skipped
+  fi
   vantrel=$(realpath "$1")
   mkdir -p "$2"
   shots=$(realpath "$2")

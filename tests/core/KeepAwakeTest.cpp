@@ -109,15 +109,25 @@ TEST_F(KeepAwakeTest, RacingHoldersNeverBeginTwoHoldsOrEndOneTwice)
 TEST(LogindInhibitor, WithoutTheLoginManagerNothingIsHeldAndThatIsLoggedOnce)
 {
     // No system bus answers at this address, as on a computer without the login manager.
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vantrel-test-bus");
+    // The shared log may already hold the same note from another inhibitor of this process:
+    // only the notes this one adds count.
+    const auto notes = [] {
+        const QList<LogEntry> lines = AppLog::shared().recent(std::nullopt, LogLevel::debug, 2000);
+        return std::count_if(lines.begin(), lines.end(), [](const LogEntry &entry) {
+            return entry.message.startsWith(QStringLiteral("The computer cannot be kept awake"));
+        });
+    };
+    const auto before = notes();
     LogindInhibitor inhibitor;
     for (int round = 0; round < 2; ++round) {
         inhibitor.begin(copying);
         inhibitor.end(copying);
     }
-    const QList<LogEntry> lines = AppLog::shared().recent(std::nullopt, LogLevel::debug, 2000);
-    const auto notes = std::count_if(lines.begin(), lines.end(), [](const LogEntry &entry) {
-        return entry.message.startsWith(QStringLiteral("The computer cannot be kept awake"));
-    });
-    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(notes() - before, 1);
+    if (bus.isNull())
+        qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
 }

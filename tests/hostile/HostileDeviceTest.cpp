@@ -180,7 +180,7 @@ TEST_P(HostileDevice, HoldsAndStallsWithinItsBudget)
     const Measure measured = flood({row}, devices);
     report(row.kind, measured.heldBytes, measured.stallMs, entry->heldMB, entry->stallMs);
     EXPECT_LE(measured.heldBytes, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, entry->stallMs));
 }
 
 TEST_F(HostileDevices, AllAtOnceHoldAndStallWithinTheirBudget)
@@ -192,7 +192,7 @@ TEST_F(HostileDevices, AllAtOnceHoldAndStallWithinTheirBudget)
     report("all at once", measured.heldBytes, measured.stallMs, BudgetTable::allHeldMB,
            BudgetTable::allStallMs);
     EXPECT_LE(measured.heldBytes, BudgetTable::allHeldMB * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, BudgetTable::allStallMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, BudgetTable::allStallMs));
 }
 
 namespace {

@@ -371,7 +371,7 @@ TEST_P(HostileOffloadListing, HoldsAndStallsWithinItsBudget)
                       QStringLiteral(". Press Refresh."));
     }
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, budget.stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, budget.stallMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswer, HostileOffloadListing, ::testing::ValuesIn(cases), caseName);
@@ -420,5 +420,5 @@ TEST_F(HostileOffload, ACopyHoldsAndStallsWithinItsBudgetWhateverTheDeckSends)
         landed = std::max(landed, QFileInfo(files.next()).size());
     EXPECT_LE(landed, listed) << "a file landed larger than its clip";
     EXPECT_LE(held, budget.heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, budget.stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, budget.stallMs));
 }

@@ -155,7 +155,7 @@ TEST_F(NearbyCopies, AskersFromManyHostsHoldAndStallWithinTheirBudget)
     std::cout << "[hostile] nearby copies, asked: " << answered << " requests answered\n";
     EXPECT_GT(answered, 0) << "the copy answered none of them";
     EXPECT_LE(held, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, entry->stallMs));
 }
 
 TEST_F(NearbyCopies, AnswerersOfItsRequestsHoldAndStallWithinTheirBudget)
@@ -198,5 +198,5 @@ TEST_F(NearbyCopies, AnswerersOfItsRequestsHoldAndStallWithinTheirBudget)
               << " requests, " << double(endless.sent() + largest.sent()) / BudgetTable::mb << " MB sent\n";
     EXPECT_GT(endless.requests() + largest.requests(), 0) << "the copy never asked";
     EXPECT_LE(held, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, entry->stallMs));
 }

@@ -131,7 +131,7 @@ TEST_F(OSCFlood, HoldsAndStallsWithinItsBudget)
     EXPECT_TRUE(sent);
     EXPECT_GT(server.acceptedCount() + server.refusedCount(), 0) << "the flood never reached the listener";
     EXPECT_LE(held, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, entry->stallMs));
 }
 
 // Routes the listener carries out, a 16 MB flood of them, as fast as the senders can send: what the
@@ -156,7 +156,7 @@ TEST_F(OSCRouteFlood, CarriedOutRoutesHoldAndStallWithinTheBudget)
     EXPECT_TRUE(sent);
     EXPECT_GE(server.acceptedCount(), OSCRouteLimit::maxRecent) << "the routes were not carried out";
     EXPECT_LE(held, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, entry->stallMs));
     EXPECT_EQ(controller->routeLog().total(), RouteLog::maxEntries);
     EXPECT_EQ(controller->undoStack().size(), RouterController::undoLimit);
     ASSERT_TRUE(server.lastHeard().has_value());

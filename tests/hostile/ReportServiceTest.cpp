@@ -124,7 +124,7 @@ TEST_P(ReportService, HoldsAndStallsWithinItsBudget)
               << " ms\n";
     EXPECT_TRUE(tried) << "an upload never ended";
     EXPECT_LE(held, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, entry->stallMs));
 }
 
 namespace {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -18,6 +22,18 @@ public:
         : asker_([this] { ask(); })
     { }
     ~StallMeter() { stop(); }
+
+    // A stall within its budget, as the release build is judged. Under the address sanitizer the
+    // code runs several times slower than the release build, so its stalls say nothing of a budget
+    // set for that build: the flood still runs, since its memory errors are what the sanitizer run
+    // looks for, and its stall is shown but not judged.
+    static ::testing::AssertionResult within(qint64 stallMs, qint64 budgetMs)
+    {
+        if (stallMs <= budgetMs || !TestSupport::timedAsReleased)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "the longest stall, " << stallMs << " ms, is over its budget of " << budgetMs << " ms";
+    }
 
     // The longest a question waited for its answer, in milliseconds.
     qint64 longestMs()

@@ -1,17 +1,62 @@
 // Every test executable runs with a private home, so that stores, preferences and logs
 // written by one test run never touch the user's files or another run's.
+#include "core/Preferences.h"
+
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #ifdef VANTREL_TEST_GUI
+#include "ui/design/ThemeManager.h"
+
 #include <QApplication>
+#include <QPalette>
+#include <QStyle>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+
+// No test starts from what an earlier one in the same process left behind: the preferences are
+// empty before each test (before its fixture is made), and a view test's theme and palette are
+// put back after it as they were before it. A test that sets up the application's appearance
+// for good (the style that comes with it) keeps the palette that goes with that style.
+class FreshStart : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        const std::unique_ptr<QSettings> settings = Preferences::settings();
+        settings->clear();
+        settings->sync();
+#ifdef VANTREL_TEST_GUI
+        theme_ = ThemeManager::shared().theme();
+        palette_ = QApplication::palette();
+        style_ = QApplication::style();
+#endif
+    }
+
+#ifdef VANTREL_TEST_GUI
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        ThemeManager::shared().setTheme(theme_);
+        if (QApplication::style() == style_ && QApplication::palette() != palette_)
+            QApplication::setPalette(palette_);
+    }
+
+private:
+    AppTheme theme_ = AppTheme::system;
+    QPalette palette_;
+    const QStyle *style_ = nullptr;
+#endif
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -28,5 +73,6 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Vantrel"));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
     return RUN_ALL_TESTS();
 }

@@ -21,6 +21,18 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace TestSupport {
 
+// Whether what this build measures in time is what the release build would measure: the address
+// sanitizer checks every memory access and makes the code several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool timedAsReleased = false;
+#else
+inline constexpr bool timedAsReleased = true;
+#endif
+
+// Whether a peak of the heap in this build is the release build's: the sanitizer build is
+// unoptimised, and its code keeps copies and temporaries that the release build's does not make.
+inline constexpr bool heldAsReleased = timedAsReleased;
+
 // Runs a coroutine to completion on a nested event loop and gives its result.
 template <typename T>
 T run(QCoro::Task<T> &&task)

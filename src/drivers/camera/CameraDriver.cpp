@@ -75,6 +75,17 @@ void CameraDriver::watch(int number, CameraController *head)
 CameraDriver::~CameraDriver()
 {
     QObject::disconnect(relay_);
+    // The heads go first, while everything else here still stands: their requests in flight end
+    // as they go, and the tasks that awaited them, finding the driver torn down, stop.
+    torn_ = true;
+    controllers_.clear();
+    // A connect still waiting on heads whose answers now come after the driver (or never) ends
+    // here, finding the driver torn down, so its task goes with the driver instead of waiting
+    // for good on a signal nothing is left to send.
+    if (outstanding_ > 0) {
+        outstanding_ = 0;
+        Q_EMIT headsSettled();
+    }
 }
 
 std::unique_ptr<CameraController> CameraDriver::makeController(const CameraEndpoint &endpoint) const
@@ -273,7 +284,7 @@ QCoro::Task<> CameraDriver::readStatus(int number)
 {
     const QPointer<CameraDriver> self(this);
     const CameraController::StatusResult status = co_await controller(number)->getStatus();
-    if (!self)
+    if (!self || torn_)
         co_return;
     // A head slow to answer may do so after the operator has moved on: its readings would land
     // on another head's.

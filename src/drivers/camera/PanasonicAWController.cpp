@@ -47,7 +47,12 @@ PanasonicAWController::PanasonicAWController(QString host, int port, QObject *pa
     , host_(std::move(host))
     , port_(port)
     , network_(std::make_shared<HttpIntake>())
-{ }
+{
+    // A request still waiting for the camera holds the intake: once this controller is gone, its
+    // requests end as cancelled at once, rather than wait for the camera or their time-out, and
+    // the tasks awaiting them, finding their controller gone, stop.
+    QObject::connect(this, &QObject::destroyed, [network = network_] { network->cancelAll(); });
+}
 
 PanasonicAWController::~PanasonicAWController() = default;
 

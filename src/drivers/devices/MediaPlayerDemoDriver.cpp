@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString demoModel = QStringLiteral("Media Player 10G (demo)");
+const QString playerDemoModel = QStringLiteral("Media Player 10G (demo)");
 
 } // namespace
 
@@ -27,7 +27,7 @@ MediaPlayerDemoDriver::MediaPlayerDemoDriver(const RouterConnection &connection,
           {QStringLiteral("Video input"), QStringLiteral("SDI")},
           {QStringLiteral("Available inputs"), QStringLiteral("SDI")},
           {QStringLiteral("Video outputs"), QStringLiteral("SDI,HDMI")},
-          {QStringLiteral("Model"), demoModel},
+          {QStringLiteral("Model"), playerDemoModel},
           {QStringLiteral("Model name"), MediaPlayerBinding::modelName},
           {QStringLiteral("Persistent ID"), QStringLiteral("demo")},
           {QStringLiteral("Signal locked"), QStringLiteral("true")},
@@ -41,7 +41,7 @@ QCoro::Task<> MediaPlayerDemoDriver::connect()
 {
     RouterState state;
     state.deviceName = connectionInfo_.name;
-    state.model = config_.value(QStringLiteral("Model"), demoModel);
+    state.model = config_.value(QStringLiteral("Model"), playerDemoModel);
     state.vendor = RouterVendor::blackmagicMediaPlayer;
     state.levels = {RouterLevel{0, QStringLiteral("Video"), LevelKind::video}};
     if (!finished_)

@@ -24,7 +24,7 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString nameOf(const QString &path)
+QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
@@ -220,12 +220,12 @@ TransferResult<std::optional<qint64>> VolumeDestination::size(const QString &pat
     if (::stat(encoded(path).constData(), &info) != 0) {
         if (errno == ENOENT)
             return std::optional<qint64>();
-        return fail(QStringLiteral("Could not tell whether ") + nameOf(path) +
+        return fail(QStringLiteral("Could not tell whether ") + fileNameOf(path) +
                     QStringLiteral(" is already there (") + systemText(errno) +
                     QStringLiteral("), so nothing was written to it."));
     }
     if (S_ISDIR(info.st_mode))
-        return fail(QStringLiteral("There is a folder called ") + nameOf(path) +
+        return fail(QStringLiteral("There is a folder called ") + fileNameOf(path) +
                     QStringLiteral(" where this clip should go."));
     return std::optional<qint64>(info.st_size);
 }
@@ -254,7 +254,7 @@ TransferResult<std::unique_ptr<DestinationWrite>> VolumeDestination::open(const 
         return fail(QStringLiteral("Could not measure ") + path + QStringLiteral(" before writing to it."));
     }
     const qint64 size = info.st_size;
-    const QString name = nameOf(path);
+    const QString name = fileNameOf(path);
     if (!intent.carryOnFrom && size != 0) {
         ::close(fd);
         return fail(QStringLiteral("There is already a %1-byte file at ").arg(size) + name +
@@ -322,7 +322,7 @@ TransferResult<QStringList> VolumeDestination::subfolders(const QString &folder)
 TransferResult<QByteArray> VolumeDestination::read(const QString &path, qint64 offset, qint64 count) const
 {
     StorageReader reader(path);
-    const QString lead = QStringLiteral("Could not read ") + nameOf(path) + QStringLiteral(" back (");
+    const QString lead = QStringLiteral("Could not read ") + fileNameOf(path) + QStringLiteral(" back (");
     if (!reader.isOpen())
         return fail(lead + systemText(reader.openError()) + QStringLiteral(")."));
     QByteArray bytes;
@@ -353,7 +353,7 @@ TransferResult<void> VolumeDestination::move(const QString &from, const QString 
     const bool caseOnly = from.compare(to, Qt::CaseInsensitive) == 0;
     struct stat info { };
     if (!caseOnly && ::lstat(encoded(to).constData(), &info) == 0)
-        return fail(QStringLiteral("There is already a folder called ") + nameOf(to) +
+        return fail(QStringLiteral("There is already a folder called ") + fileNameOf(to) +
                     QStringLiteral(" there."));
     // Never replace what appeared in the meantime; a case-only rename may meet itself on a
     // file system that ignores case, so it goes without the guard.
@@ -363,10 +363,10 @@ TransferResult<void> VolumeDestination::move(const QString &from, const QString 
         result = ::rename(encoded(from).constData(), encoded(to).constData());
     if (result != 0) {
         if (errno == EEXIST)
-            return fail(QStringLiteral("There is already a folder called ") + nameOf(to) +
+            return fail(QStringLiteral("There is already a folder called ") + fileNameOf(to) +
                         QStringLiteral(" there."));
-        return fail(QStringLiteral("Could not rename ") + nameOf(from) + QStringLiteral(" to ") + nameOf(to) +
-                    QStringLiteral(" — ") + systemText(errno) + u'.');
+        return fail(QStringLiteral("Could not rename ") + fileNameOf(from) + QStringLiteral(" to ") +
+                    fileNameOf(to) + QStringLiteral(" — ") + systemText(errno) + u'.');
     }
     return {};
 }

@@ -163,7 +163,7 @@ QWidget *headRow(RouterEditorModel &model, int index, QWidget *parent)
     return row;
 }
 
-QLabel *plainLabel(const QString &name, QWidget *parent)
+QLabel *namedPlainLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
@@ -184,9 +184,9 @@ HostCameraRow hostCameraRow(QWidget *parent)
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    const HostCameraRow parts{row, plainLabel(QStringLiteral("hostCameraNumber"), row),
-                              plainLabel(QStringLiteral("hostCameraName"), row),
-                              plainLabel(QStringLiteral("hostCameraAddress"), row)};
+    const HostCameraRow parts{row, namedPlainLabel(QStringLiteral("hostCameraNumber"), row),
+                              namedPlainLabel(QStringLiteral("hostCameraName"), row),
+                              namedPlainLabel(QStringLiteral("hostCameraAddress"), row)};
     parts.number->setFont(Font::vtNumeric());
     parts.number->setMinimumWidth(24);
     parts.number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -195,7 +195,7 @@ HostCameraRow hostCameraRow(QWidget *parent)
                        "moves the camera that was there and brings this one's rules along."));
     parts.host->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     vtForeground(parts.host, [](const DesignEnv &env) { return env.color(SystemColor::secondaryLabel); });
-    QLabel *note = plainLabel(QStringLiteral("hostCameraNote"), row);
+    QLabel *note = namedPlainLabel(QStringLiteral("hostCameraNote"), row);
     note->setText(QStringLiteral("button set on the controller page"));
     note->setFont(Font::vtFootnote());
     vtForeground(note, [](const DesignEnv &env) { return env.color(SystemColor::tertiaryLabel); });

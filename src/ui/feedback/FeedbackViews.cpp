@@ -56,7 +56,9 @@ void FeedbackViews::install(const FeedbackMenuItems::Addresses &addresses)
                                          contextFrom(request.context));
         FeedbackCenter::shared().requestWindow();
     };
-    views.helpFeedbackPane = [](QWidget *parent) -> QWidget * { return new HelpFeedbackPane(parent); };
+    views.helpFeedbackPane = [](QWidget *parent) -> QWidget * {
+        return new HelpFeedbackPane(CrashReporter::shared(), parent);
+    };
     views.crashNotice = [](QWidget *parent) -> QWidget * {
         return new CrashNotice(CrashReporter::shared(), parent);
     };

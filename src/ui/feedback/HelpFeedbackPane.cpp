@@ -64,8 +64,9 @@ void clear(QVBoxLayout *layout)
 }
 } // namespace
 
-HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
+HelpFeedbackPane::HelpFeedbackPane(CrashReporter &crashes, QWidget *parent)
     : QWidget(parent)
+    , crashes_(crashes)
     , diagnosticsID_(DiagnosticsIdentity::stored())
 {
     auto *column = new QVBoxLayout(SettingsGroup::frame(this));
@@ -129,15 +130,13 @@ HelpFeedbackPane::HelpFeedbackPane(QWidget *parent)
     connect(reset_, &QPushButton::clicked, this, &HelpFeedbackPane::confirmReset);
     column->addWidget(reset_, 0, Qt::AlignLeft);
 
-    CrashReporter &crashes = CrashReporter::shared();
     connect(mode_, &QComboBox::activated, this,
-            [](int index) { CrashReporter::shared().setMode(CrashReportingMode(index)); });
-    connect(sendCrashes_, &QPushButton::clicked, &crashes, [] { CrashReporter::shared().sendPending(); });
-    connect(declineCrashes_, &QPushButton::clicked, &crashes,
-            [] { CrashReporter::shared().declinePending(); });
+            [this](int index) { crashes_.setMode(CrashReportingMode(index)); });
+    connect(sendCrashes_, &QPushButton::clicked, &crashes_, [this] { crashes_.sendPending(); });
+    connect(declineCrashes_, &QPushButton::clicked, &crashes_, [this] { crashes_.declinePending(); });
     // The crash store announces nothing: it is read again at every change of the reporter.
-    connect(&crashes, &CrashReporter::changed, this, &HelpFeedbackPane::refreshCrashes);
-    connect(&crashes, &CrashReporter::batchSent, this, &HelpFeedbackPane::refreshCrashes);
+    connect(&crashes_, &CrashReporter::changed, this, &HelpFeedbackPane::refreshCrashes);
+    connect(&crashes_, &CrashReporter::batchSent, this, &HelpFeedbackPane::refreshCrashes);
     connect(&ReportOutbox::shared(), &ReportOutbox::itemsChanged, this, &HelpFeedbackPane::refreshOutbox);
     refreshOutbox();
     refreshCrashes();
@@ -183,10 +182,10 @@ void HelpFeedbackPane::refreshOutbox()
 
 void HelpFeedbackPane::refreshCrashes()
 {
-    const CrashReporter &crashes = CrashReporter::shared();
+    const CrashReporter &crashes = crashes_;
     mode_->setCurrentIndex(int(crashes.mode()));
     clear(crashRows_);
-    const QList<CrashRecord> records = CrashStore::shared().all();
+    const QList<CrashRecord> records = crashes.store().all();
     if (records.isEmpty())
         crashRows_->addWidget(paneFootnote(QStringLiteral("No crashes recorded."), this));
     for (const CrashRecord &record : records.mid(0, crashesListed)) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class CrashReporter;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -11,11 +12,12 @@ class QVBoxLayout;
 
 // The settings pane "Help & Feedback": the four ways to start a report, every report in the
 // outbox with its actions, the crash-report mode with the newest crash records and the
-// answer to waiting ones, and the diagnostics id with its reset.
+// answer to waiting ones, and the diagnostics id with its reset. The crash part follows the
+// reporter it is given (the application's own in the settings window).
 class HelpFeedbackPane : public QWidget {
     Q_OBJECT
 public:
-    explicit HelpFeedbackPane(QWidget *parent = nullptr);
+    explicit HelpFeedbackPane(CrashReporter &crashes, QWidget *parent = nullptr);
 
     QComboBox *modePicker() const { return mode_; }
     QPushButton *sendCrashesButton() const { return sendCrashes_; }
@@ -35,6 +37,7 @@ private:
     void confirmReset();
     void resetIdentifier(bool confirmed);
 
+    CrashReporter &crashes_;
     QVBoxLayout *outboxRows_;
     QComboBox *mode_;
     QVBoxLayout *crashRows_;

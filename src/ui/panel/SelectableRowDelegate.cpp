@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double rowSpacing = 6;
+constexpr double listRowSpacing = 6;
 
 } // namespace
 
@@ -84,7 +84,7 @@ QSize SelectableRowDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     // The list asks before it has placed the row: the row is as wide as the list's viewport.
     const auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
     const int width = list ? list->viewport()->width() : option.rect.width();
-    const double height = rowHeight(index.row(), width) + rowSpacing;
+    const double height = rowHeight(index.row(), width) + listRowSpacing;
     return QSize(option.rect.width(), int(std::ceil(height)));
 }
 

@@ -12,7 +12,7 @@
 namespace {
 constexpr int columnWidth = 96;
 constexpr int blockWidth = 200;
-constexpr int spacing = 8;
+constexpr int blockSpacing = 8;
 } // namespace
 
 ATEMTransitionBlock::ATEMTransitionBlock(QWidget *parent)
@@ -61,12 +61,12 @@ void ATEMTransitionBlock::show(const QMap<QString, QString> &settings, bool hotS
 
 int ATEMTransitionBlock::columnHeight() const
 {
-    return heading_->sizeHint().height() + 4 * (cut_->sizeHint().height() + spacing);
+    return heading_->sizeHint().height() + 4 * (cut_->sizeHint().height() + blockSpacing);
 }
 
 int ATEMTransitionBlock::blockHeight() const
 {
-    return heading_->sizeHint().height() + 2 * (cut_->sizeHint().height() + spacing);
+    return heading_->sizeHint().height() + 2 * (cut_->sizeHint().height() + blockSpacing);
 }
 
 QSize ATEMTransitionBlock::sizeHint() const
@@ -97,20 +97,20 @@ void ATEMTransitionBlock::place()
     const int headingHeight = heading_->sizeHint().height();
     heading_->setGeometry(x0, 0, width, headingHeight);
     const int buttonHeight = cut_->sizeHint().height();
-    int y = headingHeight + spacing;
+    int y = headingHeight + blockSpacing;
     if (column_) {
         for (SwitcherButton *button : {cut_, auto_, ftb_, prev_}) {
             button->setGeometry(x0, y, width, buttonHeight);
-            y += buttonHeight + spacing;
+            y += buttonHeight + blockSpacing;
         }
         return;
     }
-    const int half = (width - spacing) / 2;
+    const int half = (width - blockSpacing) / 2;
     cut_->setGeometry(x0, y, half, buttonHeight);
-    auto_->setGeometry(x0 + half + spacing, y, half, buttonHeight);
-    y += buttonHeight + spacing;
+    auto_->setGeometry(x0 + half + blockSpacing, y, half, buttonHeight);
+    y += buttonHeight + blockSpacing;
     ftb_->setGeometry(x0, y, half, buttonHeight);
-    prev_->setGeometry(x0 + half + spacing, y, half, buttonHeight);
+    prev_->setGeometry(x0 + half + blockSpacing, y, half, buttonHeight);
 }
 
 #include "moc_ATEMTransitionBlock.cpp"

@@ -70,7 +70,7 @@ protected:
         report(kind, measured, entry.heldMB + HostileAppBudget::panelHeldMB, entry.stallMs);
         EXPECT_TRUE(store().controller(device)->isConnected()) << "the session was dropped";
         EXPECT_LE(measured.heldBytes, (entry.heldMB + HostileAppBudget::panelHeldMB) * BudgetTable::mb);
-        EXPECT_LE(measured.stallMs, entry.stallMs);
+        EXPECT_TRUE(StallMeter::within(measured.stallMs, entry.stallMs));
     }
 
     static constexpr qint64 trickleBytes = 4096;

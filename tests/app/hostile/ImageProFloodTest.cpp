@@ -61,5 +61,5 @@ TEST_F(HostileApp, ImageProcessorListingNewIdsOnEveryPollMakesOnlyTheRowsInSight
     // Inputs, aux destinations and their test patterns are listed anew by every answer.
     EXPECT_LE(rowsMade(shown) - madeBefore, processor.hostileAnswers() * rowsPerAnswer);
     EXPECT_LE(measured.heldBytes, (imageProBudget.heldMB + HostileAppBudget::panelHeldMB) * BudgetTable::mb);
-    EXPECT_LT(measured.stallMs, hangMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, hangMs - 1));
 }

@@ -89,5 +89,5 @@ TEST_F(HostileApp, ImportingTheLargestConfigurationFinishesWithinItsBudget)
     report(importBudget.kind, measured, importBudget.heldMB + HostileAppBudget::panelHeldMB,
            importBudget.stallMs);
     EXPECT_LE(measured.heldBytes, (importBudget.heldMB + HostileAppBudget::panelHeldMB) * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, importBudget.stallMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, importBudget.stallMs));
 }

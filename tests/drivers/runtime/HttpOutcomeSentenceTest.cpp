@@ -13,8 +13,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -154,25 +157,37 @@ protected:
 
     // Every kind whose driver asks its device over HTTP, found by asking: each kind's driver is
     // pointed at a peer that only listens, and the kinds that send it an HTTP request are kept.
-    // A kind that connects sends its first request at once; one that never connects is given a
-    // moment.
+    // All are asked at once, so that each may take a busy machine's time: a kind has answered
+    // once it sent a request or ended its connect, or a second after it connected or began
+    // without either.
     QList<RouterVendor> httpKinds()
     {
-        QList<RouterVendor> kinds;
-        for (const RouterVendor vendor : RouterVendors::allCases()) {
-            HostileHttpPeer listening(Kind::silent);
-            HttpDriverProbe probe(clock, vendor, listening.port());
-            QElapsedTimer since;
-            since.start();
+        struct Asked {
+            RouterVendor vendor;
+            std::unique_ptr<HostileHttpPeer> listening;
+            std::unique_ptr<HttpDriverProbe> probe;
             std::optional<qint64> connectedAt;
-            probe.waitFor(150, [&] {
-                if (listening.connections() > 0 && !connectedAt)
-                    connectedAt = since.elapsed();
-                return listening.requests() > 0 || (connectedAt && since.elapsed() - *connectedAt > 50);
-            });
-            if (listening.httpRequests() > 0)
-                kinds.append(vendor);
+        };
+        std::vector<Asked> asked;
+        for (const RouterVendor vendor : RouterVendors::allCases()) {
+            auto listening = std::make_unique<HostileHttpPeer>(Kind::silent);
+            auto probe = std::make_unique<HttpDriverProbe>(clock, vendor, listening->port());
+            asked.push_back({vendor, std::move(listening), std::move(probe), std::nullopt});
         }
+        QElapsedTimer since;
+        since.start();
+        const auto answered = [&](Asked &kind) {
+            if (kind.listening->connections() > 0 && !kind.connectedAt)
+                kind.connectedAt = since.elapsed();
+            const qint64 quietSince = kind.connectedAt.value_or(0);
+            return kind.listening->requests() > 0 || kind.probe->done() ||
+                since.elapsed() - quietSince > 1000;
+        };
+        QTest::qWaitFor([&] { return std::ranges::all_of(asked, answered); }, 10000);
+        QList<RouterVendor> kinds;
+        for (const Asked &kind : asked)
+            if (kind.listening->httpRequests() > 0)
+                kinds.append(kind.vendor);
         return kinds;
     }
 

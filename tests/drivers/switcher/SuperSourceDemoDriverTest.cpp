@@ -54,7 +54,7 @@ struct SuperSourceDemoTest : ::testing::Test {
     }
 };
 
-SuperSourceBox at(qint64 x, std::optional<qint64> source = 1)
+SuperSourceBox boxAt(qint64 x, std::optional<qint64> source = 1)
 {
     SuperSourceBox b;
     b.enabled = true;
@@ -121,7 +121,7 @@ TEST_F(SuperSourceDemoTest, BoxAndLookWrites)
 
 TEST_F(SuperSourceDemoTest, RecallAnimatesOneStepPerIntervalAndAnotherCutsItShort)
 {
-    const QList<SuperSourceBox> three{at(0), at(100), at(200)};
+    const QList<SuperSourceBox> three{boxAt(0), boxAt(100), boxAt(200)};
     const SuperSourceRecall recall{
         7, three, {true, 600, SuperSourceEasing::linear}, std::nullopt, std::nullopt};
     ASSERT_TRUE(set("ssrc.recall", recall.toJson()));
@@ -134,21 +134,21 @@ TEST_F(SuperSourceDemoTest, RecallAnimatesOneStepPerIntervalAndAnotherCutsItShor
     }
     clock.advance(1000);
     EXPECT_EQ(publications(), 37u);
-    EXPECT_EQ(box(0, 2), at(200).wireDescription()) << "a SuperSource out of range moves SuperSource 0";
+    EXPECT_EQ(box(0, 2), boxAt(200).wireDescription()) << "a SuperSource out of range moves SuperSource 0";
     EXPECT_EQ(box(0, 3), QStringLiteral("1,4,760,-420,480,0,0,0,0,0")) << "box 3 keeps its state";
 
     ASSERT_TRUE(
         set("ssrc.recall",
-            SuperSourceRecall{0, {at(-1600)}, recall.animation, std::nullopt, std::nullopt}.toJson()));
+            SuperSourceRecall{0, {boxAt(-1600)}, recall.animation, std::nullopt, std::nullopt}.toJson()));
     clock.advance(16 * 5);
-    ASSERT_TRUE(
-        set("ssrc.recall",
-            SuperSourceRecall{1, {at(0)}, {false, 0, SuperSourceEasing::linear}, std::nullopt, std::nullopt}
-                .toJson()));
+    ASSERT_TRUE(set(
+        "ssrc.recall",
+        SuperSourceRecall{1, {boxAt(0)}, {false, 0, SuperSourceEasing::linear}, std::nullopt, std::nullopt}
+            .toJson()));
     const QString reached = box(0, 0);
     const size_t count = publications();
     clock.advance(2000);
     EXPECT_EQ(publications(), count) << "the first recall stopped";
     EXPECT_EQ(box(0, 0), reached);
-    EXPECT_EQ(box(1, 0), at(0).wireDescription());
+    EXPECT_EQ(box(1, 0), boxAt(0).wireDescription());
 }

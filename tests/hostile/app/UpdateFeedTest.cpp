@@ -103,7 +103,7 @@ TEST_P(UpdateFeed, HoldsAndStallsWithinItsBudget)
     EXPECT_TRUE(ended) << "the check never ended";
     EXPECT_TRUE(box) << "the operator was told nothing";
     EXPECT_LE(held, entry->heldMB * BudgetTable::mb);
-    EXPECT_LE(stall, entry->stallMs);
+    EXPECT_TRUE(StallMeter::within(stall, entry->stallMs));
 }
 
 namespace {

@@ -9,6 +9,11 @@
 
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime counts the heap itself; GCC ships no header declaring it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 // The most heap in use while it watches, above what was in use when it began; sampled from a
 // thread of its own, so that a walk that fills memory for a moment is caught too. Reading the
 // heap walks every free block under the allocator's lock, which on a heap of many small free
@@ -40,8 +45,13 @@ public:
 private:
     static qint64 inUse()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer allocates from its own heap, which malloc's figures never see.
+        return qint64(__sanitizer_get_current_allocated_bytes());
+#else
         const struct mallinfo2 info = ::mallinfo2();
         return qint64(info.uordblks + info.hblkhd);
+#endif
     }
     void stop()
     {

@@ -32,7 +32,7 @@ TEST(CaptureRules, LampsFollowConnectionListsAndLock)
     struct Case {
         Config config;
         bool connected, player;
-        QList<NamedLamp> lamps;
+        QList<CaptureRules::NamedLamp> lamps;
     };
     const Case cases[] = {
         {captureMap({{"Available inputs", "SDI"}, {"Signal locked", "True"}}),

@@ -21,7 +21,7 @@ TeranexConfig teranexMap(std::initializer_list<std::pair<const char *, const cha
 QString lampsOf(const TeranexConfig &config)
 {
     QStringList shown;
-    for (const NamedLamp &lamp : frontLamps(config))
+    for (const TeranexRules::NamedLamp &lamp : frontLamps(config))
         shown.append(
             QStringLiteral("%1:%2:%3").arg(lamp.title).arg(int(lamp.look.tone)).arg(lamp.look.detail));
     return shown.join(QLatin1Char(' '));
@@ -34,10 +34,10 @@ TEST(TeranexRules, FrontPanelLamps)
               "STILL:4:empty PANEL:0:free REMOTE:0:free");
     const TeranexConfig freeRun =
         teranexMap({{"GENLOCK/Type", "Free Run"}, {"GENLOCK/Signal locked", "false"}});
-    EXPECT_EQ(frontLamps(freeRun)[2], (NamedLamp{"GENLOCK", {Tone::unlit, "Free Run"}}));
+    EXPECT_EQ(frontLamps(freeRun)[2], (TeranexRules::NamedLamp{"GENLOCK", {Tone::unlit, "Free Run"}}));
     const TeranexConfig locked = teranexMap(
         {{"GENLOCK/Type", "Ref"}, {"GENLOCK/Signal locked", "TRUE"}, {"GENLOCK/Gen reference", "Tri-level"}});
-    EXPECT_EQ(frontLamps(locked)[2], (NamedLamp{"GENLOCK", {Tone::online, "Tri-level"}}));
+    EXPECT_EQ(frontLamps(locked)[2], (TeranexRules::NamedLamp{"GENLOCK", {Tone::online, "Tri-level"}}));
     EXPECT_EQ(genlockTone(teranexMap({{"GENLOCK/Type", "Ref"}})), Tone::attention);
     const TeranexConfig busy = teranexMap({{"VIDEO INPUT/Signal present", "True"},
                                            {"VIDEO INPUT/Video source", "SDI1"},

@@ -100,6 +100,10 @@ TEST_F(EditorForm, TypingUpdatesInPlaceAndAChangeOfFormKeepsTheSectionsBothShow)
 
     auto panel = newForm(V::sonyController);
     panel->show();
+    // The keyboard is this window's only while it is the active one, whichever window an
+    // earlier test showed last.
+    QApplication::setActiveWindow(panel.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
     for (int n = 0; n < 3; ++n)
         panel->model()->addStandIn();
     QApplication::processEvents();

@@ -25,7 +25,6 @@ protected:
     CrashViews()
     {
         SymbolIcon::installTheme();
-        CrashReportingModes::setCurrent(CrashReportingMode::ask);
         reporter.setEndpoint(service.endpoint());
         reporter.start();
         reporter.attachSecrets([] {
@@ -52,6 +51,11 @@ protected:
         return nullptr;
     }
 
+    // The mode every test starts from, stored before the reporter below reads it: a test that
+    // leaves another mode stored changes no other test.
+    struct AskFirst {
+        AskFirst() { CrashReportingModes::setCurrent(CrashReportingMode::ask); }
+    } askFirst;
     ReportService service;
     AppLog log{std::nullopt};
     ErrorReporter ledger{log};

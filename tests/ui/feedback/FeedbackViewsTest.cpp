@@ -1,5 +1,6 @@
 #include "ui/feedback/FeedbackViews.h"
 #include "core/AppLog.h"
+#include "core/ErrorReporter.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
 #include "diagnostics/DiagnosticSection.h"
@@ -857,8 +858,14 @@ TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
     DiagnosticsIdentity::installID();
     FeedbackViews::install();
     QWidget *made = ViewServices::shared().helpFeedbackPane(nullptr);
-    auto *pane = qobject_cast<HelpFeedbackPane *>(made);
-    ASSERT_TRUE(pane);
+    ASSERT_TRUE(qobject_cast<HelpFeedbackPane *>(made));
+    delete made;
+    // The pane over a reporter of its own, which holds no crash whatever other tests recorded.
+    AppLog log{std::nullopt};
+    ErrorReporter ledger{log};
+    CrashStore store{std::nullopt};
+    CrashReporter crashes{ledger, store};
+    auto *pane = new HelpFeedbackPane(crashes);
     pane->resize(640, 900);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
@@ -930,8 +937,11 @@ TEST(FeedbackViews, ThePaneListsTheOutboxAndResetsTheDiagnosticsId)
 TEST(FeedbackViews, ThePaneListsTheNewestCrashesAndAsksAboutTheWaitingOnes)
 {
     registry();
-    FeedbackViews::install();
-    CrashReporter &crashes = CrashReporter::shared();
+    // A reporter of its own: the records it adds stay out of every other test's.
+    AppLog log{std::nullopt};
+    ErrorReporter ledger{log};
+    CrashStore store{std::nullopt};
+    CrashReporter crashes{ledger, store};
     crashes.setMode(CrashReportingMode::ask);
     QList<CrashRecord> records;
     for (int i = 0; i < 7; ++i) {
@@ -942,13 +952,12 @@ TEST(FeedbackViews, ThePaneListsTheNewestCrashesAndAsksAboutTheWaitingOnes)
         crashes.add(record);
         records.append(record);
     }
-    CrashStore::shared().mark(records[0].id, CrashRecord::State::sent, QStringLiteral("C-7"));
-    CrashStore::shared().mark(records[1].id, CrashRecord::State::sent);
-    CrashStore::shared().mark(records[2].id, CrashRecord::State::declined);
+    store.mark(records[0].id, CrashRecord::State::sent, QStringLiteral("C-7"));
+    store.mark(records[1].id, CrashRecord::State::sent);
+    store.mark(records[2].id, CrashRecord::State::declined);
     crashes.setMode(CrashReportingMode::ask);
 
-    auto *pane = qobject_cast<HelpFeedbackPane *>(ViewServices::shared().helpFeedbackPane(nullptr));
-    ASSERT_TRUE(pane);
+    auto *pane = new HelpFeedbackPane(crashes);
     pane->resize(640, 900);
     pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
@@ -978,7 +987,7 @@ TEST(FeedbackViews, ThePaneListsTheNewestCrashesAndAsksAboutTheWaitingOnes)
     EXPECT_EQ(pane->sendCrashesButton()->text(), u"Send 4 Crash Reports");
     inBothSchemes([&](const QString &scheme) { screenshot(*pane, "pane-crashes-" + scheme); });
     for (int i = 3; i < 6; ++i)
-        CrashStore::shared().mark(records[i].id, CrashRecord::State::declined);
+        store.mark(records[i].id, CrashRecord::State::declined);
     crashes.setMode(CrashReportingMode::ask);
     EXPECT_EQ(pane->sendCrashesButton()->text(), u"Send 1 Crash Report");
     QTest::mouseClick(pane->declineCrashesButton(), Qt::LeftButton);

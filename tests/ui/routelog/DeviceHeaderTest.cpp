@@ -123,6 +123,9 @@ TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
 // The capsule drawn once is drawn again when the strip is widened or the scheme changes.
 TEST(DeviceHeader, TheCapsuleFollowsTheWidthAndTheScheme)
 {
+    // From the light scheme, whichever one an earlier test left.
+    ThemeManager::shared().setTheme(AppTheme::light);
+    QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));
     LogRouter router(16, 12);
     DeviceHeader header(*router);
     header.resize(header.sizeHint().width() + 40, header.sizeHint().height());
