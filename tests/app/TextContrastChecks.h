@@ -74,13 +74,6 @@ struct Reading {
 // Each readable text under the root with its contrast, as the root draws it now.
 inline QList<std::pair<TextSizeChecks::DrawnText, Reading>> readings(QWidget *root)
 {
-    // A text is read at rest: a look fading in on the real clock reads fainter than it stays.
-    QTest::qWaitFor([root] {
-        return std::ranges::none_of(
-            root->findChildren<QAbstractAnimation *>(), [](const QAbstractAnimation *each) {
-                return each->state() == QAbstractAnimation::Running && each->totalDuration() >= 0;
-            });
-    });
     const QImage shot = root->grab().toImage();
     QList<std::pair<TextSizeChecks::DrawnText, Reading>> read;
     for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(root)) {
@@ -95,8 +88,6 @@ inline QList<std::pair<TextSizeChecks::DrawnText, Reading>> readings(QWidget *ro
     return read;
 }
 
-// Every readable text under the root reaches its contrast; each failing text is named once.
-// Returns how many texts it read, so a caller can tell it read some.
 // A fade or a slide that ends is read once it has ended: what stays on screen is what must read.
 // Animations that turn for good (a spinner) are read as they are.
 inline void awaitEndingAnimations(QWidget *root)
@@ -112,6 +103,8 @@ inline void awaitEndingAnimations(QWidget *root)
         2000);
 }
 
+// Every readable text under the root reaches its contrast; each failing text is named once.
+// Returns how many texts it read, so a caller can tell it read some.
 inline int expectTextsReadable(QWidget *root)
 {
     awaitEndingAnimations(root);
