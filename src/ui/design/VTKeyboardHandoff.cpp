@@ -45,14 +45,16 @@ QWidget *nearestIn(QWidget *part, QWidget *window, const QRect &stood)
 }
 
 // Where the keyboard goes from a control that stood at `stood` in `parts`: the control nearest it
-// in the innermost part that still has one.
-QWidget *successor(const QList<QPointer<QWidget>> &parts, QWidget *window, const QRect &stood)
+// in the innermost part that still has one. Where Qt's own move, to the next stop of the tab
+// order, stays in that part (a removed row's next row), it is kept.
+QWidget *successor(const QList<QPointer<QWidget>> &parts, QWidget *window, const QRect &stood,
+                   QWidget *automatic)
 {
     for (const QPointer<QWidget> &part : parts) {
         if (!part || part->window() != window)
             continue;
         if (QWidget *nearest = nearestIn(part, window, stood))
-            return nearest;
+            return automatic && part->isAncestorOf(automatic) ? automatic : nearest;
     }
     return nullptr;
 }
@@ -147,7 +149,7 @@ void VTKeyboardHandoff::handOff()
     const bool gone = !left_ || !left_->isVisibleTo(window) || !left_->isEnabled();
     if (!dropped_ || !gone || window->focusWidget() != automatic_.data())
         return;
-    QWidget *next = successor(parts_, window, stood_);
+    QWidget *next = successor(parts_, window, stood_, automatic_.data());
     if (next && next != window->focusWidget())
         next->setFocus(Qt::OtherFocusReason);
 }
