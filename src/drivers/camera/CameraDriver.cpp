@@ -10,7 +10,6 @@
 #include "drivers/camera/UDPCameraTransport.h"
 #include "drivers/camera/VISCAController.h"
 
-#include <QCoro/QCoroSignal>
 #include <QStringList>
 
 #include <algorithm>
@@ -81,11 +80,9 @@ CameraDriver::~CameraDriver()
     controllers_.clear();
     // A connect still waiting on heads whose answers now come after the driver (or never) ends
     // here, finding the driver torn down, so its task goes with the driver instead of waiting
-    // for good on a signal nothing is left to send.
-    if (outstanding_ > 0) {
-        outstanding_ = 0;
-        Q_EMIT headsSettled();
-    }
+    // for good on heads that are gone.
+    outstanding_ = 0;
+    settle();
 }
 
 std::unique_ptr<CameraController> CameraDriver::makeController(const CameraEndpoint &endpoint) const
@@ -137,8 +134,8 @@ QCoro::Task<> CameraDriver::connect()
         numbers.append(number);
     for (int number : numbers)
         connectHead(number);
-    if (self && outstanding_ > 0)
-        co_await qCoro(this, &CameraDriver::headsSettled);
+    if (self)
+        co_await HeadsSettled{this};
     if (!self || torn_)
         co_return;
     co_await finishConnect();
@@ -159,7 +156,13 @@ QCoro::Task<> CameraDriver::connectHead(int number)
             freshReasons_.insert(number, result.error());
     }
     if (--outstanding_ == 0)
-        Q_EMIT headsSettled();
+        settle();
+}
+
+void CameraDriver::settle()
+{
+    for (const std::coroutine_handle<> waiting : std::exchange(settledWaiters_, {}))
+        waiting.resume();
 }
 
 QCoro::Task<> CameraDriver::finishConnect()

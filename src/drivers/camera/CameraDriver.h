@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QSet>
 
+#include <coroutine>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CameraController;
 class ClockTimer;
@@ -51,11 +53,18 @@ public:
     // The head-state keys of a state.
     static QMap<QString, QString> flatten(const CameraState &state);
 
-Q_SIGNALS:
-    // Every head of the current connect has its outcome.
-    void headsSettled();
-
 private:
+    // Resumes a connect once every head of it has its outcome, at once and in the same call, so a
+    // connect still waiting when the driver goes ends with it: a queued signal of the driver's
+    // would be dropped with the driver and leave its task waiting for good.
+    struct HeadsSettled {
+        CameraDriver *driver;
+        bool await_ready() const { return driver->outstanding_ <= 0; }
+        void await_suspend(std::coroutine_handle<> waiting) { driver->settledWaiters_.push_back(waiting); }
+        void await_resume() const { }
+    };
+    void settle();
+
     std::unique_ptr<CameraController> makeController(const CameraEndpoint &endpoint) const;
     QCoro::Task<> connectHead(int number);
     QCoro::Task<> finishConnect();
@@ -88,6 +97,7 @@ private:
     bool torn_ = false;
     // The connect in progress: heads still out, and the outcomes so far in completion order.
     int outstanding_ = 0;
+    std::vector<std::coroutine_handle<>> settledWaiters_;
     QList<int> reached_;
     QList<int> failed_;
     QMap<int, QString> freshReasons_;
