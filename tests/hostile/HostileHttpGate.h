@@ -111,6 +111,11 @@ public:
     {
         if (answering_ > 0)
             return true;
+        // A connection the lowest-priority acceptor has not yet taken is a request on its way:
+        // the program's time waits for it rather than running out while the peer is not scheduled.
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, 0) > 0)
+            return true;
         const std::lock_guard lock(mutex_);
         return std::any_of(clients_.begin(), clients_.end(), [](int client) {
             int unread = 0;
