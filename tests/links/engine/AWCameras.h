@@ -31,18 +31,15 @@ public:
     std::function<Reply(const QByteArray &address, const QByteArray &target)> answer = confirm;
 
     explicit AWCameras(int cameras)
+        : cameras_(cameras)
     {
-        for (int i = 1; i <= cameras; ++i) {
-            auto server = std::make_unique<QTcpServer>();
-            if (!server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i)), port_))
-                return;
-            port_ = server->serverPort();
-            QObject::connect(
-                server.get(), &QTcpServer::newConnection, server.get(), [this, s = server.get()] {
-                    while (QTcpSocket *peer = s->nextPendingConnection())
-                        QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] { read(peer); });
-                });
-            servers_.push_back(std::move(server));
+        // The port is free on the first address only: a program running beside this one may
+        // hold it on another, so a port that is not free on every address is given up for a new
+        // one.
+        for (int attempt = 0; attempt < 16 && !listening(); ++attempt) {
+            servers_.clear();
+            port_ = 0;
+            listenOnEveryAddress();
         }
     }
 
@@ -57,7 +54,7 @@ public:
     AWCameras &operator=(const AWCameras &) = delete;
 
     quint16 port() const { return port_; }
-    bool listening() const { return !servers_.empty() && servers_.back()->isListening(); }
+    bool listening() const { return int(servers_.size()) == cameras_; }
 
     // "dA1" to "#DA1", "TLR:1" to "TLR:1": what a camera that takes the command answers.
     static Reply confirm(const QByteArray &, const QByteArray &target)
@@ -70,6 +67,22 @@ public:
     }
 
 private:
+    void listenOnEveryAddress()
+    {
+        for (int i = 1; i <= cameras_; ++i) {
+            auto server = std::make_unique<QTcpServer>();
+            if (!server->listen(QHostAddress(QStringLiteral("127.0.0.%1").arg(i)), port_))
+                return;
+            port_ = server->serverPort();
+            QObject::connect(
+                server.get(), &QTcpServer::newConnection, server.get(), [this, s = server.get()] {
+                    while (QTcpSocket *peer = s->nextPendingConnection())
+                        QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] { read(peer); });
+                });
+            servers_.push_back(std::move(server));
+        }
+    }
+
     void read(QTcpSocket *peer)
     {
         QByteArray &buffer = buffers_[peer];
@@ -88,6 +101,7 @@ private:
         peer->disconnectFromHost();
     }
 
+    int cameras_;
     quint16 port_ = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers_;
     QHash<QTcpSocket *, QByteArray> buffers_;
