@@ -99,6 +99,10 @@ inline void expectSameTexts(QWidget *kept, QWidget *fresh, const std::function<v
             area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->minimum());
         }
     settle();
+    // What a view asks of the network as it opens (the update feed's live build) answers on the
+    // real clock: the two are read once that has come to rest, and a text that stays stale still
+    // differs after the wait.
+    (void)QTest::qWaitFor([&] { return drawnTexts(kept) == drawnTexts(fresh); }, 3000);
     const QStringList now = drawnTexts(kept);
     const QStringList built = drawnTexts(fresh);
     for (const QString &text : without(now, built))
