@@ -106,21 +106,25 @@ public:
 
     // A request is unread on a connection, read and not yet answered whole, or answered by the
     // trickle while it lasts. Answers that never end are left out, and so is the trickle's last
-    // answer once spent: the client's own bounds and deadlines end those.
+    // answer once spent: the client's own bounds and deadlines end those. A request moves from the
+    // listener to its connection to being answered, and is looked for in that order, so that one
+    // that moves on while it is looked for is found at its next place.
     bool answering() const override
     {
-        if (answering_ > 0)
-            return true;
         // A connection the lowest-priority acceptor has not yet taken is a request on its way:
         // the program's time waits for it rather than running out while the peer is not scheduled.
         pollfd waiting{listener_, POLLIN, 0};
         if (::poll(&waiting, 1, 0) > 0)
             return true;
-        const std::lock_guard lock(mutex_);
-        return std::any_of(clients_.begin(), clients_.end(), [](int client) {
-            int unread = 0;
-            return ::ioctl(client, FIONREAD, &unread) == 0 && unread > 0;
-        });
+        {
+            const std::lock_guard lock(mutex_);
+            if (std::any_of(clients_.begin(), clients_.end(), [](int client) {
+                    int unread = 0;
+                    return ::ioctl(client, FIONREAD, &unread) == 0 && unread > 0;
+                }))
+                return true;
+        }
+        return answering_ > 0;
     }
 
 private:
@@ -141,10 +145,12 @@ private:
             pollfd waiting{listener_, POLLIN, 0};
             if (::poll(&waiting, 1, 20) <= 0)
                 continue;
+            // Taken and listed at once, under the lock `answering()` reads them by: a connection
+            // is always either waiting on the listener or listed.
+            const std::lock_guard lock(mutex_);
             const int client = ::accept(listener_, nullptr, nullptr);
             if (client < 0)
                 continue;
-            const std::lock_guard lock(mutex_);
             clients_.push_back(client);
             connections_.emplace_back([this, client] {
                 Connection connection{client};
@@ -189,41 +195,63 @@ private:
         }
     }
 
+    // A request from its first byte on the connection to the end of its answer: the program's
+    // time waits for it, even while the lowest-priority thread that reads it and makes its answer
+    // is not scheduled. Answers that never end let go of it as they begin.
+    class Answering {
+    public:
+        explicit Answering(std::atomic<int> &count)
+            : count_(&count)
+        {
+            ++*count_;
+        }
+        ~Answering() { end(); }
+        Answering(const Answering &) = delete;
+        Answering &operator=(const Answering &) = delete;
+        void end()
+        {
+            if (count_)
+                --*count_;
+            count_ = nullptr;
+        }
+
+    private:
+        std::atomic<int> *count_;
+    };
+
     void serve(Connection &connection)
     {
         while (!stop_) {
+            if (connection.pending.isEmpty() && !awaitBytes(connection.client))
+                return;
+            Answering answering(answering_);
             const std::optional<QByteArray> raw = readRequest(connection.client, connection.pending);
             if (!raw)
                 return;
             bool goOn = false;
             if (const auto always = always_.constFind(parse(*raw).target); always != always_.cend()) {
                 std::atomic<qint64> unused{0};
-                ++answering_;
-                goOn = put(connection.client, *always, unused);
-                --answering_;
-                if (!goOn)
+                if (!put(connection.client, *always, unused))
                     return;
                 continue;
             }
             switch (nextTurn()) {
             case Turn::forward:
-                ++answering_;
                 goOn = forward(connection, *raw);
-                --answering_;
                 break;
             case Turn::atBound:
-                ++answering_;
                 goOn = put(connection.client, withLength(answer_(parse(*raw), answered_++)), burstSent_);
-                --answering_;
                 break;
             case Turn::endlessChunked:
+                answering.end();
                 endlessChunked(connection.client);
                 return;
             case Turn::endlessHeaders:
+                answering.end();
                 endlessHeaders(connection.client);
                 return;
             case Turn::trickle:
-                trickleThenHang(connection.client, withLength(answer_(parse(*raw), answered_++)));
+                trickleThenHang(connection.client, withLength(answer_(parse(*raw), answered_++)), answering);
                 return;
             }
             if (!goOn)
@@ -267,20 +295,19 @@ private:
     // A piece a write, a millisecond apart, until the trickle is spent; then the answer hangs,
     // unfinished, until the client gives it up. A client that gives up first leaves the rest of the
     // trickle to a later answer.
-    void trickleThenHang(int client, const QByteArray &answer)
+    void trickleThenHang(int client, const QByteArray &answer, Answering &answering)
     {
         const int yes = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        ++answering_;
         for (qsizetype at = 0; at < answer.size() && trickleSent_ < trickle_ && !stop_; at += tricklePiece) {
             if (!put(client, answer.mid(at, tricklePiece), trickleSent_)) {
-                --answering_;
+                answering.end();
                 trickling_ = false;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        --answering_;
+        answering.end();
         idleUntilGone(client);
     }
 
@@ -352,6 +379,17 @@ private:
         const QByteArray message = pending.left(whole);
         pending.remove(0, whole);
         return message;
+    }
+
+    // Waits, reading nothing, until the client sends or goes; false once told to stop.
+    bool awaitBytes(int socket) const
+    {
+        while (!stop_) {
+            pollfd waiting{socket, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) > 0)
+                return true;
+        }
+        return false;
     }
 
     bool receive(int socket, QByteArray &into) const
