@@ -33,7 +33,12 @@ protected:
     void SetUp() override
     {
         TransferEngineTest::SetUp();
-        ASSERT_TRUE(ftp.startVsftpd()) << qPrintable(ftp.failure());
+        // The stalled decks beside this one listen at its port on addresses of their own.
+        QList<QHostAddress> decks;
+        for (int i = 1; i <= 5; ++i)
+            decks << QHostAddress(QStringLiteral("127.0.0.%1").arg(i));
+        ASSERT_TRUE(ftp.startVsftpd(QStringLiteral("127.0.0.1"), TestSupport::freePortOn(decks)))
+            << qPrintable(ftp.failure());
         ftp.put(QStringLiteral("/A001.mov"), "clip");
         ftp.put(QStringLiteral("/2/B10.mov"), "clip-ten");
         ftp.put(QStringLiteral("/2/B2.mov"), "clip-two");

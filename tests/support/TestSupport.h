@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <malloc.h>
+#include <memory>
 #include <optional>
 #include <time.h>
 #include <utility>
@@ -51,12 +52,30 @@ inline QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text));
 }
 
+// A TCP port that was free a moment ago on each of `addresses`, for fixtures that share one port
+// across loopback addresses of their own: a port free on the first may be held on another by a
+// program running beside this one, and is then given up for a new one. 0 when none was found.
+inline quint16 freePortOn(const QList<QHostAddress> &addresses)
+{
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        std::vector<std::unique_ptr<QTcpServer>> held;
+        quint16 port = 0;
+        for (const QHostAddress &address : addresses) {
+            held.push_back(std::make_unique<QTcpServer>());
+            if (!held.back()->listen(address, port))
+                break;
+            port = held.back()->serverPort();
+        }
+        if (!held.empty() && held.size() == size_t(addresses.size()) && held.back()->isListening())
+            return port;
+    }
+    return 0;
+}
+
 // A loopback TCP port that was free a moment ago, for code that must be given a port number.
 inline quint16 freePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return probe.serverPort();
+    return freePortOn({QHostAddress(QHostAddress::LocalHost)});
 }
 
 // Keeps the result of a task that the test does not wait for.

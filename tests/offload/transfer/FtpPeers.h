@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,7 +49,7 @@ public:
         const QByteArray dest = QFile::encodeName(root() + QStringLiteral("/dest"));
         if (::chown(dest.constData(), ftpUid(), ftpGid()) != 0)
             return fail(QStringLiteral("cannot hand /dest to the ftp user"));
-        port_ = port > 0 ? port : freePort();
+        port_ = port > 0 ? port : TestSupport::freePort();
         const QString config =
             QStringLiteral("listen=YES\nlisten_address=%4\nlisten_port=%1\n"
                            "background=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
@@ -99,13 +101,6 @@ private:
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
-    }
-
-    static int freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
     }
 
     static uid_t ftpUid()

@@ -2,6 +2,7 @@
 // listening as the device on loopback: the bytes socat dumps must be the editor's preview.
 #include "DevicePanelRig.h"
 #include "groups/CommandStore.h"
+#include "support/TestSupport.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolView.h"
 #include "ui/devices/CommandRow.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,8 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -64,52 +65,46 @@ TEST(CustomCommandEditor, TypedPayloadsPreviewAndGateSave)
     EXPECT_EQ(blank.delayLabel()->text(), "Delay after sending: 0.1s");
 }
 
-// socat listening as the device: it dumps what it receives in hex and answers "OK".
+// socat listening as the device: it answers "OK" and keeps a raw copy of what it receives in a
+// file of its own, apart from its log, where the forked command's lines may fall between a hex
+// dump's lines.
 struct SocatDevice {
     QProcess process;
+    QTemporaryDir folder;
     quint16 port = 0;
 
     bool start()
     {
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            port = probe.serverPort();
-        }
+        port = TestSupport::freePort();
         process.start("socat",
-                      {"-d", "-d", "-x", QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                      {"-d", "-d", "-r", copy(),
+                       QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
                        "SYSTEM:read line; printf 'OK\\r\\n'; cat >/dev/null"});
         if (!process.waitForStarted())
             return false;
         // socat says when it listens; no probe connection, which it would take as its one peer.
-        return QTest::qWaitFor([&] { return dump().contains("listening on"); }, 3000);
+        return QTest::qWaitFor([&] { return log().contains("listening on"); }, 3000);
     }
-    QString dump()
+    QString log()
     {
-        all_ += QString::fromLatin1(process.readAllStandardError());
-        return all_;
+        log_ += QString::fromLatin1(process.readAllStandardError());
+        return log_;
     }
     ~SocatDevice()
     {
         process.kill();
         process.waitForFinished();
     }
-    // The hex bytes socat dumped for data it received, in lower case.
-    QString received()
+    // The bytes socat received, as lower-case hex pairs.
+    QString received() const
     {
-        QStringList bytes;
-        bool incoming = false;
-        for (const QString &line : dump().split('\n')) {
-            if (line.startsWith('>') || line.startsWith('<'))
-                incoming = line.startsWith('>');
-            else if (incoming && line.startsWith(' '))
-                bytes.append(line.section("  ", 0, 0).trimmed());
-        }
-        return bytes.join(' ').toLower();
+        QFile file(copy());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex(' ')) : QString();
     }
 
 private:
-    QString all_;
+    QString copy() const { return folder.filePath(QStringLiteral("received")); }
+    QString log_;
 };
 
 struct CustomPanel : DevicePanelRig {

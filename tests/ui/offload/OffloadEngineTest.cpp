@@ -31,19 +31,6 @@ QPushButton *engineButton(QWidget *box, const QString &text)
     return nullptr;
 }
 
-// A port free on both loopback addresses the two decks answer from.
-int sharedFreePort()
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QTcpServer first;
-        QTcpServer second;
-        if (first.listen(QHostAddress(QStringLiteral("127.0.0.1"))) &&
-            second.listen(QHostAddress(QStringLiteral("127.0.0.2")), first.serverPort()))
-            return first.serverPort();
-    }
-    return 0;
-}
-
 } // namespace
 
 // The panel over the real offload engine, which copies from two vsftpd decks (127.0.0.1 and
@@ -54,7 +41,8 @@ class OffloadOnEngine : public OffloadPanelRig {
 protected:
     FtpPeer deckA;
     FtpPeer deckB;
-    const quint16 controlPort = quint16(sharedFreePort());
+    const quint16 controlPort = TestSupport::freePortOn(
+        {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("127.0.0.2"))});
     HyperDeckFixture controlA{QHostAddress(QStringLiteral("127.0.0.1")), controlPort};
     HyperDeckFixture controlB{QHostAddress(QStringLiteral("127.0.0.2")), controlPort};
     QTemporaryDir landing{QDir::currentPath() + QStringLiteral("/offload-landing-XXXXXX")};
@@ -65,7 +53,8 @@ protected:
     // Deck A holds one clip of today; deck B two of today and one of four days ago.
     void startEngine(int deckBRate = 0)
     {
-        const int port = sharedFreePort();
+        const int port = TestSupport::freePortOn(
+            {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("127.0.0.2"))});
         ASSERT_GT(port, 0);
         ASSERT_TRUE(deckA.startVsftpd(QStringLiteral("127.0.0.1"), port)) << deckA.failure().toStdString();
         ASSERT_TRUE(deckB.startVsftpd(QStringLiteral("127.0.0.2"), port, deckBRate))
