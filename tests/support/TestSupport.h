@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RouterDriverEvent.h"
+#include "support/FreePort.h"
 
 #include <QCoro/QCoroTask>
 #include <QHostAddress>
@@ -50,32 +51,6 @@ inline void run(QCoro::Task<> &&task)
 inline QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text));
-}
-
-// A TCP port that was free a moment ago on each of `addresses`, for fixtures that share one port
-// across loopback addresses of their own: a port free on the first may be held on another by a
-// program running beside this one, and is then given up for a new one. 0 when none was found.
-inline quint16 freePortOn(const QList<QHostAddress> &addresses)
-{
-    for (int attempt = 0; attempt < 32; ++attempt) {
-        std::vector<std::unique_ptr<QTcpServer>> held;
-        quint16 port = 0;
-        for (const QHostAddress &address : addresses) {
-            held.push_back(std::make_unique<QTcpServer>());
-            if (!held.back()->listen(address, port))
-                break;
-            port = held.back()->serverPort();
-        }
-        if (!held.empty() && held.size() == size_t(addresses.size()) && held.back()->isListening())
-            return port;
-    }
-    return 0;
-}
-
-// A loopback TCP port that was free a moment ago, for code that must be given a port number.
-inline quint16 freePort()
-{
-    return freePortOn({QHostAddress(QHostAddress::LocalHost)});
 }
 
 // Keeps the result of a task that the test does not wait for.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/TestSupport.h"
+#include "../../support/FreePort.h"
 
 #include <QDir>
 #include <QFile>
