@@ -1,5 +1,7 @@
 #include "core/JsonCursor.h"
 
+#include "core/HexDigit.h"
+
 #include <QByteArray>
 
 #include <cmath>
@@ -11,17 +13,6 @@ namespace {
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (isDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool isContinuation(uchar byte)
@@ -170,7 +161,7 @@ bool JsonCursor::escape(QString &out)
         return fail("an escape sequence is invalid");
     char16_t unit = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hexValue(*at_++);
+        const int digit = hexDigit(*at_++);
         if (digit < 0)
             return fail("an escape sequence is invalid");
         unit = char16_t(unit * 16 + digit);

@@ -1,5 +1,7 @@
 #include "core/ServerPassword.h"
 
+#include "core/HexDigit.h"
+
 #include <QByteArray>
 
 namespace {
@@ -69,17 +71,6 @@ std::optional<UserInfo> userInfo(QStringView text)
     return UserInfo{*start, *start + at, colon < 0 ? -1 : *start + colon};
 }
 
-int percentDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The password as the server is to receive it: each "%" and two hex digits is the byte it
 // stands for, read as UTF-8; a "%" without them is itself, as URL readers take it.
 QString decoded(QStringView typed)
@@ -88,8 +79,8 @@ QString decoded(QStringView typed)
     QByteArray out;
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? percentDigit(bytes[i + 1]) : -1;
-        const int low = high >= 0 ? percentDigit(bytes[i + 2]) : -1;
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? hexDigit(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(bytes[i + 2]) : -1;
         if (low >= 0) {
             out.append(char(high * 16 + low));
             i += 2;

@@ -1,6 +1,7 @@
 #include "groups/CustomCommand.h"
 
 #include "core/EnumNames.h"
+#include "core/HexDigit.h"
 #include "core/JsonFields.h"
 
 #include <array>
@@ -9,18 +10,6 @@ namespace {
 
 constexpr auto encodingNames = enumNames<CustomCommand::Encoding>("ascii", "hex", "escaped");
 constexpr auto terminatorNames = enumNames<CustomCommand::Terminator>("none", "cr", "lf", "crlf", "null");
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 std::optional<QByteArray> hexBytes(const QString &payload)
 {
@@ -33,8 +22,8 @@ std::optional<QByteArray> hexBytes(const QString &payload)
         return std::nullopt;
     QByteArray bytes;
     for (qsizetype i = 0; i < kept.size(); i += 2) {
-        const int high = hexDigit(kept.at(i));
-        const int low = hexDigit(kept.at(i + 1));
+        const int high = hexDigit(kept.at(i).unicode());
+        const int low = hexDigit(kept.at(i + 1).unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.append(char(high * 16 + low));
@@ -60,8 +49,8 @@ std::optional<char> escapeByte(const QString &payload, qsizetype &i)
     case u'x': {
         if (i + 2 > payload.size())
             return std::nullopt;
-        const int high = hexDigit(payload.at(i));
-        const int low = hexDigit(payload.at(i + 1));
+        const int high = hexDigit(payload.at(i).unicode());
+        const int low = hexDigit(payload.at(i + 1).unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         i += 2;

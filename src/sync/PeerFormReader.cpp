@@ -1,5 +1,6 @@
 #include "sync/PeerFormReader.h"
 
+#include "core/HexDigit.h"
 #include "core/Json.h"
 #include "groups/ReferenceDate.h"
 
@@ -11,17 +12,6 @@
 #include <limits>
 
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool isSpace(char c)
 {
