@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/OperatorDayRig.h"
+#include "control/ReportBounds.h"
+#include "core/TextRules.h"
 #include "hostile/BudgetTable.h"
+#include "hostile/HostileKinds.h"
 #include "hostile/StallMeter.h"
 #include "offload/transfer/HeapRise.h"
 
 #include <iostream>
+#include <optional>
 
 // The application as its executable builds it (the rig's VantrelApp and main window at the
 // default size, every view registered), with the hostile device's panel chosen in the sidebar,
@@ -21,6 +25,19 @@ namespace HostileAppBudget {
 inline constexpr qint64 panelHeldMB = 16;
 
 } // namespace HostileAppBudget
+
+// Half the labels of one side of the largest Videohub renamed in a block, as long as a label may
+// be and new in every block (the protocol's blocks end within a megabyte): the inputs' halves and
+// the outputs' halves in turn, each block relaying every row of its list.
+inline QByteArray renamingHalfASide(qint64 chunk)
+{
+    QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
+    const qsizetype half = ReportBounds::ports / 2;
+    for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
+        text +=
+            HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
+    return text + '\n';
+}
 
 struct Measure {
     qint64 heldBytes = 0;
@@ -43,12 +60,16 @@ protected:
         Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), true);
     }
 
-    // The application launched on the one device, its panel chosen in the sidebar once connected.
-    void showConnected(const RouterConnection &device, const char *panelClass)
+    // The application launched on the one device, its panel chosen in the sidebar once connected
+    // (a router's in `mode`, where given).
+    void showConnected(const RouterConnection &device, const char *panelClass,
+                       std::optional<RouteViewMode> mode = std::nullopt)
     {
         launchWith({device});
         ASSERT_TRUE(runUntil([&] { return store().controller(device)->isConnected(); }, 20000))
             << "the device did not connect";
+        if (mode)
+            store().controller(device)->setViewMode(*mode);
         click(device.id);
         ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
         EXPECT_STREQ(panel()->panel()->metaObject()->className(), panelClass);

@@ -5,28 +5,10 @@
 
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "hostile/HostileGate.h"
-#include "hostile/HostileKinds.h"
 
 #include "control/ReportBounds.h"
 #include "core/TextRules.h"
 #include "ui/panel/DestinationListView.h"
-
-namespace {
-
-// Half the labels of one side renamed, as long as a label may be and new in every block (the
-// protocol's blocks end within a megabyte): the inputs' halves and the outputs' halves in turn,
-// each block relaying every row of its list.
-QByteArray labelsRewrite(qint64 chunk)
-{
-    QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
-    const qsizetype half = ReportBounds::ports / 2;
-    for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
-        text +=
-            HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
-    return text + '\n';
-}
-
-} // namespace
 
 TEST_F(HostileApp, VideohubRenamingEveryPortOfTheShownListsStaysWithinAQuarterSecond)
 {
@@ -35,17 +17,12 @@ TEST_F(HostileApp, VideohubRenamingEveryPortOfTheShownListsStaysWithinAQuarterSe
     HostileGate gate(fixture.port());
     const RouterConnection hub = RouterTestSupport::loopbackRecord(
         QStringLiteral("Renaming hub"), RouterVendor::blackmagicVideohub, gate.port());
-    launchWith({hub});
+    ASSERT_NO_FATAL_FAILURE(showConnected(hub, "RoutingArea", RouteViewMode::list));
     RouterController *controller = store().controller(hub);
-    ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }, 20000)) << "the device did not connect";
-    controller->setViewMode(RouteViewMode::list);
-    click(hub.id);
-    ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
-    settle();
     ASSERT_NE(panel()->findChild<DestinationListView *>(), nullptr) << "the lists are shown";
     HeapRise heap;
     StallMeter stalls;
-    gate.flood(labelsRewrite, 16 * BudgetTable::mb, trickleBytes);
+    gate.flood(renamingHalfASide, 16 * BudgetTable::mb, trickleBytes);
     EXPECT_TRUE(runUntil([&] { return gate.sentAll(); }, 600'000))
         << "the application stopped reading its device";
     runUntil([] { return false; }, 1000);

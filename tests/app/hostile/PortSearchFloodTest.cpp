@@ -6,7 +6,6 @@
 
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "hostile/HostileGate.h"
-#include "hostile/HostileKinds.h"
 
 #include "control/ReportBounds.h"
 #include "core/TextRules.h"
@@ -17,18 +16,6 @@
 namespace {
 
 const BudgetTable::Entry &searchViews = BudgetTable::settingsViews;
-
-// Half the labels of one side renamed in every block, as long as a label may be and new each
-// time, the inputs' halves and the outputs' halves in turn.
-QByteArray renamingHalfASide(qint64 chunk)
-{
-    QByteArray text = chunk % 4 < 2 ? "INPUT LABELS:\n" : "OUTPUT LABELS:\n";
-    const qsizetype half = ReportBounds::ports / 2;
-    for (qsizetype port = chunk % 2 * half; port < (chunk % 2 + 1) * half; ++port)
-        text +=
-            HostileKinds::number(port) + ' ' + HostileKinds::longName(chunk, port, deviceTextLimit) + '\n';
-    return text + '\n';
-}
 
 bool everyPortRenamed(const RouterController &controller)
 {
@@ -55,12 +42,8 @@ TEST_P(HostilePortSearch, SearchFieldsOfAVideohubRenamingEveryPortStayWithinTheV
     HostileGate gate(fixture.port());
     const RouterConnection hub = RouterTestSupport::loopbackRecord(
         QStringLiteral("Searched hub"), RouterVendor::blackmagicVideohub, gate.port());
-    launchWith({hub});
+    ASSERT_NO_FATAL_FAILURE(showConnected(hub, "RoutingArea", GetParam()));
     RouterController *controller = store().controller(hub);
-    ASSERT_TRUE(runUntil([&] { return controller->isConnected(); }, 20000)) << "the device did not connect";
-    controller->setViewMode(GetParam());
-    click(hub.id);
-    ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));
     RoutingSearchFields *fields = panel()->searchFields();
     ASSERT_NE(fields, nullptr);
     QTest::keyClicks(&fields->sources(), QStringLiteral("xx"));
