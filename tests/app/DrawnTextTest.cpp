@@ -107,10 +107,7 @@ TEST_P(DrawnTextTest, EveryPanelShowsNamesAsTyped)
     layout.name = hostileName;
     layouts.add({layout});
     if (GetParam().group) {
-        sidebar().newGroup(devices.first(), {devices.last()});
-        settle();
-        ASSERT_EQ(store().groups().groups().size(), 1);
-        click(store().groups().groups().first().id);
+        ASSERT_NO_FATAL_FAILURE(showKind(devices, true));
     } else {
         click(devices.first().id);
         // A type a simulator cannot bring online shows its connect prompt, which is read as it is.

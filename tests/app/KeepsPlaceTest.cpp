@@ -61,17 +61,6 @@ protected:
         Bonjour::install(nullptr);
     }
 
-    static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
-    {
-        RouterConnection device;
-        device.name = name;
-        device.vendor = RouterVendor::simulator;
-        device.simulates = simulates;
-        device.simSourceCount = 14;
-        device.simDestinationCount = 12;
-        return device;
-    }
-
     // The devices around the one shown, and a device that never answers, so that the offline
     // sheet has a row.
     QList<RouterConnection> around() const { return {switcher_, router_, deck_, offline_}; }
@@ -201,20 +190,10 @@ protected:
     QUuid showPanel()
     {
         const QString name = QStringLiteral("Shown ") + RouterVendors::shortName(GetParam().vendor);
-        QList<RouterConnection> devices{simulated(name, GetParam().vendor)};
-        if (GetParam().group)
-            devices << simulated(name + QStringLiteral(" B"), GetParam().vendor);
+        const QList<RouterConnection> devices = kindDevices(name, GetParam().vendor, GetParam().group);
         launchAround(devices);
         record();
-        if (GetParam().group) {
-            sidebar().newGroup(devices.first(), {devices.last()});
-            settle();
-            EXPECT_EQ(store().groups().groups().size(), 1);
-            click(store().groups().groups().first().id);
-        } else {
-            click(devices.first().id);
-            runUntil([&] { return panel() && panel()->controller().isConnected(); });
-        }
+        showKind(devices, GetParam().group, 8000);
         land();
         return devices.first().id;
     }

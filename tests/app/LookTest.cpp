@@ -27,17 +27,6 @@ const char *lookThemeName(AppTheme theme)
 
 class LookRig : public OperatorDayRig {
 protected:
-    static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
-    {
-        RouterConnection device;
-        device.name = name;
-        device.vendor = RouterVendor::simulator;
-        device.simulates = simulates;
-        device.simSourceCount = 14;
-        device.simDestinationCount = 12;
-        return device;
-    }
-
     void inBothThemes(QWidget *root)
     {
         for (const AppTheme theme : lookThemes) {
@@ -66,28 +55,16 @@ class LookTest : public LookRig, public ::testing::WithParamInterface<PanelKind>
 protected:
     QList<RouterConnection> devicesOfKind() const
     {
-        const QString name = QStringLiteral("Look ") + QString::fromLatin1(GetParam().name);
-        QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
-        if (GetParam().group)
-            devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
-        return devices;
+        return kindDevices(QStringLiteral("Look ") + QString::fromLatin1(GetParam().name),
+                           GetParam().simulates, GetParam().group);
     }
 
     // The application launched on the devices, showing their panel or their group's page.
     void showPanel(const QList<RouterConnection> &devices)
     {
         launchWith(devices);
-        if (GetParam().group) {
-            if (store().groups().groups().isEmpty())
-                sidebar().newGroup(devices.first(), {devices.last()});
-            settle();
-            ASSERT_EQ(store().groups().groups().size(), 1);
-            click(store().groups().groups().first().id);
-        } else {
-            click(devices.first().id);
-            ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
-        }
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showKind(devices, GetParam().group, 8000));
+        ASSERT_TRUE(GetParam().group || (panel() && panel()->controller().isConnected()));
     }
 };
 

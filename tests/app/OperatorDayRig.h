@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 // The real application on fake time: every view registered as the executable registers them,
 // the simulated devices' drivers, a private store folder, and one main window at the default size.
 class OperatorDayRig : public AppFixture {
@@ -117,6 +119,48 @@ protected:
                 return row;
         }
         return -1;
+    }
+
+    // A simulated device of `simulates` (a plain router for none), with a few ports a side.
+    static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates,
+                                      int sources = 14, int destinations = 12)
+    {
+        RouterConnection device;
+        device.name = name;
+        device.vendor = RouterVendor::simulator;
+        device.simulates = simulates;
+        device.simSourceCount = sources;
+        device.simDestinationCount = destinations;
+        return device;
+    }
+
+    // What a sweep of one kind launches: a simulated device of it, and a second ("… B") where the
+    // kind is a group of two.
+    static QList<RouterConnection> kindDevices(const QString &name, std::optional<RouterVendor> simulates,
+                                               bool group, int sources = 14, int destinations = 12)
+    {
+        QList<RouterConnection> devices{simulated(name, simulates, sources, destinations)};
+        if (group)
+            devices << simulated(name + QStringLiteral(" B"), simulates, sources, destinations);
+        return devices;
+    }
+
+    // A kind's page chosen in the sidebar: its group's, made of the two devices where the kind is a
+    // group, or the first device's panel once it is connected. A type a simulator cannot bring
+    // online shows its connect prompt once `connectMs` of the program's time has passed.
+    void showKind(const QList<RouterConnection> &devices, bool group, qint64 connectMs = 2000)
+    {
+        if (group) {
+            if (store().groups().groups().isEmpty())
+                sidebar().newGroup(devices.first(), {devices.last()});
+            settle();
+            ASSERT_EQ(store().groups().groups().size(), 1);
+            click(store().groups().groups().first().id);
+        } else {
+            click(devices.first().id);
+            runUntil([&] { return panel() && panel()->controller().isConnected(); }, connectMs);
+        }
+        settle();
     }
 
     // A click on the device's or group's row, as the operator selects it.

@@ -15,22 +15,10 @@ class PageWidthTest : public OperatorDayRig, public ::testing::WithParamInterfac
 
 TEST_P(PageWidthTest, APageKeepsItsWidthWhenItStartsToScroll)
 {
-    RouterConnection device;
-    device.name = QStringLiteral("Paged");
-    device.vendor = RouterVendor::simulator;
-    device.simulates = GetParam().simulates;
-    RouterConnection second = device;
-    second.id = QUuid::createUuid();
-    second.name = QStringLiteral("Paged B");
-    launchWith({device, second});
-    if (GetParam().group) {
-        sidebar().newGroup(device, {second});
-        settle();
-        click(store().groups().groups().first().id);
-    } else {
-        click(device.id);
-        runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000);
-    }
+    const QList<RouterConnection> devices =
+        kindDevices(QStringLiteral("Paged"), GetParam().simulates, GetParam().group);
+    launchWith(devices);
+    showKind(devices, GetParam().group);
     window->resize(1180, 2000);
     settle();
     for (PanelPage *page : window->detail()->findChildren<PanelPage *>()) {
@@ -66,25 +54,13 @@ int footOf(const QWidget *widget)
 // scrolled over empty space below its last card.
 TEST_P(PageWidthTest, APageScrollsOnlyWhenItsCardsNeedIt)
 {
-    RouterConnection device;
-    device.name = QStringLiteral("Paged");
-    device.vendor = RouterVendor::simulator;
-    device.simulates = GetParam().simulates;
-    RouterConnection second = device;
-    second.id = QUuid::createUuid();
-    second.name = QStringLiteral("Paged B");
-    launchWith({device, second});
+    const QList<RouterConnection> devices =
+        kindDevices(QStringLiteral("Paged"), GetParam().simulates, GetParam().group);
+    launchWith(devices);
     // Opened in a small window and then made larger, as an operator does with a new window.
     window->resize(940, 560);
     settle();
-    if (GetParam().group) {
-        sidebar().newGroup(device, {second});
-        settle();
-        click(store().groups().groups().first().id);
-    } else {
-        click(device.id);
-        runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000);
-    }
+    showKind(devices, GetParam().group);
     for (const QSize size : {QSize(940, 560), QSize(1600, 975)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         window->resize(size);

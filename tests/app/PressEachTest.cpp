@@ -121,14 +121,10 @@ class PressEachTest : public PressEachRig, public ::testing::WithParamInterface<
 TEST_P(PressEachTest, EveryButtonOfThePanelAndEverySheetItOpens)
 {
     const QString name = QStringLiteral("Press ") + QString::fromLatin1(GetParam().name);
-    QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
-    if (GetParam().group)
-        devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
+    const QList<RouterConnection> devices = kindDevices(name, GetParam().simulates, GetParam().group, 12, 12);
     launchWith(devices);
     if (GetParam().group) {
-        sidebar().newGroup(devices.first(), {devices.last()});
-        settle();
-        click(store().groups().groups().first().id);
+        ASSERT_NO_FATAL_FAILURE(showKind(devices, true));
     } else {
         showDevice(devices.first().id);
     }

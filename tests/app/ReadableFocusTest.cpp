@@ -25,15 +25,10 @@ namespace {
 
 class ReadableFocusTest : public OperatorDayRig {
 protected:
+    // Few ports, so that a walk by the keyboard stays short.
     static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
     {
-        RouterConnection device;
-        device.name = name;
-        device.vendor = RouterVendor::simulator;
-        device.simulates = simulates;
-        device.simSourceCount = 8;
-        device.simDestinationCount = 8;
-        return device;
+        return OperatorDayRig::simulated(name, simulates, 8, 8);
     }
 
     // The application on a router, a deck and a grouped pair, the usage question answered.
@@ -230,19 +225,11 @@ class PanelFocusTest : public ReadableFocusTest, public ::testing::WithParamInte
 // Every panel a simulated device brings up, walked by Tab and Right from its first control.
 TEST_P(PanelFocusTest, EveryPanelShowsTheKeyboardAtEveryStop)
 {
-    RouterConnection device = simulated(QStringLiteral("Walked"), GetParam().simulates);
-    RouterConnection second = simulated(QStringLiteral("Walked B"), GetParam().simulates);
+    const QList<RouterConnection> devices =
+        kindDevices(QStringLiteral("Walked"), GetParam().simulates, GetParam().group, 8, 8);
     Analytics::shared().acknowledgeDisclosure();
-    launchWith({device, second});
-    if (GetParam().group) {
-        sidebar().newGroup(device, {second});
-        settle();
-        click(store().groups().groups().first().id);
-    } else {
-        click(device.id);
-        runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000);
-    }
-    settle();
+    launchWith(devices);
+    showKind(devices, GetParam().group);
     walkDetail();
 }
 

@@ -12,17 +12,6 @@
 // new scheme at once, so none is left in the old scheme's colour on the new background.
 namespace {
 
-RouterConnection simulated(const QString &name, RouterVendor kind)
-{
-    RouterConnection device;
-    device.name = name;
-    device.vendor = RouterVendor::simulator;
-    device.simulates = kind;
-    device.simSourceCount = 12;
-    device.simDestinationCount = 12;
-    return device;
-}
-
 QHash<QRgb, int> colourCounts(const QImage &image)
 {
     QHash<QRgb, int> counts;

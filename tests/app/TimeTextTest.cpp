@@ -23,17 +23,6 @@ namespace {
 
 class TimeTextRig : public OperatorDayRig {
 protected:
-    static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
-    {
-        RouterConnection device;
-        device.name = name;
-        device.vendor = RouterVendor::simulator;
-        device.simulates = simulates;
-        device.simSourceCount = 14;
-        device.simDestinationCount = 12;
-        return device;
-    }
-
     std::function<void()> settler()
     {
         return [this] { settle(); };
@@ -89,29 +78,16 @@ class TimeTextTest : public TimeTextRig, public ::testing::WithParamInterface<Pa
 protected:
     QList<RouterConnection> devicesOfKind() const
     {
-        const QString name = QStringLiteral("Timed ") + QString::fromLatin1(GetParam().name);
-        QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
-        if (GetParam().group)
-            devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
-        return devices;
+        return kindDevices(QStringLiteral("Timed ") + QString::fromLatin1(GetParam().name),
+                           GetParam().simulates, GetParam().group);
     }
 
+    // A type a simulator cannot bring online shows its connect prompt, which is checked as it is.
     void showPanel(const QList<RouterConnection> &devices)
     {
         launchWith(devices);
-        if (GetParam().group) {
-            sidebar().newGroup(devices.first(), {devices.last()});
-            settle();
-            ASSERT_EQ(store().groups().groups().size(), 1);
-            click(store().groups().groups().first().id);
-        } else {
-            click(devices.first().id);
-            ASSERT_TRUE(runUntil([&] { return panel() != nullptr; }));
-            // A type a simulator cannot bring online (a custom device, a deck group without decks)
-            // shows its connect prompt, which is checked as it is.
-            runUntil([&] { return panel()->controller().isConnected(); }, 2000);
-        }
-        settle();
+        ASSERT_NO_FATAL_FAILURE(showKind(devices, GetParam().group));
+        ASSERT_TRUE(GetParam().group || panel() != nullptr);
     }
 };
 

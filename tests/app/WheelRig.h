@@ -160,13 +160,7 @@ protected:
 
     static RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates)
     {
-        RouterConnection device;
-        device.name = name;
-        device.vendor = RouterVendor::simulator;
-        device.simulates = simulates;
-        device.simSourceCount = 12;
-        device.simDestinationCount = 12;
-        return device;
+        return OperatorDayRig::simulated(name, simulates, 12, 12);
     }
 
     // The device a panel's sheet is opened on: of the kind its name begins with ("Deck/Settings"),

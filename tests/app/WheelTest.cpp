@@ -19,16 +19,11 @@ class WheelTest : public WheelRig, public ::testing::WithParamInterface<PanelKin
 TEST_P(WheelTest, ANotchOverAnyControlOfThePanelChangesNothing)
 {
     const QString name = QStringLiteral("Wheel ") + QString::fromLatin1(GetParam().name);
-    QList<RouterConnection> devices{simulated(name, GetParam().simulates)};
-    if (GetParam().group)
-        devices << simulated(name + QStringLiteral(" B"), GetParam().simulates);
+    const QList<RouterConnection> devices = kindDevices(name, GetParam().simulates, GetParam().group, 12, 12);
     launchWith(devices);
     smallestWindow();
     if (GetParam().group) {
-        sidebar().newGroup(devices.first(), {devices.last()});
-        settle();
-        ASSERT_EQ(store().groups().groups().size(), 1);
-        click(store().groups().groups().first().id);
+        ASSERT_NO_FATAL_FAILURE(showKind(devices, true));
     } else {
         showDevice(devices.first().id);
     }

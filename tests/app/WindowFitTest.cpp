@@ -93,36 +93,18 @@ QList<QWidget *> shownChildren(const QWidget *parent)
 
 class WindowFitTest : public OperatorDayRig, public ::testing::WithParamInterface<PanelKind> {
 protected:
-    static RouterConnection simulated(const QString &name)
-    {
-        RouterConnection device;
-        device.name = name;
-        device.vendor = RouterVendor::simulator;
-        device.simulates = GetParam().simulates;
-        device.simSourceCount = 14;
-        device.simDestinationCount = 12;
-        return device;
-    }
-
     void openKind()
     {
-        const QString name = QStringLiteral("Fit ") + QString::fromLatin1(GetParam().name);
-        QList<RouterConnection> devices{simulated(name)};
-        if (GetParam().group)
-            devices << simulated(name + QStringLiteral(" B"));
+        const QList<RouterConnection> devices =
+            kindDevices(QStringLiteral("Fit ") + QString::fromLatin1(GetParam().name), GetParam().simulates,
+                        GetParam().group);
         launchWith(devices);
+        ASSERT_NO_FATAL_FAILURE(showKind(devices, GetParam().group, 8000));
         if (GetParam().group) {
-            sidebar().newGroup(devices.first(), {devices.last()});
-            settle();
-            ASSERT_EQ(store().groups().groups().size(), 1);
-            click(store().groups().groups().first().id);
             ASSERT_TRUE(window->detailIdentity().startsWith(QStringLiteral("group:")));
-            settle();
-            return;
+        } else {
+            ASSERT_TRUE(panel() && panel()->controller().isConnected());
         }
-        click(devices.first().id);
-        ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
-        settle();
     }
 
     void fit(const QSize &size, AppTheme theme, const QString &label)
