@@ -27,9 +27,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -97,10 +94,7 @@ protected:
         DriverRegistry::registerAll();
         const RouterConnection record = RouterTestSupport::loopbackRecord(
             QStringLiteral("Main Router"), RouterVendor::blackmagicVideohub, hub.port());
-        QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonArray{record.toJson()}).toJson());
-        ASSERT_TRUE(file.commit());
+        ASSERT_NO_FATAL_FAILURE(OSCTest::saveList(folder, {record}));
         store = std::make_unique<ConnectionStore>(folder.path());
         server.setStore(store.get());
         RegistryServices::shared().osc = &server;

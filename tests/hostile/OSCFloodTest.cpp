@@ -13,9 +13,6 @@
 #include "osc/OSCFixture.h"
 #include "osc/OSCRouteLimit.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -70,10 +67,7 @@ protected:
         }
         const RouterConnection record = RouterTestSupport::loopbackRecord(
             QStringLiteral("Main Router"), RouterVendor::blackmagicVideohub, hub.port());
-        QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonArray{record.toJson()}).toJson());
-        ASSERT_TRUE(file.commit());
+        ASSERT_NO_FATAL_FAILURE(OSCTest::saveList(folder, {record}));
         store = std::make_unique<ConnectionStore>(folder.path());
         server.setStore(store.get());
         RegistryServices::shared().osc = &server;

@@ -120,6 +120,18 @@ private:
     quint16 serverPort_;
 };
 
+// The devices saved in `folder` as the application's connections file, for a store to read there.
+inline void saveList(const QTemporaryDir &folder, const QList<RouterConnection> &list)
+{
+    QJsonArray array;
+    for (const RouterConnection &entry : list)
+        array.append(entry.toJson());
+    QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(array).toJson());
+    ASSERT_TRUE(file.commit());
+}
+
 inline OSCMessage msg(const QString &address, std::vector<OSCArgument> arguments = {})
 {
     return OSCMessage{address, std::move(arguments)};
@@ -163,16 +175,7 @@ protected:
         Clock::install(nullptr);
     }
 
-    void writeList(const QList<RouterConnection> &list)
-    {
-        QJsonArray array;
-        for (const RouterConnection &entry : list)
-            array.append(entry.toJson());
-        QSaveFile file(folder.filePath(QStringLiteral("connections.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(array).toJson());
-        ASSERT_TRUE(file.commit());
-    }
+    void writeList(const QList<RouterConnection> &list) { saveList(folder, list); }
 
     // Lets the simulators answer what was sent to them.
     void settle()
