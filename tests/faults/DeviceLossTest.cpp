@@ -42,6 +42,7 @@
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
 #include "support/MemorySecretStore.h"
+#include "support/SilentPeer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -117,37 +118,16 @@ Device imageProDevice()
     return Device{holder, std::move(gate), [raw] { raw->awaitDevice(); }};
 }
 
-// A custom device that reads what it is sent and never answers, as most of them do.
-struct Reader : QObject {
-    QTcpServer server;
-    QUdpSocket udp;
-    Reader()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        udp.bind(QHostAddress::LocalHost, server.serverPort());
-        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *peer = server.nextPendingConnection()) {
-                peer->setParent(this);
-                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
-            }
-        });
-        QObject::connect(&udp, &QUdpSocket::readyRead, this, [this] {
-            while (udp.hasPendingDatagrams())
-                udp.receiveDatagram();
-        });
-    }
-};
-
 Device customTcpDevice()
 {
-    auto fixture = std::make_shared<Reader>();
-    return Device{fixture, std::make_unique<TcpGate>(fixture->server.serverPort())};
+    auto fixture = std::make_shared<SilentPeer>();
+    return Device{fixture, std::make_unique<TcpGate>(fixture->port())};
 }
 
 Device customUdpDevice()
 {
-    auto fixture = std::make_shared<Reader>();
-    return Device{fixture, std::make_unique<UdpGate>(fixture->server.serverPort(), true)};
+    auto fixture = std::make_shared<SilentPeer>();
+    return Device{fixture, std::make_unique<UdpGate>(fixture->port(), true)};
 }
 
 std::function<void(RouterConnection &)> customTransport(const QString &transport)

@@ -52,6 +52,7 @@
 #include "drivers/switcher/ATEMSwitcherFixture.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
+#include "support/SilentPeer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -404,22 +405,6 @@ inline Device viscaDevice()
 
 // ---- Custom TCP: lines of new text, each read longer than a log entry keeps.
 
-// A custom device that reads what it is sent and says nothing of its own.
-struct Reader : QObject {
-    QTcpServer server;
-    Reader()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *peer = server.nextPendingConnection()) {
-                peer->setParent(this);
-                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
-            }
-        });
-    }
-    quint16 port() const { return server.serverPort(); }
-};
-
 inline QByteArray customFlood(qint64 chunk)
 {
     QByteArray text;
@@ -668,7 +653,7 @@ inline const std::vector<Row> &rows()
          .panel = "CameraView"},
         {.kind = "custom TCP",
          .vendor = RouterVendor::custom,
-         .start = tcpDevice<Reader>,
+         .start = tcpDevice<SilentPeer>,
          .flood = customFlood,
          .panel = "CustomDeviceView",
          .configure = tcp},

@@ -23,6 +23,7 @@
 #include "drivers/switcher/ATEMSwitcherFixture.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
+#include "support/SilentPeer.h"
 #include "support/TestSupport.h"
 
 #include <QTcpServer>
@@ -97,22 +98,6 @@ std::vector<QString> toldAfter(const QSignalSpy &events, qsizetype from)
     return texts;
 }
 
-// A TCP port on loopback that takes connections and reads whatever comes.
-struct Listener : QObject {
-    QTcpServer server;
-    Listener()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *peer = server.nextPendingConnection()) {
-                peer->setParent(this);
-                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->readAll(); });
-            }
-        });
-    }
-    quint16 port() const { return server.serverPort(); }
-};
-
 } // namespace
 
 TEST(SendFailure, EverySocketDriverTellsTheOperatorThatACommandWasNotSent)
@@ -166,7 +151,7 @@ TEST(SendFailure, EverySocketDriverTellsTheOperatorThatACommandWasNotSent)
          QString(), setting(QStringLiteral("camera.setWhiteBalance"), QStringLiteral("auto")), announced,
          [](RouterConnection &) {}, headOffline},
         // A custom device's session ends with the system's sentence as its error.
-        {"custom TCP", RouterVendor::custom, peer<Listener>, QString(),
+        {"custom TCP", RouterVendor::custom, peer<SilentPeer>, QString(),
          setting(CustomDeviceDriver::sendKey, QStringLiteral("UFdSDQ==")), announced,
          [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); }},
     };
