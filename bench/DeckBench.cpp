@@ -23,6 +23,7 @@
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "support/Floors.h"
+#include "support/QuietDriver.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ namespace {
 
 // A HyperDeck session without its socket: the bytes go straight to the parser, which reports to
 // the controller as the session does, from the event loop.
-class ParserFedDeck final : public RouterDriver {
+class ParserFedDeck final : public QuietDriver {
 public:
     explicit ParserFedDeck(ParserFedDeck **handle)
         : parser_(QStringLiteral("Bench deck"), [this](const RouterDriverEvent &news) {
@@ -47,12 +48,6 @@ public:
         *handle = this;
     }
     void ingest(const QByteArray &bytes) { parser_.ingest(bytes); }
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 
 private:
     HyperDeckParser parser_;

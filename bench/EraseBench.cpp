@@ -17,6 +17,7 @@
 #include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "support/Floors.h"
+#include "support/QuietDriver.h"
 
 #include <QTemporaryDir>
 
@@ -31,15 +32,9 @@
 
 namespace {
 
-class QuietOffload final : public RouterDriver {
+class QuietOffload final : public QuietDriver {
 public:
     void say(const RouterDriverEvent &news) { Q_EMIT event(news); }
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 QString clipRows(int count, int salt)

@@ -16,6 +16,7 @@
 #include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "support/Floors.h"
+#include "support/QuietDriver.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,15 +29,9 @@
 namespace {
 
 // A switcher whose program bus the benchmark sets through its events.
-class BenchSwitcher final : public RouterDriver {
+class BenchSwitcher final : public QuietDriver {
 public:
     void say(const RouterDriverEvent &news) { Q_EMIT event(news); }
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 class Room {

@@ -27,6 +27,7 @@
 #include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "support/Floors.h"
+#include "support/QuietDriver.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -106,7 +107,7 @@ void BM_DecodeSixteenMixedArguments(benchmark::State &state)
 BENCHMARK(BM_DecodeSixteenMixedArguments)->UseManualTime()->Iterations(BenchSmoke::times(1000));
 
 // One router with every crosspoint reported and nothing else: the dump's size is exact.
-class SingleLevelRouter final : public RouterDriver {
+class SingleLevelRouter final : public QuietDriver {
 public:
     explicit SingleLevelRouter(int ports)
     {
@@ -124,11 +125,6 @@ public:
         Q_EMIT event(DriverEvent::Connected{state_});
         co_return;
     }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 
 private:
     RouterState state_;

@@ -14,6 +14,7 @@
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/QuietDriver.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -34,19 +35,12 @@ constexpr int ports = 4096;
 
 // A Videohub whose bytes are the benchmark's: they go through the driver's own parser, and what
 // it reads reaches the controller as the real driver's events do.
-class BlockDriver final : public RouterDriver {
+class BlockDriver final : public QuietDriver {
 public:
     BlockDriver()
         : parser_(QStringLiteral("Hub"), [this](const RouterDriverEvent &news) { Q_EMIT event(news); })
     { }
     void feed(QByteArrayView bytes) { parser_.ingest(bytes); }
-
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 
 private:
     VideohubParser parser_;

@@ -10,6 +10,7 @@
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
 #include "support/PaintCounter.h"
+#include "support/QuietDriver.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -34,7 +35,7 @@ namespace {
 using HyperDeckTransferConfig::ClipRow;
 
 // An offload device that connects at once and publishes what the benchmark tells it.
-class BenchOffload final : public RouterDriver {
+class BenchOffload final : public QuietDriver {
     Q_OBJECT
 
 public:
@@ -47,11 +48,6 @@ public:
         Q_EMIT event(DriverEvent::Connected{RouterState{}});
         co_return;
     }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 QString deckID(int d)

@@ -5,6 +5,7 @@
 #include "drivers/DriverRegistry.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
+#include "support/QuietDriver.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/sidebar/DuplicateMap.h"
@@ -23,17 +24,11 @@
 namespace {
 
 // A deck that connects at once and reports what the benchmark tells it.
-class BenchDeck final : public RouterDriver {
+class BenchDeck final : public QuietDriver {
     Q_OBJECT
 
 public:
     void say(const RouterDriverEvent &news) { Q_EMIT event(news); }
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 // A registry of `devices` entries (every fifth a deck, the rest Videohubs, a few on shared

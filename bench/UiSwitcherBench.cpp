@@ -14,6 +14,7 @@
 #include "support/BenchSmoke.h"
 #include "support/BenchTarget.h"
 #include "support/FakeClock.h"
+#include "support/QuietDriver.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/switcher/ATEMBus.h"
@@ -35,7 +36,7 @@ namespace {
 
 // A switcher of 120 inputs, four aux outputs, four upstream and two downstream keyers and four
 // multiviewers of 16 windows, whose reports the benchmark sends when it wants.
-class BenchSwitcher final : public RouterDriver {
+class BenchSwitcher final : public QuietDriver {
 public:
     static inline BenchSwitcher *current = nullptr;
 
@@ -67,11 +68,6 @@ public:
         Q_EMIT event(DriverEvent::ConfigurationChanged{config});
         co_return;
     }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 
     void report(const RouterDriverEvent &news) { Q_EMIT event(news); }
 };

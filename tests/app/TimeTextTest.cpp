@@ -11,6 +11,7 @@
 #include "groups/DeviceGroupStore.h"
 #include "groups/fanout/GroupFanOutRunner.h"
 #include "offload/HyperDeckTransferConfig.h"
+#include "support/QuietDriver.h"
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
 
@@ -191,19 +192,13 @@ const auto timeKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
 INSTANTIATE_TEST_SUITE_P(Kinds, TimeTextTest, ::testing::ValuesIn(everyPanelKind()), timeKindName);
 
 // An offload engine that says only what the test makes it say.
-class ToldEngine final : public RouterDriver {
+class ToldEngine final : public QuietDriver {
 public:
     void say(const QMap<QString, QString> &settings)
     {
         Q_EMIT event(DriverEvent::ConfigurationChanged{settings});
     }
     void connected() { Q_EMIT event(DriverEvent::Connected{RouterState{}}); }
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 // The deck panel and the group page of two decks the offload reads: a clip read back on the

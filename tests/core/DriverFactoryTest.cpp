@@ -1,4 +1,5 @@
 #include "core/DriverFactory.h"
+#include "support/QuietDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,12 @@ RouterConnection record(RouterVendor vendor, std::optional<RouterVendor> simulat
 }
 
 // Stands in for a driver family; remembers the record it was built with.
-class RecordingDriver : public RouterDriver {
+class RecordingDriver : public QuietDriver {
 public:
     explicit RecordingDriver(const RouterConnection &connection)
         : connection(connection)
     { }
     RouterConnection connection;
-
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/DriverFactory.h"
 #include "core/RouterDriver.h"
+#include "support/QuietDriver.h"
 #include "ui/controller/LinkEditor.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
@@ -15,7 +16,7 @@ namespace {
 
 // A switcher driver that reports three labelled sources on connect and then publishes the tally
 // settings the test hands it, as a production switcher's driver does.
-class TallySwitcher final : public RouterDriver {
+class TallySwitcher final : public QuietDriver {
 public:
     static inline TallySwitcher *last = nullptr;
     TallySwitcher() { last = this; }
@@ -39,12 +40,7 @@ public:
         Q_EMIT event(DriverEvent::Connected{state});
         co_return;
     }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
     DriverResult takeAll(QList<Route>) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 // One item of the coming-in column: its texts in order, the colour of the first and, on a badge

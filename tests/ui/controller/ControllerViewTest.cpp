@@ -10,6 +10,7 @@
 #include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/camera/panel/SonyDeviceFixture.h"
 #include "links/PanasonicCameraTally.h"
+#include "support/QuietDriver.h"
 #include "ui/controller/ButtonRowEditor.h"
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerRules.h"
@@ -78,7 +79,7 @@ void shoot(QWidget *widget, const QString &name)
 }
 
 // A Sony panel driver that publishes whatever the test tells it, as the proxy would.
-class ScriptedPanel final : public RouterDriver {
+class ScriptedPanel final : public QuietDriver {
 public:
     static inline ScriptedPanel *last = nullptr;
     ScriptedPanel() { last = this; }
@@ -96,12 +97,7 @@ public:
         Q_EMIT event(DriverEvent::Connected{RouterState{}});
         co_return;
     }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
     DriverResult takeAll(QList<Route>) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 } // namespace

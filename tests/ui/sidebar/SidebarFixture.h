@@ -7,6 +7,7 @@
 #include "drivers/DriverRegistry.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
+#include "support/QuietDriver.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
@@ -28,17 +29,11 @@
 #include <memory>
 
 // A device whose side of the wire is the test: it connects when told and reports what it is told.
-class ScriptDriver final : public RouterDriver {
+class ScriptDriver final : public QuietDriver {
     Q_OBJECT
 
 public:
     void say(const RouterDriverEvent &news) { Q_EMIT event(news); }
-    QCoro::Task<> connect() override { co_return; }
-    QCoro::Task<> disconnect() override { co_return; }
-    DriverResult take(int, int, int) override { co_return {}; }
-    DriverResult setLock(int, int, bool) override { co_return {}; }
-    DriverResult setLabel(QString, int, PortKind) override { co_return {}; }
-    DriverResult setConfiguration(QMap<QString, QString>) override { co_return {}; }
 };
 
 // A real registry in a private folder with the window's undo manager, on fake time; hardware
