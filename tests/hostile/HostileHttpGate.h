@@ -224,7 +224,7 @@ private:
         while (!stop_) {
             if (connection.pending.isEmpty() && !awaitBytes(connection.client))
                 return;
-            Answering answering(answering_);
+            Answering request(answering_);
             const std::optional<QByteArray> raw = readRequest(connection.client, connection.pending);
             if (!raw)
                 return;
@@ -243,15 +243,15 @@ private:
                 goOn = put(connection.client, withLength(answer_(parse(*raw), answered_++)), burstSent_);
                 break;
             case Turn::endlessChunked:
-                answering.end();
+                request.end();
                 endlessChunked(connection.client);
                 return;
             case Turn::endlessHeaders:
-                answering.end();
+                request.end();
                 endlessHeaders(connection.client);
                 return;
             case Turn::trickle:
-                trickleThenHang(connection.client, withLength(answer_(parse(*raw), answered_++)), answering);
+                trickleThenHang(connection.client, withLength(answer_(parse(*raw), answered_++)), request);
                 return;
             }
             if (!goOn)
@@ -295,19 +295,19 @@ private:
     // A piece a write, a millisecond apart, until the trickle is spent; then the answer hangs,
     // unfinished, until the client gives it up. A client that gives up first leaves the rest of the
     // trickle to a later answer.
-    void trickleThenHang(int client, const QByteArray &answer, Answering &answering)
+    void trickleThenHang(int client, const QByteArray &answer, Answering &request)
     {
         const int yes = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         for (qsizetype at = 0; at < answer.size() && trickleSent_ < trickle_ && !stop_; at += tricklePiece) {
             if (!put(client, answer.mid(at, tricklePiece), trickleSent_)) {
-                answering.end();
+                request.end();
                 trickling_ = false;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        answering.end();
+        request.end();
         idleUntilGone(client);
     }
 
