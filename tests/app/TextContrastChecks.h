@@ -92,7 +92,7 @@ inline QList<std::pair<TextSizeChecks::DrawnText, Reading>> readings(QWidget *ro
 // Animations that turn for good (a spinner) are read as they are.
 inline void awaitEndingAnimations(QWidget *root)
 {
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [root] {
             const auto animations = root->findChildren<QAbstractAnimation *>();
             return std::none_of(
