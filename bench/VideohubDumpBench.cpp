@@ -33,8 +33,9 @@ QByteArray dump()
             bytes += QByteArray::number(port) + ' ' + line(port) + '\n';
         bytes += '\n';
     };
-    block("INPUT LABELS:\n", [](int port) { return "Camera " + QByteArray::number(port + 1); });
-    block("OUTPUT LABELS:\n", [](int port) { return "Monitor " + QByteArray::number(port + 1); });
+    block("INPUT LABELS:\n", [](int port) -> QByteArray { return "Camera " + QByteArray::number(port + 1); });
+    block("OUTPUT LABELS:\n",
+          [](int port) -> QByteArray { return "Monitor " + QByteArray::number(port + 1); });
     block("VIDEO OUTPUT ROUTING:\n", [](int port) { return QByteArray::number((port * 7) % portCount); });
     block("VIDEO OUTPUT LOCKS:\n", [](int port) { return QByteArray(port % 10 == 0 ? "O" : "U"); });
     return bytes + "END PRELUDE:\n\n";

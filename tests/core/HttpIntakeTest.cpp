@@ -108,7 +108,7 @@ TEST(HttpIntake, ABrokenCompressedBodyEndsTheSameWayAtEverySplit)
         plain += "Camera " + QByteArray::number(line * 7919 % 1000) + " is on program\n";
     QByteArray body = qCompress(plain).mid(4);
     body[body.size() / 2] = char(body[body.size() / 2] ^ 0x5A);
-    const auto chunk = [](const QByteArray &bytes) {
+    const auto chunk = [](const QByteArray &bytes) -> QByteArray {
         return bytes.isEmpty() ? QByteArray()
                                : QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
     };

@@ -24,7 +24,7 @@ struct HungShare {
 
     OffloadFolderLookup::Look look()
     {
-        return [this](const QString &target) {
+        return [this](const QString &target) -> QString {
             ++asked;
             onMainThread = onMainThread || QThread::currentThread() == qApp->thread();
             answers.acquire();
