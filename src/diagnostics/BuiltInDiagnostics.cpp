@@ -261,9 +261,9 @@ std::optional<DiagnosticSection> performanceSection(const DiagnosticsRequest &re
                        QStringLiteral("How responsive the app is, and its CPU and memory use."), items);
 }
 
-std::optional<DiagnosticSection> crashesSection(const DiagnosticsRequest &)
+std::optional<DiagnosticSection> crashesSection(const CrashStore &store)
 {
-    const QList<CrashRecord> records = CrashStore::shared().all().mid(0, 10);
+    const QList<CrashRecord> records = store.all().mid(0, 10);
     if (records.isEmpty())
         return std::nullopt;
     QList<Item> items;
@@ -313,9 +313,11 @@ DiagnosticsProvider log()
 {
     return provider("log", "Recent log", 9, 2, logSection);
 }
-DiagnosticsProvider crashes()
+DiagnosticsProvider crashes(const CrashStore &store)
 {
-    return provider("crashes", "Crashes", 11, 2, crashesSection);
+    DiagnosticsProvider crashes = provider("crashes", "Crashes", 11, 2, nullptr);
+    crashes.collect = [&store](const DiagnosticsRequest &) { return crashesSection(store); };
+    return crashes;
 }
 DiagnosticsProvider performance()
 {
@@ -324,7 +326,8 @@ DiagnosticsProvider performance()
 
 QList<DiagnosticsProvider> providers()
 {
-    return {context(), app(), settings(), errors(), activity(), log(), crashes(), performance()};
+    return {context(),    app(), settings(), errors(), activity(), log(), crashes(CrashStore::shared()),
+            performance()};
 }
 
 bool runOnMainThread(const std::function<void()> &work)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class CrashStore;
+
 // The sections every problem report can carry without the device registry: the report's
 // context, the app and the computer, two settings, the error ledger, activity failures, the
 // last day of the log, the recent crashes and a responsiveness probe.
@@ -19,7 +21,8 @@ DiagnosticsProvider settings();
 DiagnosticsProvider errors();
 DiagnosticsProvider activity();
 DiagnosticsProvider log();
-DiagnosticsProvider crashes();
+// The newest ten records of the store, usually CrashStore::shared().
+DiagnosticsProvider crashes(const CrashStore &store);
 DiagnosticsProvider performance();
 
 // Runs `work` on the main thread and waits for it; the providers themselves run on workers.

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // The panels answer with the paths the test sets; each alert is recorded and, when asked, its
@@ -55,14 +57,22 @@ TEST(ConfigTransferDialogsTest, ImportRefusalsOfferAReportAndCancellingSaysNothi
     person.press = "Report This Issue…";
     std::optional<ReportButtonRequest> started;
     ViewServices::shared().startReport = [&](const ReportButtonRequest &request) { started = request; };
-    const qsizetype rowsBefore = ErrorReporter::shared().recent(100).size();
+    // The ledger keeps one row per error, counting how often it came: an import refused earlier in
+    // this process has a row already.
+    const auto importFailures = [] {
+        const QList<ErrorReporter::LedgerRow> rows = ErrorReporter::shared().recent(100);
+        const auto row =
+            std::ranges::find(rows, QStringLiteral("import.failed"), &ErrorReporter::LedgerRow::code);
+        return row == rows.end() ? 0 : row->count;
+    };
+    const qint64 failuresBefore = importFailures();
     EXPECT_FALSE(dialogs.pickAndDecode(nullptr));
     ASSERT_EQ(person.alerts.size(), 1);
     EXPECT_EQ(person.alerts[0],
               "Import failed | Couldn't read that file — it doesn't look like a Vantrel "
               "configuration. | OK,Report This Issue…");
     const QList<ErrorReporter::LedgerRow> rows = ErrorReporter::shared().recent(100);
-    EXPECT_GT(rows.size(), rowsBefore);
+    EXPECT_EQ(importFailures(), failuresBefore + 1);
     EXPECT_EQ(rows.front().code, "import.failed");
     // The report opens about that very error.
     ASSERT_TRUE(started);

@@ -182,7 +182,8 @@ TEST(HangWatchdogTest, AHangIsReportedWithItsLengthOnceTheMainThreadAnswers)
 
 TEST(CrashesSectionTest, ListsTheTenNewestWithTheirTitles)
 {
-    EXPECT_FALSE(BuiltInDiagnostics::crashes().collect({}).has_value());
+    CrashStore store(std::nullopt);
+    EXPECT_FALSE(BuiltInDiagnostics::crashes(store).collect({}).has_value());
     for (int i = 0; i < 12; ++i) {
         CrashRecord record;
         record.occurredAt = QDateTime::currentDateTimeUtc().addSecs(-i * 3600);
@@ -190,9 +191,9 @@ TEST(CrashesSectionTest, ListsTheTenNewestWithTheirTitles)
         record.kind = i == 0 ? CrashRecord::Kind::abnormalExit : CrashRecord::Kind::diskWrites;
         record.source = CrashRecord::Source::session;
         record.incidentKey = QString::number(i);
-        CrashStore::shared().add(record);
+        store.add(record);
     }
-    const auto section = BuiltInDiagnostics::crashes().collect({});
+    const auto section = BuiltInDiagnostics::crashes(store).collect({});
     ASSERT_TRUE(section.has_value());
     ASSERT_EQ(section->items->size(), 10);
     EXPECT_EQ(section->items->at(0).value, QStringLiteral("abnormalExit in 2.4 (session): abnormal exit"));

@@ -85,11 +85,13 @@ TEST(BuiltInDiagnostics, LedgerActivityAndLogSections)
     // Later than every row other tests left in the shared ledger, so the newest rows are these.
     FakeClock clock(QDateTime::currentDateTimeUtc().addSecs(3600));
     Clock::install(&clock);
+    // A category of this run's own, so that a run before it in this process counted none of its rows.
+    static int run = 0;
+    const QString category = QStringLiteral("config-%1").arg(++run);
     for (int i = 0; i < 35; ++i, clock.advance(1000))
-        ErrorReporter::shared().record(QStringLiteral("config"), QStringLiteral("c"),
-                                       QStringLiteral("op%1").arg(i), QStringLiteral("at 10.0.0.1"),
-                                       ReportableError::Expectation::expected, QString(),
-                                       LogSubsystem::config);
+        ErrorReporter::shared().record(category, QStringLiteral("c"), QStringLiteral("op%1").arg(i),
+                                       QStringLiteral("at 10.0.0.1"), ReportableError::Expectation::expected,
+                                       QString(), LogSubsystem::config);
     for (int i = 0; i < 50; ++i)
         ActivityLog::shared().note(
             ActivityLogEntry::Kind::clipFailed, QStringLiteral("Deck A"), QString(),

@@ -57,8 +57,10 @@ TEST_F(IntakeTest, RefusalsAreAnsweredAndLoggedWithinTheSendersShare)
     Client sameHost(port);
     const OSCMessage wild = msg("/vantrel/*");
     const OSCPacket bundle = bundleOf(OSCTimeTag{}, QList<OSCMessage>(64, wild));
-    // Lines of this test alone: earlier tests logged at the fake clock's usual start.
-    const QDateTime since = clock.now().addYears(5);
+    // Lines of this run alone: earlier tests logged at the fake clock's usual start, and an earlier
+    // run of this test in the same process some years on.
+    static int run = 0;
+    const QDateTime since = clock.now().addYears(5 * ++run);
     clock.setNow(since);
     const auto logged = [since] {
         qsizetype lines = 0;

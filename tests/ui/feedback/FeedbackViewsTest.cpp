@@ -1117,6 +1117,9 @@ TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
     statistics.setSettings({std::nullopt, {}, {}, std::nullopt, QStringLiteral("phc_testkey")});
     statistics.setEnabled(true);
     FeedbackSetup::countUsage();
+    // Statistics count a screen shown again within moments once; another screen last makes this
+    // one new, whatever an earlier run in this process showed on its fake clock.
+    statistics.screen(QStringLiteral("Sidebar"), {});
     {
         QWidget view;
         ScreenTracker tracker(&view, QStringLiteral("RouteLog"),
