@@ -132,12 +132,44 @@ void AppLog::keep(LogEntry entry)
         return;
     }
     queuedCharacters_ += characters;
-    // Submitting while numbering keeps the file in sequence order across threads.
-    disk_.start([this, entry = std::move(entry), seq, characters] {
-        append(entry, seq);
-        const std::lock_guard guard(lock_);
-        queuedCharacters_ -= characters;
-    });
+    // Queued while numbering, so the file stays in sequence order across threads.
+    waiting_.push_back({seq, std::move(entry)});
+    if (!std::exchange(draining_, true))
+        disk_.start([this] { drain(); });
+}
+
+void AppLog::drain()
+{
+    std::vector<Numbered> batch;
+    for (;;) {
+        {
+            const std::lock_guard guard(lock_);
+            for (const Numbered &written : batch)
+                queuedCharacters_ -= written.entry.message.size();
+            batch.clear();
+            if (waiting_.empty()) {
+                draining_ = false;
+                return;
+            }
+            batch.swap(waiting_);
+        }
+        write(batch);
+    }
+}
+
+// A line that takes the file past its threshold is written before the file is compacted, and
+// those after it follow the rewrite, so no line is written twice or ahead of an older one.
+void AppLog::write(const std::vector<Numbered> &batch)
+{
+    QByteArray lines;
+    for (const Numbered &numbered : batch) {
+        lines += numbered.entry.toLine();
+        if (fileBytes_ + lines.size() > compactThreshold) {
+            append(std::exchange(lines, {}));
+            compact(numbered.seq);
+        }
+    }
+    append(lines);
 }
 
 void AppLog::log(LogLevel level, LogSubsystem subsystem, const std::function<QString()> &message,
@@ -209,32 +241,28 @@ void AppLog::stopDiskWork()
     disk_.waitForDone();
 }
 
-// Qt has no "fault" type: error and critical lines both go out as critical. Nothing is
-// formatted unless the category has the type enabled; the text goes out as UTF-16 to spare
-// a conversion, and never as a format string.
+// Qt has no "fault" type: error and critical lines both go out as critical. Nothing goes out
+// unless the category has the type enabled, and the text is handed over as it is: never read as
+// a format string, nor formatted again on the caller's time.
 void AppLog::writeToSystemLog(LogLevel level, LogSubsystem subsystem, const QString &text) const
 {
     const QLoggingCategory &category = *loggers_[indexOf(subsystem)];
-    const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
-    switch (level) {
-    case LogLevel::debug:
-        if (category.isDebugEnabled())
-            logger.debug("%ls", qUtf16Printable(text));
-        return;
-    case LogLevel::info:
-        if (category.isInfoEnabled())
-            logger.info("%ls", qUtf16Printable(text));
-        return;
-    case LogLevel::warning:
-        if (category.isWarningEnabled())
-            logger.warning("%ls", qUtf16Printable(text));
-        return;
-    case LogLevel::error:
-    case LogLevel::critical:
-        if (category.isCriticalEnabled())
-            logger.critical("%ls", qUtf16Printable(text));
-        return;
-    }
+    const auto type = [&category, level]() -> std::optional<QtMsgType> {
+        switch (level) {
+        case LogLevel::debug:
+            return category.isDebugEnabled() ? std::optional(QtDebugMsg) : std::nullopt;
+        case LogLevel::info:
+            return category.isInfoEnabled() ? std::optional(QtInfoMsg) : std::nullopt;
+        case LogLevel::warning:
+            return category.isWarningEnabled() ? std::optional(QtWarningMsg) : std::nullopt;
+        case LogLevel::error:
+        case LogLevel::critical:
+            return category.isCriticalEnabled() ? std::optional(QtCriticalMsg) : std::nullopt;
+        }
+        return std::nullopt;
+    }();
+    if (type)
+        qt_message_output(*type, QMessageLogContext(nullptr, 0, nullptr, category.categoryName()), text);
 }
 
 QList<LogEntry> AppLog::load(const QString &path, const QDateTime &now)
@@ -261,24 +289,23 @@ QList<LogEntry> AppLog::load(const QString &path, const QDateTime &now)
     return entries;
 }
 
-void AppLog::append(const LogEntry &entry, quint64 seq)
+void AppLog::append(const QByteArray &lines)
 {
-    const QByteArray line = entry.toLine();
+    if (lines.isEmpty())
+        return;
     QFile file(*file_);
     if (!file.exists()) {
         ensureFolder(QFileInfo(*file_).absolutePath());
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerReadWrite))
-            file.write(line);
-        fileBytes_ = line.size();
+            file.write(lines);
+        fileBytes_ = lines.size();
         return;
     }
     // ExistingOnly: a file removed since the check must not come back with default permissions.
     if (file.open(QIODevice::Append | QIODevice::ExistingOnly))
-        file.write(line);
+        file.write(lines);
     file.close();
-    fileBytes_ += line.size();
-    if (fileBytes_ > compactThreshold)
-        compact(seq);
+    fileBytes_ += lines.size();
 }
 
 // Rewrites the file with the newest lines of the ring that fit the target. Lines numbered

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class QLoggingCategory;
 
@@ -82,7 +83,10 @@ private:
     // Numbers the entry, rings it and queues it for the file while the queue has room.
     void keep(LogEntry entry); // lock_ held
     static QString unwrittenNotice(quint64 count);
-    void append(const LogEntry &entry, quint64 seq);
+    // File work: writes what is waiting, a batch at a time, until nothing is.
+    void drain();
+    void write(const std::vector<Numbered> &batch);
+    void append(const QByteArray &lines);
     void compact(quint64 upToSeq);
 
     mutable std::mutex lock_;
@@ -90,6 +94,11 @@ private:
     quint64 nextSeq_ = 0; // guarded by lock_
     bool diskStopped_ = false; // guarded by lock_
     qsizetype queuedCharacters_ = 0; // guarded by lock_: message text waiting for the disk
+    // Guarded by lock_: lines waiting for the disk in sequence order, and whether file work to take
+    // them is under way. A caller only adds to the batch; one task takes it whole, so callers
+    // neither queue a task nor wake the disk thread per line.
+    std::vector<Numbered> waiting_;
+    bool draining_ = false;
     quint64 unwritten_ = 0; // guarded by lock_: lines left out of the file since the last notice
     const std::optional<QString> file_;
     qint64 fileBytes_ = 0; // after construction, touched only by file work
