@@ -212,6 +212,7 @@ namespace {
 
 const char *glassSourceIcon = "_vt_glassSourceIcon";
 const char *glassInkedIcon = "_vt_glassInkedIcon";
+const char *glassInk = "_vt_glassInk";
 
 QPixmap inked(QPixmap pixmap, const QColor &color)
 {
@@ -222,22 +223,35 @@ QPixmap inked(QPixmap pixmap, const QColor &color)
 }
 
 // The bordered styles draw a button's symbol in the colour of its text. The symbol the view gave
-// is kept, so that a restyle or a scheme switch inks it afresh rather than inking the ink.
+// is kept, so that a restyle or a scheme switch inks it afresh rather than inking the ink. A
+// restyle that changes neither the drawing nor its colours keeps the inked icon: views restyle on
+// every state change, and each new icon's pixmaps would stay in the pixmap cache after it.
 void inkIcon(QAbstractButton *button)
 {
+    const QIcon inkedBefore = button->property(glassInkedIcon).value<QIcon>();
     QIcon source = button->icon();
-    if (source.cacheKey() == button->property(glassInkedIcon).toLongLong())
+    if (!inkedBefore.isNull() && source.cacheKey() == inkedBefore.cacheKey())
         source = button->property(glassSourceIcon).value<QIcon>();
     if (source.isNull())
         return;
     const QPixmap drawn = source.pixmap(button->iconSize(), button->devicePixelRatioF());
     const QPalette &palette = button->palette();
-    QIcon icon;
-    icon.addPixmap(inked(drawn, palette.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
-    icon.addPixmap(inked(drawn, palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
+    const QColor normal = palette.color(QPalette::Active, QPalette::ButtonText);
+    const QColor disabled = palette.color(QPalette::Disabled, QPalette::ButtonText);
+    const QString ink =
+        QStringLiteral("%1 %2 %3").arg(drawn.cacheKey()).arg(normal.rgba()).arg(disabled.rgba());
     button->setProperty(glassSourceIcon, QVariant::fromValue(source));
+    if (!inkedBefore.isNull() && button->property(glassInk).toString() == ink) {
+        if (button->icon().cacheKey() != inkedBefore.cacheKey())
+            button->setIcon(inkedBefore);
+        return;
+    }
+    QIcon icon;
+    icon.addPixmap(inked(drawn, normal), QIcon::Normal);
+    icon.addPixmap(inked(drawn, disabled), QIcon::Disabled);
     button->setIcon(icon);
-    button->setProperty(glassInkedIcon, icon.cacheKey());
+    button->setProperty(glassInkedIcon, QVariant::fromValue(icon));
+    button->setProperty(glassInk, ink);
 }
 
 // A follower that restyles the button on every scheme change; the earlier one of the same name

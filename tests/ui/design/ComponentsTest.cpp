@@ -789,3 +789,30 @@ TEST(LevelTint, FirstLevelWithTheIndexDecides)
     EXPECT_EQ(levelTint(state, 9), SystemColor::accent);
     EXPECT_EQ(levelTint(RouterState{}, 1), SystemColor::accent);
 }
+
+// Views restyle their buttons on every state change, handing the same symbol again: the inked
+// icon stays while neither the drawing nor its colours change, since every new one leaves its
+// pixmaps in the process's pixmap cache. A new tint, symbol or scheme inks afresh.
+TEST(GlassButton, ARestyleThatChangesNothingKeepsItsInkedIcon)
+{
+    SymbolIcon::installTheme();
+    ThemeManager &theme = ThemeManager::shared();
+    theme.setTheme(AppTheme::light);
+    QToolButton button;
+    const auto restyle = [&button](const QString &symbol, SystemColor tint) {
+        button.setIcon(SymbolIcon::icon(symbol));
+        vtGlassButtonStyle(&button, false, tint);
+        return button.icon().cacheKey();
+    };
+    const qint64 first = restyle(QStringLiteral("link"), SystemColor::label);
+    for (int refresh = 0; refresh < 3; ++refresh)
+        EXPECT_EQ(restyle(QStringLiteral("link"), SystemColor::label), first);
+    const qint64 tinted = restyle(QStringLiteral("link"), SystemColor::red);
+    EXPECT_NE(tinted, first);
+    const qint64 other = restyle(QStringLiteral("scissors"), SystemColor::red);
+    EXPECT_NE(other, tinted);
+    theme.setTheme(AppTheme::dark);
+    EXPECT_NE(button.icon().cacheKey(), other) << "a scheme switch inks the symbol afresh";
+    EXPECT_EQ(restyle(QStringLiteral("scissors"), SystemColor::red), button.icon().cacheKey());
+    theme.setTheme(AppTheme::light);
+}
