@@ -445,9 +445,15 @@ TEST(MarkUp, TheDraftTakesTheEditedPictureInPlace)
     ReportAttachment edited = draft.attachments().first();
     edited.annotations.append(Annotation{QUuid::createUuid(), Annotation::Tool::redact, {0, 0}, {0.5, 0.5}});
     edited.crop = QRectF(0, 0, 0.5, 0.5);
+    // The draft says it is preparing as the picture goes to be encoded again; a fast machine may
+    // have it back before replace() returns, so what the draft said is read as it said it.
+    QList<int> said;
+    QObject::connect(&draft, &FeedbackDraft::changed, &draft, [&] { said.append(draft.preparing()); });
     draft.replace(edited);
-    EXPECT_EQ(draft.preparing(), 1);
     settlePictures(draft);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.first(), 1);
+    EXPECT_EQ(said.last(), 0);
     const ReportAttachment &now = draft.attachments().first();
     EXPECT_EQ(now.id, edited.id);
     ASSERT_TRUE(now.edited);
