@@ -111,8 +111,10 @@ std::optional<qint64> FairPlaces::turnDueMs(const QString &host, qint64 nowMs) c
         return std::nullopt;
     const qint64 dueMs =
         std::max(waiting->sinceMs, lastTurnMs_.value_or(waiting->sinceMs)) + limits_.evictionIntervalMs;
+    if (nowMs < dueMs)
+        return std::nullopt;
     const int most = mostHeldGivingUp();
-    if (nowMs < dueMs || held(host) >= most)
+    if (held(host) >= most)
         return std::nullopt;
     for (auto other = waiting_.cbegin(); other != waiting_.cend(); ++other) {
         if (other->order < waiting->order && held(other.key()) < most)
