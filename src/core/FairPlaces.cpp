@@ -11,11 +11,15 @@ std::optional<QString> FairPlaces::hostOf(const QHostAddress &address)
     bool isIPv4 = false;
     address.toIPv4Address(&isIPv4);
     if (address.isNull() || isIPv4 || address.protocol() != QAbstractSocket::IPv6Protocol ||
-        address.isLinkLocal() || address.isLoopback())
+        address.isLoopback())
         return hostAddressText(address);
     Q_IPV6ADDR network = address.toIPv6Address();
     std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
-    return QHostAddress(network).toString() + QStringLiteral("/64");
+    const QString text = QHostAddress(network).toString() + QStringLiteral("/64");
+    // Every link has the same link-local network: only its interface tells one link from another.
+    if (address.isLinkLocal() && !address.scopeId().isEmpty())
+        return text + QLatin1Char('%') + address.scopeId();
+    return text;
 }
 
 std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quint64 place,
@@ -36,9 +40,12 @@ std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quin
         tookAt_.removeIf([&](QHash<QString, qint64>::iterator entry) {
             return nowMs - entry.value() >= limits_.evictionIntervalMs;
         });
+        std::optional<qint64> turnMs;
         if (!tookAt_.contains(host)) {
             admission.evicted = placeFor(host, nowMs);
-            if (!admission.evicted && hasWaitedItsTurn(host, nowMs)) {
+            if (!admission.evicted)
+                turnMs = turnDueMs(host, nowMs);
+            if (turnMs) {
                 admission.evicted = placeGivenLast(held(host));
                 admission.waited = admission.evicted.has_value();
             }
@@ -49,8 +56,10 @@ std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quin
         }
         drop(places_.find(*admission.evicted), nowMs);
         tookAt_.insert(host, nowMs);
+        // The next turn is due a whole interval after this one was, however late its host came
+        // back to take it, so that the hosts behind it wait a minute each and no more.
         if (admission.waited)
-            lastTurnMs_ = nowMs;
+            lastTurnMs_ = turnMs;
     }
     waiting_.remove(host);
     const auto known = hosts_.find(host);
@@ -92,17 +101,37 @@ std::optional<quint64> FairPlaces::placeFor(const QString &host, qint64 nowMs) c
     return chosen;
 }
 
-// Where quiet says nothing: once every place is taken, a host that has kept trying for an interval,
-// longer than any other host trying, when no place has gone that way within the interval.
-bool FairPlaces::hasWaitedItsTurn(const QString &host, qint64 nowMs) const
+// Where quiet says nothing: once every place is taken, the host that has tried longest of those a
+// place could go to, those holding fewer than the host holding the most, once its turn is due. A
+// host holding as many as any other waits without holding up the hosts behind it.
+std::optional<qint64> FairPlaces::turnDueMs(const QString &host, qint64 nowMs) const
 {
     const auto waiting = waiting_.constFind(host);
-    if (limits_.silenceMs || waiting == waiting_.cend() ||
-        nowMs - waiting->sinceMs < limits_.evictionIntervalMs ||
-        (lastTurnMs_ && nowMs - *lastTurnMs_ < limits_.evictionIntervalMs))
-        return false;
-    return std::none_of(waiting_.cbegin(), waiting_.cend(),
-                        [&](const Waiting &other) { return other.sinceMs < waiting->sinceMs; });
+    if (limits_.silenceMs || waiting == waiting_.cend())
+        return std::nullopt;
+    const qint64 dueMs =
+        std::max(waiting->sinceMs, lastTurnMs_.value_or(waiting->sinceMs)) + limits_.evictionIntervalMs;
+    if (nowMs < dueMs)
+        return std::nullopt;
+    const int most = mostHeldGivingUp();
+    if (held(host) >= most)
+        return std::nullopt;
+    for (auto other = waiting_.cbegin(); other != waiting_.cend(); ++other) {
+        if (other->order < waiting->order && held(other.key()) < most)
+            return std::nullopt;
+    }
+    return dueMs;
+}
+
+// The most places a host holds of those whose places may go to a newcomer that waited.
+int FairPlaces::mostHeldGivingUp() const
+{
+    int most = 0;
+    for (const auto &[key, each] : places_) {
+        if (!each.answering)
+            most = std::max(most, held(each.host));
+    }
+    return most;
 }
 
 // Of the places of hosts holding more than the newcomer's, the one given out last.
@@ -123,10 +152,18 @@ void FairPlaces::wait(const QString &host, qint64 nowMs)
 {
     if (limits_.silenceMs)
         return;
-    if (const auto known = waiting_.find(host); known != waiting_.end())
+    if (const auto known = waiting_.find(host); known != waiting_.end()) {
         known->lastMs = nowMs;
-    else if (waiting_.size() < formerHostsKept)
-        waiting_.insert(host, Waiting{nowMs, nowMs});
+        return;
+    }
+    // Past the bound the host that began trying last gives up its entry, so that those trying
+    // longest keep their turns and a newcomer is always in line.
+    if (waiting_.size() >= waitingKept) {
+        waiting_.erase(
+            std::max_element(waiting_.begin(), waiting_.end(),
+                             [](const Waiting &a, const Waiting &b) { return a.order < b.order; }));
+    }
+    waiting_.insert(host, Waiting{nowMs, nowMs, nextInLine_++});
 }
 
 void FairPlaces::heard(quint64 place, qint64 nowMs)
@@ -219,6 +256,12 @@ void FairPlaces::forgetFormerHosts(qint64 nowMs)
         }
         hosts_.erase(oldest);
     }
+}
+
+int FairPlaces::kept() const
+{
+    return int(std::ranges::count_if(places_,
+                                     [](const auto &entry) { return entry.second.keptUntilMs.has_value(); }));
 }
 
 int FairPlaces::held(const QString &host) const

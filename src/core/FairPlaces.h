@@ -21,7 +21,10 @@ class QHostAddress;
 //   in use), a place of a host holding at least two more, at once; and, once the newcomer has kept
 //   trying for an eviction interval, a place of a host holding more: the one given out last, so that
 //   every place given out earlier stays with its peer while the last one goes round the newcomers.
-//   One place an interval goes that way, to the host that has been trying longest.
+//   One place an interval goes that way, to the host that has been trying longest of those holding
+//   fewer than the host holding the most (one holding as many holds up no one behind it), each
+//   turn due an interval after the last one was due: a newcomer waits an interval, and an interval
+//   more for each host trying before it.
 // A place taken at once is of the host holding the most, the one silent longest. A host takes at
 // most one place from others per eviction interval. Times are monotonic milliseconds.
 class FairPlaces {
@@ -50,6 +53,10 @@ public:
     // about a hundred bytes each.
     static constexpr qsizetype formerHostsKept = 256;
 
+    // Where quiet says nothing, the hosts trying for a place that are kept in line, about a hundred
+    // bytes each; past them the one that began trying last gives up its entry to a newcomer.
+    static constexpr qsizetype waitingKept = 256;
+
     // The longest a newcomer from a host holding fewer waits, retrying, for a place once the
     // hosts holding more have stopped sending: their silence, then its own interval.
     static constexpr qint64 longestWaitMs(const Limits &limits)
@@ -63,9 +70,9 @@ public:
 
     // The host a connection counts against: its IPv4 address (an IPv4-mapped one too); an IPv6
     // address by its /64 network, within which a host makes new addresses as it likes (privacy
-    // addresses), except a link-local one, which a host keeps; none for a null address. The
-    // protocols have no login, so nothing tells one computer's several networks or IPv4 addresses
-    // apart: each counts as a host.
+    // addresses, and link-local ones too, the link-local network told apart by its interface);
+    // loopback whole; none for a null address. The protocols have no login, so nothing tells one
+    // computer's several networks or IPv4 addresses apart: each counts as a host.
     static std::optional<QString> hostOf(const QHostAddress &address);
 
     // `place` is the caller's key for the connection, unique while it is held.
@@ -78,6 +85,8 @@ public:
     void clear();
     // How many places the host holds now.
     int held(const QString &host) const;
+    // How many places are kept for hosts whose connections ended, as of the last admission.
+    int kept() const;
 
 private:
     struct Place {
@@ -91,6 +100,7 @@ private:
     struct Waiting {
         qint64 sinceMs = 0;
         qint64 lastMs = 0;
+        quint64 order = 0; // hosts first refused at the same moment stand in line in turn
     };
     struct Host {
         int holds = 0;
@@ -100,7 +110,9 @@ private:
 
     bool takeable(const Place &place, int holds, int newcomerHolds, qint64 nowMs) const;
     std::optional<quint64> placeFor(const QString &host, qint64 nowMs) const;
-    bool hasWaitedItsTurn(const QString &host, qint64 nowMs) const;
+    // When the turn the host has waited for came due; none while it is not its turn.
+    std::optional<qint64> turnDueMs(const QString &host, qint64 nowMs) const;
+    int mostHeldGivingUp() const;
     std::optional<quint64> placeGivenLast(int newcomerHolds) const;
     void wait(const QString &host, qint64 nowMs);
     void forgetFormerHosts(qint64 nowMs);
@@ -114,9 +126,9 @@ private:
     // When each host last took a place from another. Only so many places can go in an interval,
     // so the table stays small.
     QHash<QString, qint64> tookAt_;
-    // Where quiet says nothing: the hosts trying for a place (at most formerHostsKept of them; past
-    // that a host's wait starts once one of them has stopped trying), and when a place last went to
-    // one that had waited.
+    // Where quiet says nothing: the hosts trying for a place (at most waitingKept of them), and when
+    // the last turn of one that had waited came due.
     QHash<QString, Waiting> waiting_;
     std::optional<qint64> lastTurnMs_;
+    quint64 nextInLine_ = 0;
 };

@@ -114,7 +114,7 @@ void DriverRegistry::registerAll()
         return std::make_unique<CanonControllerDriver>(c);
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
-        return std::make_unique<SonyControllerDriver>(c);
+        return std::make_unique<SonyControllerDriver>(c, SonyControllerDiscovery::port);
     });
     DriverFactory::registerDriver(DriverFactory::DriverType::pjLink, [](const RouterConnection &c) {
         return std::make_unique<PJLinkDriver>(c);

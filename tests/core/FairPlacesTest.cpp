@@ -6,8 +6,12 @@
 #include <QHostAddress>
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <array>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -197,8 +201,10 @@ TEST(FairPlacesTest, APlaceIsKeptForItsHostToComeBack)
     EXPECT_EQ(admit(places, 5, "a", 20'000), 0u);
     places.release(5, 21'000);
     EXPECT_EQ(admit(places, 6, "x", 50'999), std::unexpected(Refusal::allTaken));
+    EXPECT_EQ(places.kept(), 1) << "the refusal can say the place is kept";
     EXPECT_EQ(admit(places, 7, "x", 51'000), 0u);
     EXPECT_EQ(places.held(QStringLiteral("a")), 0);
+    EXPECT_EQ(places.kept(), 0);
 }
 
 TEST(FairPlacesTest, NamesAHostByItsAddressAlone)
@@ -277,8 +283,8 @@ TEST(FairPlacesTest, OneComputerWithManyAddressesTakesAllButAPlaceAHost)
 }
 
 // A connection counts against its host: an IPv4 address, also mapped into IPv6; an IPv6 address by
-// its /64 network, where a host's privacy addresses lie, but a link-local or loopback address
-// whole, without its zone.
+// its /64 network, where a host's privacy addresses lie, a link-local one too, by the network of
+// its link; a loopback address whole.
 TEST(FairPlacesTest, CountsAConnectionAgainstItsHost)
 {
     const struct {
@@ -291,12 +297,199 @@ TEST(FairPlacesTest, CountsAConnectionAgainstItsHost)
         {"2001:db8:5:6:a9e3:51:8c2:ffff", QStringLiteral("2001:db8:5:6::/64")},
         {"2001:db8:5:7::1", QStringLiteral("2001:db8:5:7::/64")},
         {"fd00:1:2:3:4:5:6:7", QStringLiteral("fd00:1:2:3::/64")},
-        {"fe80::1%eth0", QStringLiteral("fe80::1")},
-        {"fe80::2", QStringLiteral("fe80::2")},
+        {"fe80::1%eth0", QStringLiteral("fe80::/64%eth0")},
+        {"fe80::a8c3:12ff:fe00:7%eth0", QStringLiteral("fe80::/64%eth0")},
+        {"fe80::1%eth1", QStringLiteral("fe80::/64%eth1")},
+        {"fe80::2", QStringLiteral("fe80::/64")},
         {"::1", QStringLiteral("::1")},
         {"", std::nullopt},
     };
     for (const auto &each : cases)
         EXPECT_EQ(FairPlaces::hostOf(QHostAddress(QString::fromLatin1(each.address))), each.host)
             << each.address;
+}
+
+// Sixteen hosts hold a place each, and one of them keeps trying for a second: it holds as many as
+// any other, so no place goes to it, and it holds up no newcomer behind it.
+TEST(FairPlacesTest, AHostHoldingAsManyAsAnyOtherHoldsUpNoNewcomer)
+{
+    FairPlaces places(panelPlaces);
+    for (quint64 place = 1; place <= 16; ++place)
+        ASSERT_TRUE(places.admit(place, QStringLiteral("h%1").arg(place), 0));
+    quint64 next = 17;
+    std::optional<qint64> admittedAfter;
+    for (qint64 now = 10'000; now <= 400'000 && !admittedAfter; now += 5'000) {
+        EXPECT_FALSE(places.admit(next++, QStringLiteral("h1"), now)) << "at " << now;
+        if (now >= 20'000 && places.admit(next++, QStringLiteral("x"), now))
+            admittedAfter = now - 20'000;
+    }
+    EXPECT_EQ(admittedAfter, 60'000);
+    EXPECT_EQ(places.held(QStringLiteral("h1")), 1);
+}
+
+// While the line holds as many hosts as it keeps, a newcomer is still in line from its first try:
+// the one that began trying last gives up its entry, and the newcomer's turn comes a minute later.
+TEST(FairPlacesTest, ANewcomerIsInLineWhenTheLineIsFull)
+{
+    FairPlaces places(panelPlaces);
+    for (quint64 place = 1; place <= 16; ++place)
+        ASSERT_TRUE(places.admit(place, QStringLiteral("h%1").arg(place), 0));
+    quint64 next = 17;
+    for (qsizetype host = 0; host < FairPlaces::waitingKept; ++host)
+        ASSERT_FALSE(places.admit(next++, QStringLiteral("w%1").arg(host), 1'000));
+    std::optional<qint64> admittedAt;
+    for (qint64 now = 30'000; now <= 300'000 && !admittedAt; now += 5'000) {
+        if (places.admit(next++, QStringLiteral("x"), now))
+            admittedAt = now;
+    }
+    EXPECT_EQ(admittedAt, 90'000) << "in line at 30 s, behind hosts that stopped trying at 1 s";
+}
+
+namespace {
+
+// A mix of hosts on the panel places, simulated a second at a time: hosts that hold places and
+// never let go, some of them trying for one more, some restarting a panel now and then; and
+// newcomers, each from a moment of its own, trying every so many seconds, some giving up. A panel
+// that loses its place keeps trying, as a real one reconnects. Each host holding no place that
+// waits is held to the promise: its turn comes within a minute, and a minute more for each host
+// in line at its first refusal, at its first try from then.
+class PlacesMix {
+public:
+    explicit PlacesMix(quint32 seed)
+        : random_(seed)
+    {
+        // Half the mixes with every place of a host of its own, where only waiting gets one.
+        const bool onePlaceEach = random_.bounded(2) == 0;
+        int left = panelPlaces.places;
+        while (left > 0) {
+            Host &host = add(0, 0);
+            host.wants = onePlaceEach ? 1 : std::min(left, 1 + int(random_.bounded(panelPlaces.perHost)));
+            left -= host.wants;
+            if (host.wants < panelPlaces.perHost && random_.bounded(3) == 0)
+                ++host.wants; // and keeps trying for one more
+            host.restarts = random_.bounded(4) == 0;
+        }
+        for (int newcomer = int(random_.bounded(9)); newcomer > 0; --newcomer) {
+            Host &host = add(qint64(random_.bounded(300)) * 1'000, 1);
+            if (random_.bounded(5) == 0)
+                host.givesUpMs = host.nextMs + qint64(10 + random_.bounded(190)) * 1'000;
+        }
+    }
+
+    // Runs the mix; false, with the reason, once a host waits past its promise.
+    std::optional<std::string> run(qint64 untilMs)
+    {
+        for (qint64 now = 0; now <= untilMs; now += 1'000) {
+            for (size_t i = 0; i < hosts_.size(); ++i) {
+                if (std::optional<std::string> broken = step(i, now))
+                    return broken;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Host {
+        QString name;
+        qint64 periodMs = 0;
+        qint64 nextMs = 0;
+        int wants = 0;
+        std::vector<quint64> holds;
+        std::optional<qint64> givesUpMs;
+        bool restarts = false;
+        std::optional<qint64> returnsMs; // a restarting panel comes back then
+        std::optional<qint64> sinceMs; // its first refusal in this wait
+        qint64 lastTriedMs = 0;
+        int before = 0; // hosts in line at its first refusal
+    };
+
+    Host &add(qint64 fromMs, int wants)
+    {
+        Host &host = hosts_.emplace_back();
+        host.name = QStringLiteral("10.0.%1.%2").arg(hosts_.size() / 200).arg(hosts_.size() % 200);
+        host.periodMs = qint64(1 + random_.bounded(50)) * 1'000;
+        host.nextMs = fromMs;
+        host.wants = wants;
+        return host;
+    }
+
+    bool inLine(const Host &host, qint64 nowMs) const
+    {
+        return host.sinceMs && nowMs - host.lastTriedMs <= panelPlaces.evictionIntervalMs;
+    }
+
+    void startWait(Host &host, qint64 nowMs)
+    {
+        host.sinceMs = nowMs;
+        host.before = int(std::ranges::count_if(
+            hosts_, [&](const Host &other) { return &other != &host && inLine(other, nowMs); }));
+    }
+
+    std::optional<std::string> step(size_t index, qint64 nowMs)
+    {
+        Host &host = hosts_[index];
+        if (host.returnsMs && nowMs >= *host.returnsMs) {
+            host.returnsMs.reset();
+            host.nextMs = nowMs;
+        } else if (host.restarts && host.sinceMs == std::nullopt && !host.holds.empty() && !host.returnsMs &&
+                   random_.bounded(600) == 0) {
+            places_.release(host.holds.back(), nowMs);
+            host.holds.pop_back();
+            host.returnsMs = nowMs + qint64(1 + random_.bounded(25)) * 1'000;
+        }
+        if (host.returnsMs || int(host.holds.size()) >= host.wants || nowMs < host.nextMs ||
+            (host.givesUpMs && nowMs >= *host.givesUpMs))
+            return broken(host, nowMs);
+        host.nextMs = nowMs + host.periodMs;
+        const quint64 place = next_++;
+        const auto admitted = places_.admit(place, host.name, nowMs);
+        if (!admitted) {
+            if (!inLine(host, nowMs))
+                startWait(host, nowMs);
+            host.lastTriedMs = nowMs;
+            return broken(host, nowMs);
+        }
+        if (admitted->evicted) {
+            for (Host &other : hosts_) {
+                if (std::erase(other.holds, *admitted->evicted) == 0)
+                    continue;
+                other.nextMs = nowMs + 1'000; // its panel reconnects
+                // Already in line for one more, from now on it is held to a newcomer's promise.
+                if (other.holds.empty() && inLine(other, nowMs))
+                    startWait(other, nowMs);
+            }
+        }
+        const std::optional<std::string> late = broken(host, nowMs);
+        host.holds.push_back(place);
+        host.sinceMs.reset();
+        return late;
+    }
+
+    // A host holding nothing that has waited longer than it was promised.
+    std::optional<std::string> broken(const Host &host, qint64 nowMs) const
+    {
+        if (!host.holds.empty() || !inLine(host, nowMs) || (host.givesUpMs && nowMs >= *host.givesUpMs))
+            return std::nullopt;
+        const qint64 promisedMs = panelPlaces.evictionIntervalMs * (1 + host.before) + host.periodMs;
+        if (nowMs - *host.sinceMs <= promisedMs)
+            return std::nullopt;
+        return host.name.toStdString() + " waited " + std::to_string(nowMs - *host.sinceMs) + " ms with " +
+            std::to_string(host.before) + " in line before it";
+    }
+
+    QRandomGenerator random_;
+    FairPlaces places_{panelPlaces};
+    std::vector<Host> hosts_;
+    quint64 next_ = 1;
+};
+
+} // namespace
+
+// The promise holds for any mix of hosts, trying or not.
+TEST(FairPlacesTest, EveryNewcomerGetsItsTurnWithinAMinuteForEachHostInLineBeforeIt)
+{
+    for (quint32 seed = 1; seed <= 100; ++seed) {
+        PlacesMix mix(seed);
+        EXPECT_EQ(mix.run(25 * 60'000), std::nullopt) << "mix " << seed;
+    }
 }

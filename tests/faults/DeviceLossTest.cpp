@@ -573,7 +573,7 @@ TEST_F(SonyPanelLoss, IsShownGoneWhenItsBeatsGoUnansweredAndTakenUpAgainByItself
 {
     const DeviceLossTable::Entry *entry = DeviceLossTable::find("Sony panel");
     ASSERT_NE(entry, nullptr);
-    SonyDeviceFixture panel(QStringLiteral("127.0.0.93"));
+    SonyDeviceFixture panel(QStringLiteral("127.0.0.93"), SonyControllerDiscovery::port);
     ASSERT_TRUE(panel.isBound());
     RouterConnection record = RouterTestSupport::loopbackRecord(
         QStringLiteral("Sony panel"), RouterVendor::sonyController, SonyControllerDiscovery::port);
@@ -613,7 +613,7 @@ TEST_F(SonyPanelLoss, IsShownGoneWhenItsBeatsGoUnansweredAndTakenUpAgainByItself
 // stand-in is bound again and the panel's traffic through it selects its camera.
 TEST_F(SonyPanelLoss, ItsRelayStandsInAgainOnceThePanelIsBack)
 {
-    SonyDeviceFixture panel(QStringLiteral("127.0.0.94"));
+    SonyDeviceFixture panel(QStringLiteral("127.0.0.94"), SonyControllerDiscovery::port);
     ASSERT_TRUE(panel.isBound());
     QUdpSocket camera;
     ASSERT_TRUE(camera.bind(QHostAddress(QStringLiteral("127.0.0.95")), 0));

@@ -436,7 +436,8 @@ inline Device sonyPanelDevice()
     // The relay runs on the test's thread, as its own tests run it, so that its timers wait on the
     // fake clock from the thread that moves it; the registry makes the driver as it always does.
     DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
-        return std::make_unique<SonyControllerDriver>(c, SonyControllerDriver::defaultIdentifyTimeoutMs,
+        return std::make_unique<SonyControllerDriver>(c, SonyControllerDiscovery::port,
+                                                      SonyControllerDriver::defaultIdentifyTimeoutMs,
                                                       QThread::currentThread());
     });
     auto panel = std::make_unique<HostileSonyPanel>();

@@ -40,7 +40,7 @@ public:
                                                    QStringLiteral("127.0.0.33")};
 
     HostileSonyPanel()
-        : panel_(panelAddress)
+        : panel_(panelAddress, SonyControllerDiscovery::port)
         , camera_(cameraAddress, SonyControllerDiscovery::port,
                   SonyDeviceFixture::fields(
                       {"MODEL:SRG-X400", "IPADR:127.0.0.31", "MAC:08-00-46-00-00-02", "NAME:CAM1"}))

@@ -958,15 +958,18 @@ TEST_F(ControllerViewTest, SonyPanelConditions)
 // fake panel and a fake camera, so every condition is the relay's own report.
 TEST_F(ControllerViewTest, SonyPanelConditionsFromTheRealRelay)
 {
-    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
-        return std::make_unique<SonyControllerDriver>(c, 300, QThread::currentThread());
-    });
+    // A port of the check's own stands for the discovery port.
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
+    DriverFactory::registerDriver(
+        DriverFactory::DriverType::sonyController, [discoveryPort](const RouterConnection &c) {
+            return std::make_unique<SonyControllerDriver>(c, discoveryPort, 300, QThread::currentThread());
+        });
     const auto freePort = [](const char *address) {
         QUdpSocket probe;
         probe.bind(QHostAddress(QString::fromLatin1(address)), 0);
         return probe.localPort();
     };
-    SonyDeviceFixture answers(QStringLiteral("127.0.0.120"));
+    SonyDeviceFixture answers(QStringLiteral("127.0.0.120"), discoveryPort);
     QUdpSocket panelSide;
     ASSERT_TRUE(panelSide.bind(QHostAddress(QStringLiteral("127.0.0.120")), 0));
     QUdpSocket cameraSide;

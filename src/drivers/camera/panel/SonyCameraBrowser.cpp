@@ -8,7 +8,12 @@
 #include <algorithm>
 
 SonyCameraBrowser::SonyCameraBrowser(QObject *parent)
+    : SonyCameraBrowser(SonyControllerDiscovery::port, parent)
+{ }
+
+SonyCameraBrowser::SonyCameraBrowser(quint16 discoveryPort, QObject *parent)
     : QObject(parent)
+    , discoveryPort_(discoveryPort)
 { }
 
 SonyCameraBrowser::~SonyCameraBrowser()
@@ -66,7 +71,8 @@ QCoro::Task<> SonyCameraBrowser::run(NetworkInterface on, quint64 generation)
             },
             Qt::QueuedConnection);
     };
-    co_await SonyControllerDiscovery::browse(on, hostLimit, settleMs, running_, onProgress, onFound);
+    co_await SonyControllerDiscovery::browse(on, discoveryPort_, hostLimit, settleMs, running_, onProgress,
+                                             onFound);
     if (!self || generation_ != generation)
         co_return;
     asked_ = total_;

@@ -17,7 +17,10 @@ public:
     static constexpr int hostLimit = 512;
     static constexpr qint64 settleMs = 1800;
 
+    // Sweeps the fixed discovery port.
     explicit SonyCameraBrowser(QObject *parent = nullptr);
+    // Sweeps `discoveryPort`, where a check moves it off the fixed one.
+    explicit SonyCameraBrowser(quint16 discoveryPort, QObject *parent = nullptr);
     ~SonyCameraBrowser() override;
 
     const QList<SonyControllerDiscovery::Found> &found() const { return found_; }
@@ -39,6 +42,7 @@ private:
     void note(int asked, quint64 generation);
     void add(const SonyControllerDiscovery::Found &found, quint64 generation);
 
+    const quint16 discoveryPort_;
     QList<SonyControllerDiscovery::Found> found_;
     bool isRunning_ = false;
     int asked_ = 0;

@@ -97,8 +97,8 @@ std::optional<Subnet> subnetOf(const NetworkInterface &on)
     return subnet;
 }
 
-void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelToken &stop,
-           const Progress &onProgress, const FoundCallback &onFound)
+void sweep(const NetworkInterface &on, quint16 discoveryPort, int limit, qint64 settleMs,
+           const CancelToken &stop, const Progress &onProgress, const FoundCallback &onFound)
 {
     if (!subnetOf(on))
         return;
@@ -108,7 +108,7 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
         return;
     // Devices that answer by broadcast to the discovery port are heard there too.
     SonyDiscoverySocket answers;
-    const std::vector<int> sockets = listening(asking, answers, answers.bindAny(port));
+    const std::vector<int> sockets = listening(asking, answers, answers.bindAny(discoveryPort));
     QSet<QString> seen;
     const auto take = [&](const Datagram &datagram) {
         const std::optional<Identity> identity = answerIn(datagram.bytes);
@@ -137,12 +137,12 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
             ::poll(nullptr, 0, int(ends.remainingTime()));
     };
     if (const std::optional<quint32> broadcast = NetworkInterface::ipv4(on.broadcast))
-        asking.sendTo(*broadcast, port, networkEnquiry());
+        asking.sendTo(*broadcast, discoveryPort, networkEnquiry());
     listen();
     for (int i = 0; i < hosts.size(); ++i) {
         if (stop.isCancelled())
             return;
-        asking.sendTo(hosts[i], port, networkEnquiry());
+        asking.sendTo(hosts[i], discoveryPort, networkEnquiry());
         if (onProgress)
             onProgress(i + 1, int(hosts.size()));
         listen();
@@ -154,18 +154,19 @@ void sweep(const NetworkInterface &on, int limit, qint64 settleMs, const CancelT
 
 // The awaiting is kept apart from the work's set-up: this compiler destroys a coroutine's
 // parameters twice when a lambda inside it copies them.
-QCoro::Task<Identified> asked(std::optional<quint32> address, qint64 timeoutMs)
+QCoro::Task<Identified> asked(std::optional<quint32> address, quint16 discoveryPort, qint64 timeoutMs)
 {
     if (!address)
         co_return Identified();
-    SonyEnquiry enquiry(*address, timeoutMs);
+    SonyEnquiry enquiry(*address, timeoutMs, discoveryPort, discoveryPort);
     co_return co_await enquiry.ask();
 }
 
-QCoro::Task<Identified> lookedUpThenAsked(QFuture<std::optional<quint32>> lookingUp, qint64 timeoutMs)
+QCoro::Task<Identified> lookedUpThenAsked(QFuture<std::optional<quint32>> lookingUp, quint16 discoveryPort,
+                                          qint64 timeoutMs)
 {
     const std::optional<quint32> address = co_await lookingUp;
-    co_return co_await asked(address, timeoutMs);
+    co_return co_await asked(address, discoveryPort, timeoutMs);
 }
 
 QCoro::Task<> finished(QFuture<void> sweeping)
@@ -223,15 +224,16 @@ std::optional<quint32> resolve(const QString &host)
     return resolveIPv4(host);
 }
 
-QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs)
+QCoro::Task<Identified> identify(const QString &host, quint16 discoveryPort, qint64 timeoutMs)
 {
     const QString trimmed = trimSpacesAndTabs(host);
     if (trimmed.isEmpty())
-        return asked(std::nullopt, timeoutMs);
+        return asked(std::nullopt, discoveryPort, timeoutMs);
     if (const std::optional<quint32> dotted = NetworkInterface::ipv4(trimmed))
-        return asked(dotted, timeoutMs);
+        return asked(dotted, discoveryPort, timeoutMs);
     // Only a name's look-up, which may take a while, runs off the main thread.
-    return lookedUpThenAsked(QtConcurrent::run(&pool(), [trimmed] { return resolve(trimmed); }), timeoutMs);
+    return lookedUpThenAsked(QtConcurrent::run(&pool(), [trimmed] { return resolve(trimmed); }),
+                             discoveryPort, timeoutMs);
 }
 
 std::optional<qint64> cameraNumber(const QString &name)
@@ -287,11 +289,11 @@ int sweepSize(const NetworkInterface &on, int limit)
     return int(std::max<qint64>(0, std::min<qint64>(limit, hosts)));
 }
 
-QCoro::Task<> browse(const NetworkInterface &on, int limit, qint64 settleMs, const CancelToken &stop,
-                     const Progress &onProgress, const FoundCallback &onFound)
+QCoro::Task<> browse(const NetworkInterface &on, quint16 discoveryPort, int limit, qint64 settleMs,
+                     const CancelToken &stop, const Progress &onProgress, const FoundCallback &onFound)
 {
-    return finished(
-        QtConcurrent::run(&pool(), [=] { sweep(on, limit, settleMs, stop, onProgress, onFound); }));
+    return finished(QtConcurrent::run(
+        &pool(), [=] { sweep(on, discoveryPort, limit, settleMs, stop, onProgress, onFound); }));
 }
 
 } // namespace SonyControllerDiscovery

@@ -62,10 +62,11 @@ const QByteArray &networkEnquiry();
 std::optional<Identity> parseIdentity(const QByteArray &datagram);
 // Dotted IPv4 text, or a name looked up for IPv4; first octet most significant.
 std::optional<quint32> resolve(const QString &host);
-// Asks one host and waits up to `timeoutMs` after sending for a parsable answer from that
-// address, also on port 52380 while no other program holds it (`discoveryPortBusy` says when one
-// did); awaited on the main thread and timed on the program's clock.
-QCoro::Task<Identified> identify(const QString &host, qint64 timeoutMs);
+// Asks one host at `discoveryPort` (`port` but where a check moves it off the fixed one) and waits
+// up to `timeoutMs` after sending for a parsable answer from that address, also on that port
+// while no other program holds it (`discoveryPortBusy` says when one did); awaited on the main
+// thread and timed on the program's clock.
+QCoro::Task<Identified> identify(const QString &host, quint16 discoveryPort, qint64 timeoutMs);
 // "CAM" and a number of at least 1 ("cam 12" is 12); none otherwise.
 std::optional<qint64> cameraNumber(const QString &name);
 
@@ -75,11 +76,11 @@ int sweepSize(const NetworkInterface &on, int limit);
 
 using Progress = std::function<void(int asked, int total)>;
 using FoundCallback = std::function<void(const Found &found)>;
-// Asks the broadcast address and then every host of the subnet in `sweepOrder`, at most one host
-// every pass, and listens `settleMs` longer; each address is reported once, and at most `limit`
-// of them, as many as the hosts it may ask. The callbacks run on the sweeping thread. Cancelling
-// `stop` ends the sweep within a pass.
-QCoro::Task<> browse(const NetworkInterface &on, int limit, qint64 settleMs, const CancelToken &stop,
-                     const Progress &onProgress, const FoundCallback &onFound);
+// Asks the broadcast address and then every host of the subnet in `sweepOrder` at
+// `discoveryPort`, at most one host every pass, and listens `settleMs` longer; each address is
+// reported once, and at most `limit` of them, as many as the hosts it may ask. The callbacks run on
+// the sweeping thread. Cancelling `stop` ends the sweep within a pass.
+QCoro::Task<> browse(const NetworkInterface &on, quint16 discoveryPort, int limit, qint64 settleMs,
+                     const CancelToken &stop, const Progress &onProgress, const FoundCallback &onFound);
 
 } // namespace SonyControllerDiscovery

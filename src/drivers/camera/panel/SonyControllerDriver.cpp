@@ -20,10 +20,11 @@ QThread *relayThreadInstance = nullptr;
 
 } // namespace
 
-SonyControllerDriver::SonyControllerDriver(const RouterConnection &connection, qint64 identifyTimeoutMs,
-                                           QThread *relayThread, QObject *parent)
+SonyControllerDriver::SonyControllerDriver(const RouterConnection &connection, quint16 discoveryPort,
+                                           qint64 identifyTimeoutMs, QThread *relayThread, QObject *parent)
     : CameraPanelDriver(parent)
     , connectionInfo_(connection)
+    , discoveryPort_(discoveryPort)
     , identifyTimeoutMs_(identifyTimeoutMs)
     , relayThread_(relayThread ? relayThread : sharedRelayThread())
 { }
@@ -68,6 +69,8 @@ void SonyControllerDriver::startProxy()
         return;
     stopProxy();
     auto *proxy = new SonyVISCAProxy;
+    proxy->discoveryPort = discoveryPort_;
+    proxy->cameraDiscoveryPort = discoveryPort_;
     proxy->moveToThread(relayThread_);
     proxy_ = proxy;
     const auto selection = [this](std::optional<qint64> camera) {
@@ -143,9 +146,10 @@ QCoro::Task<> SonyControllerDriver::connect()
                 "no web page to test in a browser — this enquiry is the only thing it answers.");
         // The panel broadcasts its answer to the discovery port; held elsewhere, it cannot be heard.
         if (answer.discoveryPortBusy)
-            text += QStringLiteral(" Another program on this computer holds UDP port 52380, where the panel "
-                                   "sends its answer, so no answer could be heard: close that program and "
-                                   "connect again.");
+            text += QStringLiteral(" Another program on this computer holds UDP port ") +
+                QString::number(discoveryPort_) +
+                QStringLiteral(", where the panel sends its answer, so no answer could be heard: close that "
+                               "program and connect again.");
         Q_EMIT event(DriverEvent::Error{text});
         co_return;
     }
@@ -196,9 +200,10 @@ QCoro::Task<Identified> SonyControllerDriver::probe()
     const QPointer<SonyControllerDriver> self(this);
     const QString host = trimSpacesAndTabs(connectionInfo_.host);
     const qint64 timeoutMs = identifyTimeoutMs_;
-    Identified answer = co_await SonyControllerDiscovery::identify(host, timeoutMs);
+    const quint16 port = discoveryPort_;
+    Identified answer = co_await SonyControllerDiscovery::identify(host, port, timeoutMs);
     if (!answer.identity && self && !closed_)
-        answer = co_await SonyControllerDiscovery::identify(host, timeoutMs);
+        answer = co_await SonyControllerDiscovery::identify(host, port, timeoutMs);
     co_return answer;
 }
 

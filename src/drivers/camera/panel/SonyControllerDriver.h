@@ -25,10 +25,12 @@ public:
     static constexpr int missesBeforeOffline = 5;
     static constexpr qint64 defaultIdentifyTimeoutMs = 1500;
 
-    // The relay runs on `relayThread`; by default on the one thread that serves every relay.
-    explicit SonyControllerDriver(const RouterConnection &connection,
-                                  qint64 identifyTimeoutMs = defaultIdentifyTimeoutMs,
-                                  QThread *relayThread = nullptr, QObject *parent = nullptr);
+    // The panel is asked, and its cameras' stand-ins answer, at `discoveryPort`: the fixed port
+    // but where a check moves it off it. The relay runs on `relayThread`; by default on the one
+    // thread that serves every relay.
+    SonyControllerDriver(const RouterConnection &connection, quint16 discoveryPort,
+                         qint64 identifyTimeoutMs = defaultIdentifyTimeoutMs, QThread *relayThread = nullptr,
+                         QObject *parent = nullptr);
     ~SonyControllerDriver() override;
 
     QCoro::Task<> connect() override;
@@ -52,6 +54,7 @@ private:
                         const QString &fallbackModel) const;
 
     RouterConnection connectionInfo_;
+    quint16 discoveryPort_;
     qint64 identifyTimeoutMs_;
     QThread *relayThread_;
     QPointer<SonyVISCAProxy> proxy_;

@@ -4,11 +4,13 @@
 
 #include <cerrno>
 
-SonyEnquiry::SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port, QObject *parent)
+SonyEnquiry::SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port, quint16 discoveryPort,
+                         QObject *parent)
     : QObject(parent)
     , address_(address)
     , timeoutMs_(timeoutMs)
     , port_(port)
+    , discoveryPort_(discoveryPort)
     , deadline_(timeoutMs, ClockTimer::Kind::singleShot)
 {
     QObject::connect(&deadline_, &ClockTimer::timeout, this, [this] { settle(std::nullopt); });
@@ -30,7 +32,7 @@ void SonyEnquiry::start()
         return settle(std::nullopt);
     // A panel may answer by broadcast to the discovery port; listen there while no other
     // program holds it.
-    const bool listens = answers_.bindAny(SonyControllerDiscovery::port);
+    const bool listens = answers_.bindAny(discoveryPort_);
     result_.discoveryPortBusy = !listens && errno == EADDRINUSE;
     watch(asking_.fd());
     if (listens)

@@ -15,7 +15,7 @@
 // read when their socket has one, and the wait ends on the program's clock, so nothing blocks and
 // a test's fake time decides when a silent host has had its chance. Only an answer from the host's
 // own address counts, on the socket that asked or on the discovery port while no other program
-// holds it.
+// holds it. The ports are the fixed discovery port but where a check moves them off it.
 class SonyEnquiry final : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +24,8 @@ public:
     // on the thread.
     static constexpr int datagramsPerTurn = 16;
 
-    // Asks the host at `port`; answers are heard on the discovery port as well.
-    SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port = SonyControllerDiscovery::port,
+    // Asks the host at `port`; answers are heard on `discoveryPort` as well.
+    SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port, quint16 discoveryPort,
                 QObject *parent = nullptr);
     ~SonyEnquiry() override;
 
@@ -48,6 +48,7 @@ private:
     quint32 address_;
     qint64 timeoutMs_;
     quint16 port_;
+    quint16 discoveryPort_;
     SonyDiscoverySocket asking_;
     SonyDiscoverySocket answers_;
     std::vector<std::unique_ptr<TurnReader>> readers_;

@@ -2,6 +2,7 @@
 
 #include "core/SonyProxyRoute.h"
 #include "core/TurnReader.h"
+#include "drivers/camera/panel/SonyControllerDiscovery.h"
 #include "drivers/camera/panel/SonyProxyRouteStatus.h"
 
 #include <QByteArray>
@@ -46,8 +47,8 @@ public:
 
     // Where stand-ins answer the enquiry and where the cameras are asked; tests move them off
     // the fixed port.
-    quint16 discoveryPort = 52380;
-    quint16 cameraDiscoveryPort = 52380;
+    quint16 discoveryPort = SonyControllerDiscovery::port;
+    quint16 cameraDiscoveryPort = SonyControllerDiscovery::port;
     // How long a camera has to answer, on the program's clock.
     qint64 cameraEnquiryMs = 1500;
 

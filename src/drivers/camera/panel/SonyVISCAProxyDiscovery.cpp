@@ -355,7 +355,8 @@ void SonyVISCAProxy::askCamera(quint64 serial, quint32 address)
 {
     if (Channel *channel = channelNumbered(serial))
         channel->cameraAsked = address;
-    auto *enquiry = new SonyEnquiry(address, cameraEnquiryMs, cameraDiscoveryPort, this);
+    // A camera that answers by broadcast sends to the discovery port, where the stand-ins answer.
+    auto *enquiry = new SonyEnquiry(address, cameraEnquiryMs, cameraDiscoveryPort, discoveryPort, this);
     QObject::connect(enquiry, &SonyEnquiry::settled, this, [this, serial, enquiry] {
         enquiry->deleteLater();
         cameraAnswered(serial, enquiry->result().identity ? std::optional(enquiry->reply()) : std::nullopt);

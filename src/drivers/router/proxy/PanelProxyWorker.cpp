@@ -126,6 +126,25 @@ QString reverseName(const QString &address)
     return QString::fromUtf8(name, qsizetype(::strnlen(name, sizeof name)));
 }
 
+// Why a panel finds no place though its host holds fewer than it may: the places are taken, some
+// of them perhaps kept for panels that lost their connection, for them to come back to.
+QString everyPlaceTaken(int kept)
+{
+    const int connected = VideohubPanelProxy::maxPanels - kept;
+    if (kept == 0)
+        return QString::number(connected) +
+            QStringLiteral(" panels are already connected through this computer");
+    const QString within = QStringLiteral(" kept for up to ") +
+        QString::number(VideohubPanelProxy::placeKeptForReturnMs / 1000) + QStringLiteral(" seconds for ");
+    return QString::number(connected) +
+        (connected == 1 ? QStringLiteral(" panel is connected") : QStringLiteral(" panels are connected")) +
+        QStringLiteral(" through this computer, and ") +
+        (kept == 1 ? QString(QStringLiteral("the last place is") + within +
+                             QStringLiteral("a panel that lost its connection"))
+                   : QString(QString::number(kept) + QStringLiteral(" places are") + within +
+                             QStringLiteral("panels that lost their connections")));
+}
+
 quint16 routerPort(int port)
 {
     return port >= 1 && port <= 65535 ? quint16(port) : quint16(VideohubPanelProxy::defaultRouterPort);
@@ -250,8 +269,7 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
                    ? QString(QStringLiteral("it already has ") +
                              QString::number(VideohubPanelProxy::maxPanelsPerHost) +
                              QStringLiteral(" panel connections through this computer"))
-                   : QString(QString::number(VideohubPanelProxy::maxPanels) +
-                             QStringLiteral(" panels are already connected through this computer")));
+                   : everyPlaceTaken(places_.kept()));
         return;
     }
     if (admitted->evicted)
@@ -286,15 +304,6 @@ void PanelProxyWorker::accept(QTcpSocket *panel)
     session.answerCheck = new ClockTimer(answerTimeoutMs, ClockTimer::Kind::singleShot, this);
     connect(session.answerCheck, &ClockTimer::timeout, this, [this, id] { answerCheck(id); });
     session.answerCheck->start();
-    session.silence = new ClockTimer(VideohubPanelProxy::silentPanelMs, ClockTimer::Kind::singleShot, this);
-    // A byte or two is no sign of a panel: only a whole block stops this.
-    connect(session.silence, &ClockTimer::timeout, this, [this, id] {
-        close(id,
-              QStringLiteral("it sent no complete message in ") +
-                  QString::number(VideohubPanelProxy::silentPanelMs / 60'000) + QStringLiteral(" minutes"),
-              true);
-    });
-    session.silence->start();
 
     note(QStringLiteral("Panel proxy: ") + session.identity.prose() +
          QStringLiteral(" connected; opening its session to ") + endpoints_.upstreamHost + QLatin1Char(':') +
@@ -575,7 +584,6 @@ void PanelProxyWorker::scan(Session &session, const QByteArray &chunk)
     if (!blocks.isEmpty()) {
         // Only orders a host's own places: of a host giving one up, the one quiet longest goes.
         places_.heard(session.place, Clock::monotonicMs());
-        session.silence->stop();
     }
     if (claimed) {
         session.lastCommandAt = now;
@@ -593,10 +601,8 @@ void PanelProxyWorker::close(const QUuid &id, const std::optional<QString> &reas
     places_.release(session->place, Clock::monotonicMs());
     release(session->panel, this, abort);
     release(session->upstream, this, abort);
-    for (ClockTimer *timer : {session->answerCheck, session->silence}) {
-        timer->stop();
-        timer->deleteLater();
-    }
+    session->answerCheck->stop();
+    session->answerCheck->deleteLater();
     if (reason) {
         note(QStringLiteral("Panel proxy: ") + session->identity.prose() + QStringLiteral(" dropped — ") +
              *reason + QLatin1Char('.'));

@@ -45,8 +45,6 @@ private:
         QDateTime since;
         VideohubCommandScanner scanner;
         ClockTimer *answerCheck = nullptr; // a child of the worker, deleted with the session
-        // Runs until the panel's first whole block, its part of the handshake; deleted with the session.
-        ClockTimer *silence = nullptr;
         quint64 place = 0; // the session's key among the places
         bool nameWanted = false; // waits for a network name lookup of its address
         bool upstreamReady = false;

@@ -28,14 +28,16 @@ public:
     // A hardware panel holds one connection and a software panel a few; more from one host only
     // keep other panels out.
     static constexpr int maxPanelsPerHost = 4;
-    // A hardware panel may send nothing for hours and still be in use, and the protocol gives a
-    // router no way to ask a panel anything, so quiet alone never costs a panel its place: what the
-    // proxy asks of a panel is its network's keep-alive answer, and a panel that stops giving it
-    // loses its connection and with it its place. With every place taken, a panel from a host
-    // holding at least two fewer places than another takes the quietest place of the host holding
-    // the most, at once; any other panel from a host holding fewer than another, once it has kept
-    // trying for a minute, takes the place given out last, one such place a minute, the host trying
-    // longest first. A panel that loses its place reconnects by itself.
+    // A hardware panel sends a block only when its operator routes or locks (a ping to check the
+    // connection is the client's to send or not), so it may send nothing for hours, not even
+    // after connecting, and still be in use; and the protocol gives a router no way to ask a panel
+    // anything. So quiet never costs a panel its place: what the proxy asks of a panel is its
+    // network's keep-alive answer, and a panel that stops giving it loses its connection and with
+    // it its place. With every place taken, a panel from a host holding at least two fewer places
+    // than another takes the quietest place of the host holding the most, at once; any other panel
+    // from a host holding fewer than another, once it has kept trying for a minute, takes the place
+    // given out last, one such place a minute, the host trying longest first of those holding fewer
+    // than the host holding the most. A panel that loses its place reconnects by itself.
     // A host takes at most one place from other hosts in this time, however often it reconnects.
     static constexpr qint64 placeTakingIntervalMs = 60'000;
     // So a newcomer gets a place at its first try, or, when every host holds as many as it may take
@@ -47,10 +49,6 @@ public:
     // lost its network is known by its keep-alive answers ending: its connection ends at most a
     // minute after it last answered, and the panel then has this long to come back.
     static constexpr qint64 placeKeptForReturnMs = 30'000;
-    // A panel that has not sent one whole block this long after connecting is let go, so
-    // connections that only trickle a byte cannot hold the places for good. A panel reconnects
-    // by itself.
-    static constexpr qint64 silentPanelMs = 10 * 60'000;
     static constexpr int defaultRouterPort = 9990;
 
     // What the proxy reports per connected panel.

@@ -14,7 +14,9 @@
 
 // A Sony panel or camera on a loopback address (Linux routes all of 127/8 to loopback): it
 // answers the discovery enquiry with `reply`, or stays silent, and counts the enquiries. With
-// `answerFrom` set, the answer leaves from that other address instead.
+// `answerFrom` set, the answer leaves from that other address instead. It listens on the port it
+// is given: the devices' fixed port only in the checks of that port's use, which take turns with
+// every other program on it, and elsewhere a port of the check's own (`freeDiscoveryPort`).
 class SonyDeviceFixture : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +28,7 @@ public:
     QUdpSocket *answerFrom = nullptr;
     quint16 broadcastTo = 0; // set: answers go to 255.255.255.255 at this port, as cameras send them
 
-    SonyDeviceFixture(const QString &address, quint16 port = SonyControllerDiscovery::port,
+    SonyDeviceFixture(const QString &address, quint16 port,
                       const QByteArray &answer = fields({"MODEL:RM-IP500", "SOFTVERSION:2.10", "NAME:DESK",
                                                          "MAC:08-00-46-00-00-01"}))
         : reply(answer)
@@ -35,6 +37,14 @@ public:
         for (int attempt = 0; attempt < 100 && !bind(QHostAddress(address), port); ++attempt)
             QTest::qWait(20);
         QObject::connect(&socket_, &QUdpSocket::readyRead, this, &SonyDeviceFixture::read);
+    }
+
+    // A UDP port free on every address a moment ago, to stand for the discovery port.
+    static quint16 freeDiscoveryPort()
+    {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::AnyIPv4, 0);
+        return probe.localPort();
     }
 
     bool isBound() const { return socket_.state() == QAbstractSocket::BoundState; }

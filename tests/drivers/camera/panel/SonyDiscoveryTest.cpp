@@ -1,5 +1,6 @@
 // Sony discovery against fake panels and cameras on 127.0.0.x, the camera browser's runs, and
-// the RM-IP panel driver with its heartbeat on fake time.
+// the RM-IP panel driver with its heartbeat on fake time. Each check stands a port of its own in
+// for the discovery port, so that nothing else on this computer hears its enquiries or answers.
 #include "SonyDeviceFixture.h"
 #include "TextPrinter.h"
 
@@ -26,7 +27,18 @@
 
 namespace {
 
-using namespace SonyControllerDiscovery;
+// Named one by one, so that the fixed port is not among them.
+using SonyControllerDiscovery::browse;
+using SonyControllerDiscovery::cameraNumber;
+using SonyControllerDiscovery::Found;
+using SonyControllerDiscovery::Identified;
+using SonyControllerDiscovery::identify;
+using SonyControllerDiscovery::Identity;
+using SonyControllerDiscovery::networkEnquiry;
+using SonyControllerDiscovery::parseIdentity;
+using SonyControllerDiscovery::resolve;
+using SonyControllerDiscovery::sweepOrder;
+using SonyControllerDiscovery::sweepSize;
 using TestSupport::eventsOf;
 using TestSupport::run;
 
@@ -101,28 +113,30 @@ TEST(SonyDiscovery, SweepsOutwardFromThisComputer)
 }
 
 // Asks as the relay asks a camera: the answer's datagram, if one came.
-std::optional<QByteArray> askedAt(const QString &address, qint64 timeoutMs, quint16 port)
+std::optional<QByteArray> askedAt(const QString &address, qint64 timeoutMs, quint16 port,
+                                  quint16 discoveryPort)
 {
-    SonyEnquiry enquiry(*NetworkInterface::ipv4(address), timeoutMs, port);
+    SonyEnquiry enquiry(*NetworkInterface::ipv4(address), timeoutMs, port, discoveryPort);
     const Identified answer = run(enquiry.ask());
     return answer.identity ? std::optional(enquiry.reply()) : std::nullopt;
 }
 
 TEST(SonyDiscovery, IdentifiesOneHostAndIgnoresOtherSenders)
 {
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
     SonyDeviceFixture camera("127.0.0.21", 0);
     ASSERT_TRUE(camera.isBound());
-    const std::optional<QByteArray> reply = askedAt("127.0.0.21", 2000, camera.port());
+    const std::optional<QByteArray> reply = askedAt("127.0.0.21", 2000, camera.port(), discoveryPort);
     ASSERT_TRUE(reply);
     EXPECT_EQ(parseIdentity(*reply)->model, "RM-IP500");
 
     QUdpSocket elsewhere;
     ASSERT_TRUE(elsewhere.bind(QHostAddress("127.0.0.22"), 0));
     camera.answerFrom = &elsewhere;
-    EXPECT_FALSE(askedAt("127.0.0.21", 300, camera.port()));
+    EXPECT_FALSE(askedAt("127.0.0.21", 300, camera.port(), discoveryPort));
     EXPECT_EQ(camera.enquiries, 2);
 
-    EXPECT_FALSE(run(identify("  ", 1000)).identity);
+    EXPECT_FALSE(run(identify("  ", discoveryPort, 1000)).identity);
     EXPECT_FALSE(resolve("127.0.0.300"));
     EXPECT_EQ(resolve("127.0.0.21"), NetworkInterface::ipv4(QStringLiteral("127.0.0.21")));
 }
@@ -135,15 +149,17 @@ TEST(SonyDiscovery, AnEnquiryReadsAFloodATurnsWorthAtATime)
     ASSERT_TRUE(stranger.bind(QHostAddress("127.0.0.23"), 0));
     QUdpSocket panel;
     ASSERT_TRUE(panel.bind(QHostAddress("127.0.0.24"), 0));
-    SonyEnquiry enquiry(*NetworkInterface::ipv4(QStringLiteral("127.0.0.24")), 5000, panel.localPort());
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
+    SonyEnquiry enquiry(*NetworkInterface::ipv4(QStringLiteral("127.0.0.24")), 5000, panel.localPort(),
+                        discoveryPort);
     QSignalSpy settled(&enquiry, &SonyEnquiry::settled);
     enquiry.start();
     ASSERT_TRUE(settled.isEmpty()) << "the discovery port is free for the enquiry to listen on";
     for (int i = 0; i < 4 * SonyEnquiry::datagramsPerTurn; ++i)
         stranger.writeDatagram(SonyDeviceFixture::fields({"MODEL:RM-IP500", "NAME:STRANGER"}),
-                               QHostAddress::LocalHost, port);
+                               QHostAddress::LocalHost, discoveryPort);
     panel.writeDatagram(SonyDeviceFixture::fields({"MODEL:RM-IP500", "NAME:DESK"}), QHostAddress::LocalHost,
-                        port);
+                        discoveryPort);
     QCoreApplication::processEvents();
     EXPECT_TRUE(settled.isEmpty()) << "the answer waits behind a turn's worth of strangers";
     ASSERT_TRUE(settled.wait(2000));
@@ -152,14 +168,15 @@ TEST(SonyDiscovery, AnEnquiryReadsAFloodATurnsWorthAtATime)
 
 TEST(SonyDiscovery, ASweepAsksNearestFirstAndReportsEachAddressOnce)
 {
+    const quint16 port = SonyDeviceFixture::freeDiscoveryPort();
     SonyDeviceFixture eleven("127.0.0.11", port,
                              SonyDeviceFixture::fields({"MODEL:BRC-X400", "IPADR:127.0.0.11"}));
-    SonyDeviceFixture nine("127.0.0.9");
+    SonyDeviceFixture nine("127.0.0.9", port);
     nine.silent = true;
     SonyDeviceFixture twelve("127.0.0.12", port,
                              SonyDeviceFixture::fields({"MODEL:BRC-X400", "IPADR:10.9.9.9"}));
     SonyDeviceFixture eight("127.0.0.8", port, SonyDeviceFixture::fields({"MODEL:RM-IP500"}));
-    SonyDeviceFixture thirteen("127.0.0.13");
+    SonyDeviceFixture thirteen("127.0.0.13", port);
     eleven.answersPerEnquiry = 2;
     std::vector<QString> order;
     for (auto *device : {&eleven, &nine, &twelve, &eight, &thirteen})
@@ -172,7 +189,7 @@ TEST(SonyDiscovery, ASweepAsksNearestFirstAndReportsEachAddressOnce)
     QList<Found> found;
     QList<int> progress;
     run(browse(
-        madeUp("127.0.0.10", "255.255.255.0"), 4, 100, CancelToken(),
+        madeUp("127.0.0.10", "255.255.255.0"), port, 4, 100, CancelToken(),
         [&](int asked, int total) {
             std::lock_guard guard(lock);
             progress << asked * 100 + total;
@@ -194,7 +211,7 @@ TEST(SonyDiscovery, CancellingASweepStopsBeforeTheNextHost)
 {
     CancelToken stop;
     std::atomic<int> asked = 0;
-    run(browse(madeUp("127.0.0.10", "255.255.255.0"), 50, 60000, stop,
+    run(browse(madeUp("127.0.0.10", "255.255.255.0"), SonyDeviceFixture::freeDiscoveryPort(), 50, 60000, stop,
                [&](int count, int) {
                    asked = count;
                    if (count == 3)
@@ -208,7 +225,7 @@ TEST(SonyDiscovery, CancellingASweepStopsBeforeTheNextHost)
 // its socket takes, each naming a new address, until it goes.
 class FloodingSonyDevice {
 public:
-    explicit FloodingSonyDevice(const char *address)
+    FloodingSonyDevice(const char *address, quint16 port)
         : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
     {
         const int on = 1;
@@ -218,7 +235,7 @@ public:
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         sockaddr_in local{};
         local.sin_family = AF_INET;
-        local.sin_port = htons(SonyControllerDiscovery::port);
+        local.sin_port = htons(port);
         local.sin_addr.s_addr = htonl(*NetworkInterface::ipv4(QString::fromLatin1(address)));
         bound_ = ::bind(fd_, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0;
         // At the usual priority, so that the flood has no pause a sweep could take for silence.
@@ -273,7 +290,8 @@ TEST(SonyDiscovery, UnderAFloodASweepStillStopsWhenCancelledAndEndsAfterSettling
     };
     for (const Case &each : {Case{"cancelled", true, 60'000}, Case{"settled", false, 200}}) {
         SCOPED_TRACE(each.name);
-        auto flooding = std::make_unique<FloodingSonyDevice>("127.0.0.43");
+        const quint16 port = SonyDeviceFixture::freeDiscoveryPort();
+        auto flooding = std::make_unique<FloodingSonyDevice>("127.0.0.43", port);
         ASSERT_TRUE(flooding->bound());
         CancelToken stop;
         std::atomic<int> found = 0;
@@ -281,7 +299,7 @@ TEST(SonyDiscovery, UnderAFloodASweepStillStopsWhenCancelledAndEndsAfterSettling
         auto done = std::make_shared<std::atomic<bool>>(false);
         QCoro::Task<> sweeping =
             markedDone(browse(
-                           madeUp("127.0.0.42", "255.255.255.248"), limit, each.settleMs, stop,
+                           madeUp("127.0.0.42", "255.255.255.248"), port, limit, each.settleMs, stop,
                            [&](int asked, int) {
                                if (each.cancel && asked == 2)
                                    stop.cancel();
@@ -299,10 +317,11 @@ TEST(SonyDiscovery, UnderAFloodASweepStillStopsWhenCancelledAndEndsAfterSettling
 
 TEST(SonyCameraBrowser, RunsAreSortedAndOnlyTheCurrentOneCounts)
 {
+    const quint16 port = SonyDeviceFixture::freeDiscoveryPort();
     SonyDeviceFixture eleven("127.0.0.11", port, SonyDeviceFixture::fields({"MODEL:BRC-X400"}));
     SonyDeviceFixture nine("127.0.0.9", port, SonyDeviceFixture::fields({"MODEL:BRC-X400"}));
     const NetworkInterface small = madeUp("127.0.0.10", "255.255.255.248");
-    SonyCameraBrowser browser;
+    SonyCameraBrowser browser(port);
     EXPECT_FALSE(browser.isRunning() || browser.hasRun());
 
     browser.start(small);
@@ -335,9 +354,10 @@ TEST(SonyCameraBrowser, RunsAreSortedAndOnlyTheCurrentOneCounts)
 // answers twice is listed once.
 TEST(SonyCameraBrowser, ProgressComesEveryEightHostsAndARepeatedAnswerIsDropped)
 {
+    const quint16 port = SonyDeviceFixture::freeDiscoveryPort();
     SonyDeviceFixture eleven("127.0.0.11", port, SonyDeviceFixture::fields({"MODEL:BRC-X400"}));
     eleven.answersPerEnquiry = 2;
-    SonyCameraBrowser browser;
+    SonyCameraBrowser browser(port);
     QList<int> seen;
     QObject::connect(&browser, &SonyCameraBrowser::changed, &browser, [&] {
         if (seen.isEmpty() || seen.last() != browser.asked())
@@ -370,7 +390,8 @@ QCoro::Task<> connectOnce(RouterDriver &driver, bool &connected)
 
 struct SonyControllerTest : ::testing::Test {
     FakeClock clock;
-    SonyDeviceFixture panel{"127.0.0.20"};
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
+    SonyDeviceFixture panel{"127.0.0.20", discoveryPort};
     std::unique_ptr<SonyControllerDriver> driver;
     std::unique_ptr<QSignalSpy> spy;
 
@@ -390,7 +411,7 @@ struct SonyControllerTest : ::testing::Test {
         record.name = "Sony desk";
         record.vendor = RouterVendor::sonyController;
         record.host = host;
-        driver = std::make_unique<SonyControllerDriver>(record, 150);
+        driver = std::make_unique<SonyControllerDriver>(record, discoveryPort, 150);
         spy = std::make_unique<QSignalSpy>(driver.get(), &RouterDriver::event);
         bool connected = false;
         connectOnce(*driver, connected);
@@ -453,15 +474,17 @@ TEST_F(SonyControllerTest, OtherEquipmentAndSilenceGetTheirSentences)
     ::setsockopt(holder, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in any{};
     any.sin_family = AF_INET;
-    any.sin_port = htons(SonyControllerDiscovery::port);
+    any.sin_port = htons(discoveryPort);
     ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr *>(&any), sizeof any), 0);
     connectPanel();
     ::close(holder);
     EXPECT_EQ(error(),
               "No answer from 127.0.0.20. Check the address, and that the panel's LAN port is on this "
               "network. An RM-IP500 has no web page to test in a browser — this enquiry is the only thing it "
-              "answers. Another program on this computer holds UDP port 52380, where the panel sends its "
-              "answer, so no answer could be heard: close that program and connect again.");
+              "answers. Another program on this computer holds UDP port " +
+                  QString::number(discoveryPort) +
+                  ", where the panel sends its answer, so no answer could be heard: close that program and "
+                  "connect again.");
     const int asked = panel.enquiries;
     connectPanel(" \t");
     EXPECT_EQ(spy->size(), 1);

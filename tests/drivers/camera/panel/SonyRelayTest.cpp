@@ -77,7 +77,7 @@ struct SonyRelayTest : ::testing::Test {
     {
         Clock::install(&clock);
         // The stand-ins' discovery answers have tests of their own; here they stay off the
-        // cameras' fixed port, which other fixtures of this folder bind.
+        // cameras' fixed port, which other programs on this computer may hold.
         relay.discoveryPort = freePort("0.0.0.0");
         relay.cameraDiscoveryPort = relay.discoveryPort;
         relay.cameraEnquiryMs = 50;
@@ -235,7 +235,8 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
 {
     FakeClock clock;
     Clock::install(&clock);
-    SonyDeviceFixture panelAnswers("127.0.0.20");
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
+    SonyDeviceFixture panelAnswers("127.0.0.20", discoveryPort);
     Peer panel("127.0.0.20");
     Peer camera("127.0.0.61");
     const quint16 standIn = freePort("127.0.0.50");
@@ -246,7 +247,7 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     record.sonyProxyRoutes = {route(3, "127.0.0.50", standIn, "127.0.0.61", camera.port()),
                               route(0, "127.0.0.51", 1)};
     {
-        SonyControllerDriver driver(record, 300, QThread::currentThread());
+        SonyControllerDriver driver(record, discoveryPort, 300, QThread::currentThread());
         QSignalSpy spy(&driver, &RouterDriver::event);
         TestSupport::run(driver.connect());
         const auto statuses = TestSupport::eventsOf<DriverEvent::Status>(spy);

@@ -376,20 +376,20 @@ TEST_F(SonyStandInTest, APortHeldElsewhereIsReportedOnceForEveryStandIn)
 
 // Run by with-netns.sh in a namespace of its own: vt0 holds 10.231.8.1/24 and the stand-ins
 // 10.231.8.50 and .51 (/32); the panel sits on vt1, 10.231.8.2/24, its broadcasts leaving there.
+// The check's own port stands for the discovery port there too.
 struct SonyStandInNamespace : SonyStandInTest {
     void SetUp() override
     {
         if (qEnvironmentVariable("VANTREL_TEST_NETNS") != "1")
             GTEST_SKIP() << "needs the private network namespace of with-netns.sh";
         SonyStandInTest::SetUp();
-        relay.discoveryPort = SonyControllerDiscovery::port;
     }
 };
 
 TEST_F(SonyStandInNamespace, BroadcastEnquiriesAreAnsweredByEveryStandInFromItsOwnAddress)
 {
     // The second camera answers as the cameras document it: by broadcast to the discovery port.
-    camera2.broadcastTo = SonyControllerDiscovery::port;
+    camera2.broadcastTo = discoveryPort;
     relay.start({route(1, "10.231.8.50", "127.0.0.61"), route(2, "10.231.8.51", "127.0.0.62")}, std::nullopt,
                 "panel.invalid");
     awaitDiscovery({1, 2});
@@ -398,7 +398,8 @@ TEST_F(SonyStandInNamespace, BroadcastEnquiriesAreAnsweredByEveryStandInFromItsO
 
     // While the relay answers on the discovery port, asking a camera still hears its broadcast.
     {
-        SonyEnquiry asking(*NetworkInterface::ipv4(QStringLiteral("127.0.0.62")), 1000, cameraPort);
+        SonyEnquiry asking(*NetworkInterface::ipv4(QStringLiteral("127.0.0.62")), 1000, cameraPort,
+                           discoveryPort);
         QSignalSpy asked(&asking, &SonyEnquiry::settled);
         asking.start();
         ASSERT_TRUE(asked.wait(2000));
@@ -407,22 +408,22 @@ TEST_F(SonyStandInNamespace, BroadcastEnquiriesAreAnsweredByEveryStandInFromItsO
 
     // Answers also go to the discovery port itself, where panels and cameras listen.
     QUdpSocket onDiscoveryPort;
-    ASSERT_TRUE(onDiscoveryPort.bind(QHostAddress::AnyIPv4, SonyControllerDiscovery::port,
+    ASSERT_TRUE(onDiscoveryPort.bind(QHostAddress::AnyIPv4, discoveryPort,
                                      QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
-    const QString standIn1 = "10.231.8.50:52380";
-    const QString standIn2 = "10.231.8.51:52380";
+    const QString standIn1 = "10.231.8.50:" + QString::number(discoveryPort);
+    const QString standIn2 = "10.231.8.51:" + QString::number(discoveryPort);
     for (const char *broadcast : {"255.255.255.255", "10.231.8.255"}) {
         Enquirer panel;
-        panel.ask(broadcast, SonyControllerDiscovery::port);
+        panel.ask(broadcast, discoveryPort);
         const QMap<QString, QByteArray> heard = panel.answers(2);
         EXPECT_EQ(heard.keys(), QStringList({standIn1, standIn2})) << broadcast;
         EXPECT_EQ(heard.value(standIn2),
                   framed({"MODEL:Y", "IPADR:10.231.8.51", "MAC:02-00-0a-e7-08-33", "NAME:VT CAM2"}));
     }
     Enquirer panel;
-    panel.ask("10.231.8.51", SonyControllerDiscovery::port);
+    panel.ask("10.231.8.51", discoveryPort);
     EXPECT_EQ(panel.answers(1).keys(), QStringList({standIn2}));
-    panel.ask("10.231.8.1", SonyControllerDiscovery::port);
+    panel.ask("10.231.8.1", discoveryPort);
     EXPECT_TRUE(panel.answers(0).isEmpty()) << "another address of this computer is no stand-in";
     QTest::qWait(50);
     EXPECT_TRUE(onDiscoveryPort.hasPendingDatagrams());

@@ -340,7 +340,9 @@ protected:
         ledger};
 };
 
-TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
+// A hardware panel sends a block only when its operator acts, so a panel that has sent nothing
+// since it connected, or only part of a block, keeps its place however long it stays quiet.
+TEST_F(PanelProxyWorkerTest, AQuietPanelKeepsItsPlace)
 {
     std::vector<std::unique_ptr<QTcpSocket>> speaking;
     std::vector<std::unique_ptr<QTcpSocket>> trickling;
@@ -349,16 +351,15 @@ TEST_F(PanelProxyWorkerTest, LetsGoOfAPanelThatSendsNoWholeBlockForTenMinutes)
     const auto silent = panelFrom(QStringLiteral("127.0.0.4"));
     ASSERT_TRUE(waitUntil([&] { return reports.readyPanels() == 3; }));
 
-    clock.advance(VideohubPanelProxy::silentPanelMs - 1);
-    QCoreApplication::processEvents();
+    for (int minute = 0; minute < 8 * 60; ++minute) {
+        clock.advance(60'000);
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(20);
     EXPECT_EQ(reports.sessions.size(), 3);
-    clock.advance(1);
-    ASSERT_TRUE(waitUntil([&] { return reports.sessions.size() == 1; }));
-    EXPECT_EQ(reports.sessions[0].panel.address, u"127.0.0.2");
-    EXPECT_TRUE(waitUntil([&] { return silent->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_TRUE(waitUntil([&] { return trickling[0]->state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(speaking[0]->state(), QAbstractSocket::ConnectedState);
-    EXPECT_EQ(notesWith(QStringLiteral(" dropped — it sent no complete message in 10 minutes.")), 2);
+    for (const QTcpSocket *panel : {speaking[0].get(), trickling[0].get(), silent.get()})
+        EXPECT_EQ(panel->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(notesWith(QStringLiteral(" dropped — ")), 0);
 }
 
 // Every place taken: a newcomer from a host holding at least two fewer places takes one from the
@@ -531,6 +532,13 @@ TEST_F(PanelProxyWorkerTest, APanelThatRestartsComesBackToItsPlace)
     leave(0);
     clock.advance(VideohubPanelProxy::placeKeptForReturnMs - 1);
     EXPECT_EQ(othersTry(), 0);
+    EXPECT_EQ(
+        notesWith(QStringLiteral("Panel proxy: refused 127.0.0.18 — 15 panels are connected through this "
+                                 "computer, and the last place is kept for up to 30 seconds for a panel "
+                                 "that lost its connection.")),
+        1)
+        << "the refusal says what holds the place";
+    EXPECT_EQ(notesWith(QStringLiteral("16 panels are already connected")), 0);
     std::vector<std::unique_ptr<QTcpSocket>> back;
     connectPanels(QStringLiteral("127.0.0.2"), 1, "PING:\n\n", back);
     EXPECT_TRUE(waitUntil([&] { return reports.readyPanels() == VideohubPanelProxy::maxPanels; }));
