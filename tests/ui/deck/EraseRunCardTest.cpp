@@ -11,6 +11,7 @@
 #include "ui/deck/erase/EraseRunReport.h"
 #include "ui/deck/erase/EraseRunRow.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/Font.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -69,6 +70,7 @@ struct CardClock : ::testing::Test {
     {
         Clock::install(&clock);
         SymbolIcon::installTheme();
+        DesignFonts::load(); // the shipped fonts: digits of one width in both, letters of one in one
     }
     void TearDown() override { Clock::install(nullptr); }
 };
