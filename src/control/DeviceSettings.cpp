@@ -120,12 +120,17 @@ void DeviceSettings::discardBuffered()
 QMap<QString, QString> DeviceSettings::admit(const QMap<QString, QString> &changes)
 {
     QMap<QString, QString> admitted;
-    qsizetype refused = 0;
+    qsizetype tooLong = 0;
+    qsizetype crowded = 0;
     QStringList evicted;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         const qsizetype chars = it.key().size() + it.value().size();
-        if (admitted.size() >= bound_.keys || chars > bound_.chars) {
-            ++refused;
+        if (chars > bound_.chars) {
+            ++tooLong;
+            continue;
+        }
+        if (admitted.size() >= bound_.keys) {
+            ++crowded;
             continue;
         }
         admitted.insert(it.key(), it.value());
@@ -136,8 +141,16 @@ QMap<QString, QString> DeviceSettings::admit(const QMap<QString, QString> &chang
         admitted.remove(key);
         drop(key);
     }
-    if (refused + evicted.size() > 0 && session_.dropped)
-        session_.dropped(refused + evicted.size());
+    if (session_.dropped) {
+        // Each way a setting went is told as what happened to it: refused, or made room.
+        const std::pair<ReportBounds::Kind, qsizetype> counts[] = {
+            {ReportBounds::Kind::longSettings, tooLong},
+            {ReportBounds::Kind::crowdedReports, crowded},
+            {ReportBounds::Kind::settings, evicted.size()}};
+        for (const auto &[kind, count] : counts)
+            if (count > 0)
+                session_.dropped(kind, count);
+    }
     return admitted;
 }
 

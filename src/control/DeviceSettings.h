@@ -44,8 +44,9 @@ public:
         std::function<void(const RouterControllerReport &)> report;
         // Cancelled when the present session ends.
         std::function<CancelToken()> token;
-        // Reported settings dropped or refused to stay within the settings bounds; how many.
-        std::function<void(qsizetype)> dropped;
+        // Reported settings dropped or refused to stay within the settings bounds: which way, and
+        // how many.
+        std::function<void(ReportBounds::Kind, qsizetype)> dropped;
     };
 
     DeviceSettings(RouterController &controller, Session session);

@@ -59,6 +59,13 @@ QString ReportBounds::clause(Kind kind) const
         return QStringLiteral(
                    "more settings than the %1 it keeps, so the ones reported longest ago were dropped")
             .arg(settings_.keys);
+    case ReportBounds::Kind::longSettings:
+        return QStringLiteral("settings longer than the %1 characters it keeps, which were ignored")
+            .arg(settings_.chars);
+    case ReportBounds::Kind::crowdedReports:
+        return QStringLiteral(
+                   "more settings at once than the %1 it keeps, so the rest of that report was ignored")
+            .arg(settings_.keys);
     case ReportBounds::Kind::sources:
         return QStringLiteral("more than %1 inputs, so the rest are not shown").arg(ports);
     case ReportBounds::Kind::destinations:

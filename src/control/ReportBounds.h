@@ -57,7 +57,19 @@ public:
     // 4 bytes per destination, so the routing holds at most 64 × 4096 × 4 bytes (1 MB) a table.
     static constexpr qsizetype levels = 64;
 
-    enum class Kind { settings, sources, destinations, levels, unknownPorts, crosspoints };
+    // `settings`: older settings made room for newer ones. `longSettings` and `crowdedReports`:
+    // settings of a report were not taken, one past the characters bound on its own, or past the
+    // key bound within its one report.
+    enum class Kind {
+        settings,
+        longSettings,
+        crowdedReports,
+        sources,
+        destinations,
+        levels,
+        unknownPorts,
+        crosspoints
+    };
 
     explicit ReportBounds(Settings settings)
         : settings_(settings)
@@ -75,5 +87,5 @@ private:
     QString clause(Kind kind) const;
 
     Settings settings_;
-    std::array<qsizetype, 6> cut_{};
+    std::array<qsizetype, 8> cut_{};
 };

@@ -27,7 +27,7 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
           DeviceSettings::Session{[this] { return driver_; }, [this] { notify(); },
                                   [this](const QString &sentence) { setLastError(sentence); },
                                   [this](const Report &news) { report(news); }, [this] { return session_; },
-                                  [this](qsizetype count) { noteCut(ReportBounds::Kind::settings, count); }})
+                                  [this](ReportBounds::Kind kind, qsizetype count) { noteCut(kind, count); }})
 {
     state_.deviceName = connection.name;
     state_.vendor = connection.vendor;

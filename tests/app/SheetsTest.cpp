@@ -5,17 +5,21 @@
 #include "app/VantrelApp.h"
 #include "routelog/ActivityLog.h"
 #include "ui/design/EnvScope.h"
+#include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTSegment.h"
 #include "ui/sheets/ActivityLogDelegate.h"
 #include "ui/sheets/ActivityLogModel.h"
 #include "ui/sheets/ActivityLogRowText.h"
 #include "ui/sheets/ActivityLogSheet.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
@@ -166,7 +170,9 @@ TEST_F(ActivitySheetTest, ARowsReasonAndDetailCanBeSelected)
     sheet.show();
     const QModelIndex index = sheet.model().index(0);
     const auto open = [&] { return sheet.model().index(0).data(ActivityLogModel::openRole).toBool(); };
-    // The note's announcement re-reads the list first; the row being read keeps its texts.
+    // The note's announcement re-reads the list first; the row being read keeps its texts. The
+    // pointer comes from outside the row, wherever an earlier test left it.
+    QTest::mouseMove(sheet.list()->viewport(), sheet.list()->viewport()->rect().bottomRight());
     QTest::mouseMove(sheet.list()->viewport(), sheet.list()->visualRect(index).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.refreshCount() > 0; }));
     auto *texts = sheet.list()->viewport()->findChild<ActivityLogRowText *>();
@@ -233,6 +239,153 @@ TEST_F(ActivitySheetTest, ARowMakesRoomForEveryLineBreakOfItsReason)
         if (breakText == u"\u2029")
             sheet.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/activity-log-broken-reason.png"));
     }
+}
+
+// Every character a device may send, of every class: Latin-1 with its controls, the line and
+// paragraph separators, and every format character. The row measures each text as its selectable
+// label lays it out, so no line is cut off and none is left empty.
+TEST_F(ActivitySheetTest, ARowMeasuresEveryCharacterAsItsLabelDrawsIt)
+{
+    QList<char32_t> characters;
+    for (char32_t c = 0; c <= 0xFF; ++c)
+        characters << c;
+    for (char32_t c = 0x100; c <= 0x10FFFF; ++c) {
+        const auto category = QChar::category(c);
+        if (category == QChar::Other_Format || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            characters << c;
+    }
+    ASSERT_LT(characters.size(), 1000) << "the log keeps every one";
+    for (const char32_t c : characters) {
+        QString text;
+        for (int word = 0; word < 24; ++word)
+            text += QStringLiteral("word") + QString::fromUcs4(&c, 1) + QStringLiteral("word ");
+        log.note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Deck") + QString::fromUcs4(&c, 1),
+                 QStringLiteral("10.0.0.2"), {}, std::nullopt, text, text);
+    }
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 480);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == characters.size(); }));
+    for (int row = 0; row < sheet.model().rowCount(); ++row) {
+        const ActivityLogEntry entry = sheet.model().entries().at(row);
+        const char32_t c = entry.device.mid(4).toUcs4().value(0, 0);
+        SCOPED_TRACE(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper().toStdString());
+        sheet.model().toggleDetail(sheet.model().index(row));
+        QCoreApplication::processEvents();
+        const QModelIndex index = sheet.model().index(row);
+        sheet.list()->scrollTo(index);
+        Q_EMIT sheet.list()->entered(index);
+        ActivityLogRowText *texts = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            texts = qobject_cast<ActivityLogRowText *>(sheet.list()->indexWidget(index));
+            return texts && texts->reason()->isVisible() && texts->detail()->isVisible();
+        }));
+        for (QLabel *label : {texts->reason(), texts->detail()}) {
+            EXPECT_EQ(label->heightForWidth(label->width()), label->height())
+                << (label == texts->reason() ? "the reason" : "the detail")
+                << " is measured unlike its label";
+        }
+        const ActivityLogDelegate::HeaderLine header =
+            ActivityLogDelegate::headerLine(sheet.list()->visualRect(index).adjusted(16, 8, -16, -8), entry);
+        EXPECT_EQ(QFontMetrics(Font::vtBodyEmphasis()).horizontalAdvance(header.device.text) + 1,
+                  header.device.box.width());
+        EXPECT_TRUE(header.device.text.startsWith(u"Deck")) << "the name is not cut at the character";
+        sheet.model().toggleDetail(index);
+    }
+}
+
+// Long names give way to the phase's words: the device and the host are cut before them, and
+// short ones are drawn whole.
+TEST_F(ActivitySheetTest, TheHeaderLineKeepsTheDeviceAndHostOffThePhase)
+{
+    struct Case {
+        const char *what;
+        QString device;
+        QString host;
+        bool cut;
+    };
+    const QString longName = QStringLiteral("Ingest deck in the second control room, rack B, slot 14 of 16");
+    const QString longHost = QStringLiteral(
+        "hyperdeck-studio-4k-pro-ingest-b14.second-control-room.studio-b.broadcast.example.net");
+    const QList<Case> cases{{"short names", QStringLiteral("Deck A"), QStringLiteral("10.0.0.2"), false},
+                            {"a long name", longName, QStringLiteral("10.0.0.2"), true},
+                            {"a long host", QStringLiteral("Deck A"), longHost, true},
+                            {"both long", longName, longHost, true},
+                            {"no host", longName + longName, QString(), true}};
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        ActivityLogEntry entry;
+        entry.at = QDateTime::currentDateTimeUtc();
+        entry.device = each.device;
+        entry.host = each.host;
+        entry.phase = ActivityLogEntry::Phase::connect;
+        const QRect area(16, 8, 660 - 32, 60);
+        const ActivityLogDelegate::HeaderLine line = ActivityLogDelegate::headerLine(area, entry);
+        EXPECT_EQ(line.phase.text, QStringLiteral("opening the connection"));
+        EXPECT_EQ(line.phase.box.right(), area.right());
+        EXPECT_LT(line.time.box.right(), line.device.box.left());
+        EXPECT_LE(line.device.box.right() + 8,
+                  each.host.isEmpty() ? line.phase.box.left() : line.host.box.left());
+        if (!each.host.isEmpty())
+            EXPECT_LE(line.host.box.right() + 8, line.phase.box.left());
+        EXPECT_EQ(line.device.text != each.device || line.host.text != each.host, each.cut);
+    }
+    log.note(ActivityLogEntry::Kind::clipFailed, longName, longHost, QStringLiteral("A001C002.mov"),
+             ActivityLogEntry::Phase::connect, QStringLiteral("The deck did not answer."), {});
+    ActivityLogSheet sheet(log);
+    sheet.resize(660, 300);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == 1; }));
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        QCoreApplication::processEvents();
+        sheet.grab().save(
+            QStringLiteral(VANTREL_SCREENSHOT_DIR "/activity-log-long-names-%1.png")
+                .arg(theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark")));
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// A section without items shows "(0)", off and disabled, and leaves the selection's field on as it
+// started; the confirm is off while no section with items is chosen, and from the start when every
+// count is 0.
+TEST(ConfigSectionPicker, EmptySectionsAreOffAndTheConfirmFollowsWhatIsChosen)
+{
+    ConfigSectionForm form({QStringLiteral("Export"), std::nullopt, QStringLiteral("Export")},
+                           {3, 0, 2, 0, 0});
+    const QStringList titles{"Devices (3)", "Device groups (0)", "Virtual panels (2)", "Salvos (0)",
+                             "Labels (0)"};
+    for (int section = 0; section < 5; ++section) {
+        SCOPED_TRACE(section);
+        QCheckBox *toggle = form.toggle(section);
+        const bool empty = section == 1 || section >= 3;
+        EXPECT_EQ(toggle->text(), titles[section]);
+        EXPECT_EQ(toggle->isChecked(), !empty);
+        EXPECT_EQ(toggle->isEnabled(), !empty);
+    }
+    EXPECT_TRUE(form.selection().groups && form.selection().salvos && form.selection().labels)
+        << "an empty section keeps its field as it started";
+    ASSERT_TRUE(form.confirmButton()->isEnabled());
+    form.toggle(0)->click();
+    EXPECT_TRUE(form.confirmButton()->isEnabled()) << "the panels are still chosen";
+    form.toggle(2)->click();
+    EXPECT_FALSE(form.confirmButton()->isEnabled()) << "only empty sections are left on";
+    form.toggle(2)->click();
+    QList<ConfigSelection> confirmed;
+    QObject::connect(&form, &ConfigSectionForm::confirmed,
+                     [&](const ConfigSelection &chosen) { confirmed << chosen; });
+    form.confirmButton()->click();
+    ASSERT_EQ(confirmed.size(), 1);
+    EXPECT_FALSE(confirmed.first().devices);
+    EXPECT_TRUE(confirmed.first().panels);
+    EXPECT_TRUE(confirmed.first().groups);
+
+    ConfigSectionForm nothing({QStringLiteral("Export"), std::nullopt, QStringLiteral("Export")},
+                              {0, 0, 0, 0, 0});
+    EXPECT_FALSE(nothing.confirmButton()->isEnabled());
+    for (int section = 0; section < 5; ++section)
+        EXPECT_FALSE(nothing.toggle(section)->isEnabled());
 }
 
 // Copy All copies what the filter shows ("Nothing has been logged." for nothing); Clear… asks

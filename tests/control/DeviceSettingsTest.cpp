@@ -88,7 +88,10 @@ TEST_F(DeviceSettingsTest, NewKeysPastTheBoundDropTheOnesReportedLongestAgo)
         *controller,
         DeviceSettings::Session{[this] { return session; }, [this] { ++changes; }, [](const QString &) {},
                                 [](const RouterControllerReport &) {}, [this] { return sessionToken; },
-                                [&](qsizetype count) { dropped += count; }});
+                                [&](ReportBounds::Kind kind, qsizetype count) {
+                                    EXPECT_EQ(kind, ReportBounds::Kind::settings) << "older keys made room";
+                                    dropped += count;
+                                }});
     const auto key = [](qsizetype n) { return QStringLiteral("Flood %1").arg(n); };
     const qsizetype bound = ReportBounds::settingsFor(controller->connection()).keys;
     const qsizetype total = bound + 300;

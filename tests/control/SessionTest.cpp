@@ -106,6 +106,51 @@ TEST_F(SessionTest, AStatePastThePortAndLevelBoundsIsCutAndSaysSo)
     EXPECT_EQ(controller->reportRefusal(), std::nullopt);
 }
 
+// A setting the controller refuses is said to be refused: one past the characters bound on its own,
+// or past the key bound within its one report. Only keys that made room for newer ones are said
+// to be dropped.
+TEST_F(SessionTest, ASettingPastItsBoundIsSaidToBeRefusedNotDropped)
+{
+    const ReportBounds::Settings bound = ReportBounds::settingsFor(record);
+    const QString keep = QString::number(bound.keys);
+    const struct {
+        const char *what;
+        QMap<QString, QString> report;
+        ReportBounds::Kind kind;
+        QString sentence;
+    } cases[] = {
+        {"one value past the characters bound",
+         {{QStringLiteral("Long"), QString(bound.chars, u'v')},
+          {QStringLiteral("Short"), QStringLiteral("v")}},
+         ReportBounds::Kind::longSettings,
+         QStringLiteral(
+             "This device reported settings longer than the %1 characters it keeps, which were ignored.")
+             .arg(bound.chars)},
+        {"more keys in one report than the bound",
+         [&] {
+             QMap<QString, QString> many;
+             for (qsizetype n = 0; n < bound.keys + 5; ++n)
+                 many.insert(QStringLiteral("Key %1").arg(n, 6, 10, QLatin1Char('0')), QStringLiteral("v"));
+             return many;
+         }(),
+         ReportBounds::Kind::crowdedReports,
+         QStringLiteral(
+             "This device reported more settings at once than the %1 it keeps, so the rest of that "
+             "report was ignored.")
+             .arg(keep)},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        connectWith();
+        driver->say(DriverEvent::ConfigurationChanged{each.report});
+        EXPECT_EQ(controller->reportBounds().cutCount(each.kind),
+                  each.kind == ReportBounds::Kind::longSettings ? 1 : 5);
+        EXPECT_EQ(controller->reportBounds().cutCount(ReportBounds::Kind::settings), 0)
+            << "nothing made room";
+        EXPECT_EQ(controller->reportRefusal(), each.sentence);
+    }
+}
+
 TEST_F(SessionTest, OperatorDisconnectLogsTheLossAndStopsRedialling)
 {
     connectWith();

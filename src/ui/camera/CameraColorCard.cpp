@@ -131,11 +131,11 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         stack->addWidget(row.line);
         auto *edit = new VTSliderEdit(row.slider);
         connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) { moved(row, value); });
-        connect(edit, &VTSliderEdit::ended, this, [this, row](std::optional<int> value) {
-            if (value) {
-                moved(row, *value);
-                released(row);
-            }
+        // What a release sends is the draft the operator's movements wrote. The edit's own value
+        // counts a report that moved the slider mid-drag as movement, and a drag back to where it
+        // began as none.
+        connect(edit, &VTSliderEdit::ended, this, [this, row](std::optional<int>) {
+            released(row);
             showRow(row);
         });
         rows_.append(row);

@@ -197,8 +197,8 @@ Section unreported()
         "Named rather than left out, so a connector missing from this page is never mistaken for one the "
         "app forgot. Nothing in the HyperDeck Ethernet Protocol reports any of them: there is no output "
         "reporting of any kind, no cable or port state for RS-422, no power reporting, and no network "
-        "block at all — which is why the link speed above is the figure the model is rated for rather "
-        "than a reading. They are read at the deck.");
+        "block at all — which is why the link speed above is a model specification rather than a reading. "
+        "They are read at the deck.");
     return section;
 }
 

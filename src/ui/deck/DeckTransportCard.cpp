@@ -11,6 +11,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
+#include "ui/design/VTForeground.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/VTWrapLayout.h"
 
@@ -161,8 +162,10 @@ QWidget *DeckTransportCard::buildButtons()
     if (!kiPro_) {
         loop_ = new QCheckBox(QStringLiteral("Loop"), recordGroup);
         single_ = new QCheckBox(QStringLiteral("Single clip"), recordGroup);
+        // Play options are quieter than the transport: footnote type in the secondary colour.
         for (QCheckBox *option : {loop_, single_}) {
             option->setFont(Font::vtFootnote());
+            vtForeground(option, SystemColor::secondaryLabel);
             option->setAccessibleName(option->text());
         }
         connect(loop_, &QCheckBox::clicked, this, [this](bool on) { switchOption(loopKey, on); });

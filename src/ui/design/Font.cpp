@@ -67,12 +67,16 @@ QFont Font::vtFootnote()
 
 QFont Font::vtNumeric()
 {
+    return withMonospacedDigits(styled(TextStyle::caption, QFont::Normal));
+}
+
+QFont Font::withMonospacedDigits(QFont base)
+{
     // DejaVu Sans draws every digit at one width already; the mono family is the fallback for a
     // desktop where the sans family was not loaded.
-    QFont font = styled(TextStyle::caption, QFont::Normal);
-    if (font.family() != u"DejaVu Sans")
-        font.setFamily(DesignFonts::monospacedFamily());
-    return font;
+    if (base.family() != u"DejaVu Sans")
+        base.setFamily(DesignFonts::monospacedFamily());
+    return base;
 }
 
 void DesignFonts::load()

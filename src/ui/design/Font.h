@@ -11,6 +11,8 @@ QFont vtBodyEmphasis(); // body, medium
 QFont vtSupport(); // callout
 QFont vtFootnote(); // caption
 QFont vtNumeric(); // caption, digits of equal width
+// The font with digits of equal width, its letters as they were.
+QFont withMonospacedDigits(QFont base);
 // The system font at a fixed pixel size and weight: for sizes already worked out from the text size.
 QFont system(double pixelSize, QFont::Weight weight = QFont::Normal);
 // The system font at a size given for the default text size, grown with the desktop's text size as

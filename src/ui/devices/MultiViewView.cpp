@@ -5,6 +5,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/LayoutPicker.h"
+#include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
 #include "ui/design/SymbolIcon.h"
@@ -59,6 +60,8 @@ MultiViewView::MultiViewView(RouterController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("multiViewView"));
     auto *content = new QWidget;
+    // Past the widest column a panel takes, the cards stay put at the leading edge.
+    content->setMaximumWidth(VTPanelColumn::maximumColumnWidth);
     cards_ = new QGridLayout(content);
     cards_->setSpacing(14);
     const double clearance = EnvScope::controlBarClearance(parent ? parent : this);
@@ -279,7 +282,7 @@ void MultiViewView::showWindows()
         cells_.clear();
         for (int window = 0; window < count; ++window) {
             auto *cell = new RouteTile([this, window](QMenu &menu) { fillSources(menu, window); },
-                                       SystemColor::secondaryLabel, grid_);
+                                       SystemColor::secondaryLabel, grid_, RouteTile::Arrangement::nameFirst);
             cell->setObjectName(QStringLiteral("window:%1").arg(window));
             cell->setMinimumHeight(64);
             gridLayout_->addWidget(cell, window / columns, window % columns);

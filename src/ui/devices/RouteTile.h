@@ -14,8 +14,11 @@ class QMenu;
 class RouteTile : public QToolButton {
     Q_OBJECT
 public:
+    // Number first: the number in the tint before a caption over one main line. Name first: the
+    // caption over the main line on up to two lines, the number small at the caption's trailing end.
+    enum class Arrangement { numberFirst, nameFirst };
     struct Face {
-        QString number; // drawn in the tint, bold; may be empty
+        QString number; // drawn in the tint; may be empty
         QString caption; // small, secondary
         QString text; // the main line
         bool textMissing = false; // the main line in the tertiary colour
@@ -23,12 +26,25 @@ public:
         bool operator==(const Face &) const = default;
     };
 
-    RouteTile(std::function<void(QMenu &menu)> fill, SystemColor tint, QWidget *parent = nullptr);
+    // Where each part of the face is painted, at a width; `lines` are the main line as drawn.
+    struct Drawn {
+        QRectF number;
+        QFont numberFont;
+        QRectF caption;
+        QRectF text;
+        QStringList lines;
+    };
+
+    RouteTile(std::function<void(QMenu &menu)> fill, SystemColor tint, QWidget *parent = nullptr,
+              Arrangement arrangement = Arrangement::numberFirst);
 
     void setFace(const Face &face);
     const Face &face() const { return face_; }
+    Drawn drawn(const QSize &size) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -37,6 +53,7 @@ protected:
 private:
     std::function<void(QMenu &menu)> fill_;
     SystemColor tint_;
+    Arrangement arrangement_;
     Face face_;
     QMenu *menu_;
 };

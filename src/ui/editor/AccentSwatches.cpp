@@ -5,6 +5,7 @@
 #include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTFade.h"
 #include "ui/editor/EditorRules.h"
 
 #include <QAbstractButton>
@@ -237,7 +238,7 @@ void AccentSwatches::sync()
         swatch->setChecked(chosen);
         swatch->setRinged(cell == swatches_.size() - 1 ? custom : chosen);
     }
-    sliderBlock_->setVisible(sliderShown());
+    VTFade::setShown(sliderBlock_, sliderShown());
     const double value = hue_.value_or(customStart);
     const QSignalBlocker blocker(slider_);
     slider_->setValue(int(std::lround(value * sliderSteps)));

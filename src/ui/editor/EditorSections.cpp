@@ -25,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using EditorRules::Section;
@@ -300,11 +301,18 @@ Built deckID(RouterEditorModel &model, QWidget *parent)
     EditorWidgets::setHue(warning, VTColor::warning);
     section->addRow(field);
     section->addRow(warningRow);
-    QObject::connect(field, &QLineEdit::textEdited, &model, &RouterEditorModel::setDeckIDText);
-    // What was typed is shown as read once the operator leaves the field.
-    QObject::connect(field, &QLineEdit::editingFinished, field, [&model, field] {
+    // What was typed is shown as read at once: a letter never stays, nor a fourth digit. The cursor
+    // stays after the digits it followed.
+    QObject::connect(field, &QLineEdit::textEdited, field, [&model, field](const QString &typed) {
+        model.setDeckIDText(typed);
         const std::optional<int> id = model.draft().deckID;
-        setText(field, id ? QString::number(*id) : QString());
+        const QString shown = id ? QString::number(*id) : QString();
+        if (field->text() == shown)
+            return;
+        const QStringView before = QStringView(typed).left(field->cursorPosition());
+        const auto digits = std::count_if(before.begin(), before.end(), [](QChar c) { return c.isNumber(); });
+        field->setText(shown);
+        field->setCursorPosition(int(std::min<qsizetype>(digits, shown.size())));
     });
     auto refresh = [&model, field, warning, warningRow, section] {
         const RouterConnection &draft = model.draft();

@@ -37,6 +37,15 @@ const QFont &monospaced()
     return font;
 }
 
+// The stand-in line with its address in the monospaced caption font; every word of it escaped,
+// since the address is whatever the operator typed.
+QString standInHtml(const StandInRules::StandInWords &words)
+{
+    return words.lead.toHtmlEscaped() +
+        QStringLiteral("<span style=\"font-family:'%1'\">").arg(monospaced().family().toHtmlEscaped()) +
+        words.address.toHtmlEscaped() + QStringLiteral("</span>") + words.trail.toHtmlEscaped();
+}
+
 } // namespace
 
 StandInRow::StandInRow(RouterEditorModel &model, const QUuid &route, QWidget *parent)
@@ -255,10 +264,11 @@ void StandInRow::refresh()
     pencil_->setVisible(!editing && !listen.isEmpty());
     use_->setVisible(!editing && listen.isEmpty() && suggestion);
     standIn_->setVisible(!editing);
+    standIn_->setTextFormat(!editing && !listen.isEmpty() ? Qt::RichText : Qt::PlainText);
     if (editing)
         setText(listenHost_, r.listenHost);
     else if (!listen.isEmpty())
-        setText(standIn_, StandInRules::standInText(r));
+        setText(standIn_, standInHtml(StandInRules::standInWords(r)));
     else if (suggestion)
         setText(standIn_, QStringLiteral("No stand-in address yet."));
     else

@@ -27,6 +27,8 @@ public:
 
     void refresh();
     QLabel *stepTitle(int step) const { return titles_.at(step); }
+    // The line saying which address the row answers as, or why it has none.
+    QLabel *standInLine() const { return standIn_; }
 
 private:
     void build();

@@ -260,10 +260,16 @@ QString noCameraNote(const SonyProxyRoute &route)
         .arg(route.camera);
 }
 
+StandInWords standInWords(const SonyProxyRoute &route)
+{
+    return {QStringLiteral("this computer will answer as "), route.listenHost.trimmed(),
+            route.listenPort != sonyPort ? QStringLiteral(" · port %1").arg(route.listenPort) : QString()};
+}
+
 QString standInText(const SonyProxyRoute &route)
 {
-    return QStringLiteral("this computer will answer as ") + route.listenHost.trimmed() +
-        (route.listenPort != sonyPort ? QStringLiteral(" · port %1").arg(route.listenPort) : QString());
+    const StandInWords words = standInWords(route);
+    return words.lead + words.address + words.trail;
 }
 
 QString interfaceFooter(const RouterConnection &draft, const QList<NetworkInterface> &interfaces)

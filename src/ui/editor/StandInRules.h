@@ -68,6 +68,14 @@ QString stepTwoDetail(StepState state, const RouteFacts &live, bool isNew);
 QString stepThreeDetail(const SonyProxyRoute &route, const RouteFacts &live, bool isNew);
 QString setupToolText(const SonyProxyRoute &route, const RouteFacts &live, const std::optional<QString> &mac);
 QString noCameraNote(const SonyProxyRoute &route);
+// The stand-in line: the words before and after the address it answers as, which is shown in the
+// monospaced caption font.
+struct StandInWords {
+    QString lead;
+    QString address;
+    QString trail;
+};
+StandInWords standInWords(const SonyProxyRoute &route);
 QString standInText(const SonyProxyRoute &route);
 QString interfaceFooter(const RouterConnection &draft, const QList<NetworkInterface> &interfaces);
 

@@ -2,6 +2,7 @@
 
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/VTForeground.h"
 #include "ui/feedback/AttachmentsSection.h"
@@ -43,12 +44,12 @@ PlainTextBlock *sentText(QWidget *parent)
 const QStringList fieldOrder = {"summary", "description", "expected", "steps", "why"};
 } // namespace
 
-DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *parent, int windowHeight)
+DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *parent)
     : QDialog(parent)
     , draft_(&draft)
 {
     setWindowTitle(QStringLiteral("Diagnostics"));
-    setFixedSize(620, heightFor(windowHeight));
+    SheetFit::follow(this, [this](QSizeF window) { setFixedSize(620, heightFor(int(window.height()))); });
     auto *column = new QVBoxLayout(this);
     pages_ = new QStackedLayout;
 

@@ -18,7 +18,7 @@ class QVBoxLayout;
 class DiagnosticsReviewView : public QDialog {
     Q_OBJECT
 public:
-    explicit DiagnosticsReviewView(FeedbackDraft &draft, QWidget *parent = nullptr, int windowHeight = 800);
+    explicit DiagnosticsReviewView(FeedbackDraft &draft, QWidget *parent = nullptr);
 
     // The text "Copy as Text" puts on the clipboard: the sent bundle's text.
     QString copiedText() const;

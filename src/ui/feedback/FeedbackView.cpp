@@ -550,7 +550,7 @@ void FeedbackView::showSent()
 void FeedbackView::review()
 {
     sheets_->present(QStringLiteral("review"), [this](QWidget *window) -> QDialog * {
-        return new DiagnosticsReviewView(*draft_, window, window->window()->height());
+        return new DiagnosticsReviewView(*draft_, window);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/feedback/FeedbackWindowRoot.h"
 
 #include "registry/ConnectionStore.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/Spinner.h"
 #include "ui/feedback/FeedbackCenter.h"
 #include "ui/feedback/FeedbackDraft.h"
@@ -19,6 +20,7 @@ FeedbackWindowRoot::FeedbackWindowRoot(QWidget *parent)
     setWindowTitle(QStringLiteral("Send Feedback"));
     setMinimumSize(560, 560);
     resize(640, 780);
+    publishSize();
     auto *column = new QVBoxLayout(waiting_);
     column->addWidget(new Spinner(32, waiting_), 0, Qt::AlignCenter);
     pages_->addWidget(waiting_);
@@ -105,8 +107,17 @@ void FeedbackWindowRoot::ownUndo(bool own)
         store->setPanelsOwningUndoKey(count);
 }
 
+// The sheets of the form size themselves from this window, as the main window's do from it.
+void FeedbackWindowRoot::publishSize()
+{
+    EnvScope::publish(this, EnvKey::vtWindowHeight, double(height()));
+    EnvScope::publish(this, EnvKey::vtWindowWidth, double(width()));
+}
+
 bool FeedbackWindowRoot::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize)
+        publishSize();
     if (event->type() == QEvent::WindowActivate)
         ownUndo(true);
     else if (event->type() == QEvent::WindowDeactivate)

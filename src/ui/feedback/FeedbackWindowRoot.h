@@ -31,6 +31,7 @@ protected:
 
 private:
     void follow();
+    void publishSize();
     void closeForm();
     void ownUndo(bool own);
 

@@ -5,8 +5,10 @@
 #include "ui/design/ThemedColor.h"
 #include "ui/group/DeviceGroupView.h"
 #include "ui/group/GroupInk.h"
+#include "ui/group/GroupOutcomeAccessible.h"
 #include "ui/group/GroupSpinner.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -24,6 +26,8 @@ int textWidth(int width)
 GroupOutcomeList::GroupOutcomeList(QWidget *parent)
     : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(GroupOutcomeAccessible::factory), true);
+    Q_UNUSED(accessible);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(QStringLiteral("Member answers"));
 }
@@ -35,13 +39,9 @@ void GroupOutcomeList::setOutcomes(const QList<MemberOutcome> &outcomes, const Q
     const bool sameSize = outcomes.size() == outcomes_.size();
     outcomes_ = outcomes;
     doneWord_ = doneWord;
-    QStringList lines;
     bool spinning = false;
-    for (qsizetype i = 0; i < outcomes_.size(); ++i) {
-        lines.append(rowText(i));
-        spinning = spinning || DeviceGroupView::isInFlight(outcomes_.at(i).state);
-    }
-    setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    for (const MemberOutcome &outcome : std::as_const(outcomes_))
+        spinning = spinning || DeviceGroupView::isInFlight(outcome.state);
     GroupSpinner::shared().follow(this, spinning);
     if (!sameSize)
         updateGeometry();
@@ -61,6 +61,14 @@ int GroupOutcomeList::rowHeight(const MemberOutcome &outcome, int width) const
     const QRect wrapped = detail.boundingRect(QRect(0, 0, textWidth(width), 10000), Qt::TextWordWrap,
                                               outcome.state.detail(doneWord_));
     return name.height() + 1 + wrapped.height();
+}
+
+QRect GroupOutcomeList::rowRect(qsizetype row) const
+{
+    int y = 0;
+    for (qsizetype i = 0; i < row && i < outcomes_.size(); ++i)
+        y += rowHeight(outcomes_.at(i), width()) + rowSpacing;
+    return row < outcomes_.size() ? QRect(0, y, width(), rowHeight(outcomes_.at(row), width())) : QRect();
 }
 
 int GroupOutcomeList::heightForWidth(int width) const

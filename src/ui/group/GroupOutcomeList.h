@@ -15,6 +15,8 @@ public:
     const QList<MemberOutcome> &outcomes() const { return outcomes_; }
     // The row's words as read aloud: the name, then the answer.
     QString rowText(qsizetype row) const;
+    // Where the row is painted; empty past the last row.
+    QRect rowRect(qsizetype row) const;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

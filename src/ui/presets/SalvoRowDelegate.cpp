@@ -174,13 +174,20 @@ RowAccess SalvoRowDelegate::access(const QModelIndex &index, const QRect &rowRec
     return offer;
 }
 
+double SalvoRowDelegate::expansionOpacity(const QUuid &id) const
+{
+    if (expanded_ == id)
+        return opening_;
+    return closing_ == id ? 1 - opening_ : 0;
+}
+
 QSize SalvoRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const SalvoListModel::Entry &entry = entryAt(index);
     const int width = option.rect.width();
     switch (entry.kind) {
     case Kind::row: {
-        if (expanded_ != entry.salvo->id)
+        if (expanded_ != entry.salvo->id && closing_ != entry.salvo->id)
             return {width, headerHeight};
         const SalvoDiff diff = controller_.diff(*entry.salvo);
         int lines = 0;
@@ -304,8 +311,9 @@ void SalvoRowDelegate::paintRow(QPainter &painter, const QRect &rect, const Salv
     paintButton(painter, fireRect(rect), QStringLiteral("Fire"), true);
     painter.setOpacity(1.0);
 
-    if (expanded_ != salvo.id)
+    if (expanded_ != salvo.id && closing_ != salvo.id)
         return;
+    painter.setOpacity(expansionOpacity(salvo.id));
     QFont mono(DesignFonts::monospacedFamily());
     mono.setPixelSize(Font::vtFootnote().pixelSize() > 0 ? Font::vtFootnote().pixelSize() : 11);
     painter.setPen(SystemColors::current(SystemColor::separator));

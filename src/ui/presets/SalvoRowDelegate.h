@@ -23,6 +23,12 @@ public:
     SalvoRowDelegate(RouterController &controller, QObject *parent = nullptr);
 
     void setExpanded(const std::optional<QUuid> &id) { expanded_ = id; }
+    // The row whose change list is fading out; its list keeps its room until it has.
+    void setClosing(const std::optional<QUuid> &id) { closing_ = id; }
+    // How far the change lists have faded: the expanded one's opacity, the closing one's is the rest.
+    void setExpansionFade(double opening) { opening_ = opening; }
+    // The opacity of a row's change list; 0 for a row that shows none.
+    double expansionOpacity(const QUuid &id) const;
     void setNow(const QDateTime &now) { now_ = now; }
 
     std::function<void(const Salvo &)> onToggle;
@@ -55,5 +61,7 @@ private:
 
     RouterController &controller_;
     std::optional<QUuid> expanded_;
+    std::optional<QUuid> closing_;
+    double opening_ = 1;
     QDateTime now_;
 };

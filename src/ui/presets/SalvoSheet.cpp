@@ -8,6 +8,7 @@
 #include "ui/design/RowListAccessible.h"
 #include "ui/design/SheetFit.h"
 #include "ui/design/SheetPresenter.h"
+#include "ui/design/SpringEasing.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TimeTicker.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -161,6 +163,12 @@ SalvoSheet::SalvoSheet(RouterController &controller, QWidget *window)
     rows->addWidget(buttons);
 
     delegate_->onToggle = [this](const Salvo &salvo) { toggleExpansion(salvo); };
+    expansionFade_ = new QVariantAnimation(this);
+    expansionFade_->setStartValue(0.0);
+    expansionFade_->setEndValue(1.0);
+    connect(expansionFade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { fadeExpansion(value.toDouble()); });
+    connect(expansionFade_, &QVariantAnimation::finished, this, &SalvoSheet::expansionFaded);
     delegate_->onFire = [this](const Salvo &salvo) { askFire(salvo); };
     delegate_->onUpdate = [this](const Salvo &salvo) { askUpdate(salvo); };
     delegate_->onSaveCurrent = [this] { beginNew(); };
@@ -359,9 +367,29 @@ void SalvoSheet::commitRename(const QString &typed)
 
 void SalvoSheet::toggleExpansion(const Salvo &salvo)
 {
+    const std::optional<QUuid> closing = expanded_;
     expanded_ = expanded_ == salvo.id ? std::nullopt : std::optional<QUuid>(salvo.id);
     delegate_->setExpanded(expanded_);
+    delegate_->setClosing(closing);
     model_->setExpandedID(expanded_);
+    model_->relayout();
+    // The change list that opens fades in, the one that closes fades out and then gives back its
+    // room, on the toggle's spring.
+    expansionFade_->stop();
+    fadeExpansion(0);
+    SpringEasing::start(*expansionFade_, 0.5, 0.85);
+}
+
+void SalvoSheet::fadeExpansion(double opening)
+{
+    delegate_->setExpansionFade(std::clamp(opening, 0.0, 1.0));
+    list_->viewport()->update();
+}
+
+void SalvoSheet::expansionFaded()
+{
+    fadeExpansion(1);
+    delegate_->setClosing(std::nullopt);
     model_->relayout();
 }
 

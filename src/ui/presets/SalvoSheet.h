@@ -12,6 +12,7 @@ class EmptyListState;
 class QComboBox;
 class QLabel;
 class QListView;
+class QVariantAnimation;
 class QWidget;
 class RouterController;
 class SalvoFireConfirmation;
@@ -49,6 +50,9 @@ public:
     void startRename(const Salvo &salvo);
     void commitRename(const QString &typed);
     void toggleExpansion(const Salvo &salvo);
+    // The fade of the change lists as a row opens or closes.
+    QVariantAnimation *expansionFade() const { return expansionFade_; }
+    SalvoRowDelegate &delegate() const { return *delegate_; }
     void askDelete(const Salvo &salvo);
     void askUpdate(const Salvo &salvo);
     void askFire(const Salvo &salvo);
@@ -74,6 +78,8 @@ private:
     QList<SalvoListModel::Entry> entries() const;
     void showContextMenu(const QPoint &at);
     void activateCurrent();
+    void fadeExpansion(double opening);
+    void expansionFaded();
 
     RouterController &controller_;
     SalvoListModel *model_;
@@ -87,6 +93,7 @@ private:
     SalvoFireConfirmation *fire_;
     Browse browse_;
     std::optional<QUuid> expanded_;
+    QVariantAnimation *expansionFade_ = nullptr;
     std::optional<Salvo> renaming_;
     QString renameDraft_;
     QString draftName_;

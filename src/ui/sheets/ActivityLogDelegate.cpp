@@ -46,12 +46,47 @@ int chevronRoom(const QFontMetrics &caption)
     return caption.height() + 2;
 }
 
-// A reason or detail as it is drawn and measured: a device's text may break its lines with a bare
-// CR or a Unicode line or paragraph separator, which a label breaks on but a measure does not,
-// so every break becomes the one both read alike.
+// A device's text as the row both measures and draws it. The selectable label lays a text out as
+// a document and the painter as a formatted string, and the two part on some characters: a line
+// break other than LF (which the label breaks on and a measure does not), a tab (a document's tab
+// stop is far wider), U+009C (where a formatted string ends) and zero-width format characters (a
+// fallback font's line height in one, not in the other). So every break becomes LF, a tab a space,
+// any other control character the replacement character, and a format character goes.
 QString shown(const QString &text)
 {
-    return withLineFeeds(text);
+    const QString lines = withLineFeeds(text);
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        char32_t c = lines.at(i).unicode();
+        const bool pair =
+            QChar::isHighSurrogate(c) && i + 1 < lines.size() && lines.at(i + 1).isLowSurrogate();
+        if (pair)
+            c = QChar::surrogateToUcs4(lines.at(i), lines.at(i + 1));
+        const auto category = QChar::category(c);
+        const bool control = category == QChar::Other_Control && c != u'\n';
+        if (!control && category != QChar::Other_Format) {
+            if (!out.isNull())
+                out += QStringView(lines).sliced(i, pair ? 2 : 1);
+            i += pair ? 1 : 0;
+            continue;
+        }
+        if (out.isNull())
+            out = lines.left(i);
+        if (c == u'\t')
+            out += u' ';
+        else if (control)
+            out += QChar(QChar::ReplacementCharacter);
+        i += pair ? 1 : 0;
+    }
+    return out.isNull() ? lines : out;
+}
+
+// A text of the header line: as drawn and measured, on one line.
+QString shownOnOneLine(const QString &text)
+{
+    QString line = shown(text);
+    line.replace(u'\n', u' ');
+    return line;
 }
 
 int textHeight(const QFont &font, const QString &text, int width)
@@ -161,6 +196,41 @@ QString ActivityLogDelegate::phaseWords(int phase)
     return words.value(phase);
 }
 
+ActivityLogDelegate::HeaderLine ActivityLogDelegate::headerLine(const QRect &area,
+                                                                const ActivityLogEntry &entry)
+{
+    const Fonts &f = fonts();
+    const int lineHeight = QFontMetrics(f.device).height();
+    const auto part = [&](const QFont &font, const QString &text, int left, int room) {
+        const QString cut = QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, room));
+        return HeaderPart{QRect(left, area.top(), QFontMetrics(font).horizontalAdvance(cut) + 1, lineHeight),
+                          cut};
+    };
+    HeaderLine line;
+    const int start = area.left() + lineHeight + 4;
+    line.time = part(f.mono, entry.at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), start,
+                     area.right() - start);
+    if (entry.phase) {
+        const QString words = phaseWords(int(*entry.phase));
+        const int width = QFontMetrics(f.caption).horizontalAdvance(words) + 1;
+        line.phase = {QRect(area.right() + 1 - width, area.top(), width, lineHeight), words};
+    }
+    // What the device and the host may take: up to the phase's words, 8 before them.
+    const int left = line.time.box.right() + 8;
+    const int end = line.phase.text.isEmpty() ? area.right() + 1 : line.phase.box.left() - 8;
+    const QString device = shownOnOneLine(entry.device);
+    const QString host = shownOnOneLine(entry.host);
+    const int deviceWidth = QFontMetrics(f.device).horizontalAdvance(device) + 1;
+    const int hostWidth = host.isEmpty() ? 0 : QFontMetrics(f.mono).horizontalAdvance(host) + 1;
+    const int room = std::max(0, end - left - (host.isEmpty() ? 0 : 8));
+    // The device keeps its whole name while it can, then each keeps at least half of the room.
+    const int hostRoom = std::min(hostWidth, std::max(room / 2, room - deviceWidth));
+    line.device = part(f.device, device, left, room - hostRoom);
+    if (!host.isEmpty())
+        line.host = part(f.mono, host, line.device.box.right() + 8, hostRoom);
+    return line;
+}
+
 QSize ActivityLogDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto entry = index.data(ActivityLogModel::entryRole).value<ActivityLogEntry>();
@@ -195,36 +265,30 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const bool textsShown = showsRowText(option, index);
     const ActivityRowLayout layout = activityRowLayout(option.rect, entry, open);
     painter->save();
-    QRect area = option.rect.adjusted(padX, padY, -padX, -padY);
+    const QRect area = option.rect.adjusted(padX, padY, -padX, -padY);
 
     const int lineHeight = QFontMetrics(f.device).height();
     SymbolIcon::paint(*painter, QRectF(area.left(), area.top() + 2, lineHeight - 4, lineHeight - 4),
                       symbol(int(entry.kind)), symbolColour(int(entry.kind)));
-    int x = area.left() + lineHeight + 4;
-    auto draw = [&](const QFont &font, const QColor &colour, const QString &text) {
+    const HeaderLine header = headerLine(area, entry);
+    const auto draw = [&](const QFont &font, const QColor &colour, const HeaderPart &part,
+                          Qt::Alignment side) {
         painter->setFont(font);
         painter->setPen(colour);
-        const QRect box(x, area.top(), QFontMetrics(font).horizontalAdvance(text) + 1, lineHeight);
-        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
-        x = box.right() + 8;
+        painter->drawText(part.box, side | Qt::AlignVCenter, part.text);
     };
-    draw(f.mono, tertiary, entry.at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    draw(f.device, palette.color(QPalette::Text), entry.device);
-    if (!entry.host.isEmpty())
-        draw(f.mono, tertiary, entry.host);
-    if (entry.phase) {
-        painter->setFont(f.caption);
-        painter->setPen(secondary);
-        painter->drawText(QRect(area.left(), area.top(), area.width(), lineHeight),
-                          Qt::AlignRight | Qt::AlignVCenter, phaseWords(int(*entry.phase)));
-    }
+    draw(f.mono, tertiary, header.time, Qt::AlignLeft);
+    draw(f.device, palette.color(QPalette::Text), header.device, Qt::AlignLeft);
+    draw(f.mono, tertiary, header.host, Qt::AlignLeft);
+    draw(f.caption, secondary, header.phase, Qt::AlignRight);
     if (!entry.subject.isEmpty()) {
         painter->setFont(f.mono);
         painter->setPen(secondary);
-        const QString shown = QFontMetrics(f.mono).elidedText(entry.subject, Qt::ElideMiddle, area.width());
+        const QString subject =
+            QFontMetrics(f.mono).elidedText(shownOnOneLine(entry.subject), Qt::ElideMiddle, area.width());
         painter->drawText(
             QRect(area.left(), area.top() + lineHeight + gap, area.width(), QFontMetrics(f.mono).height()),
-            Qt::AlignLeft, shown);
+            Qt::AlignLeft, subject);
     }
     painter->setFont(f.caption);
     if (!textsShown) {

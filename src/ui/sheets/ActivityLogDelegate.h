@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QUuid>
 
+struct ActivityLogEntry;
+
 // Draws one activity-log entry: the kind's symbol, time, device, host and phase, the subject,
 // the reason (in the fault colour for failures) and, when open, the detail. Only visible rows
 // are measured and painted; the reason and detail of the row under the pointer or the keyboard
@@ -25,6 +27,22 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
+
+    // One text of a row's header line and the box it is drawn in.
+    struct HeaderPart {
+        QRect box;
+        QString text;
+    };
+    // The header line in a row's padded area: the time keeps its width and the phase's words
+    // keep theirs at the trailing end; the device and the host share what is left before them and
+    // are cut to it, so neither runs under the phase.
+    struct HeaderLine {
+        HeaderPart time;
+        HeaderPart device;
+        HeaderPart host;
+        HeaderPart phase;
+    };
+    static HeaderLine headerLine(const QRect &area, const ActivityLogEntry &entry);
 
     static QString symbol(int kind);
     static QString detailLabel(int kind);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
 
@@ -95,9 +96,25 @@ TEST_F(Shading, DraftsLastUntilTheHeadAnswers)
     drag(hue, 3, false);
     mock(1)->setColor(ColorParameter::hue, 12);
     ASSERT_TRUE(until([&] { return hue->value() == 12; }));
+    QSignalSpy sent(mock(1), &CameraController::updated);
     hue->setSliderDown(false);
     settle();
     EXPECT_EQ(mock(1)->state().color.value(QStringLiteral("hue")), 12);
+    EXPECT_EQ(sent.size(), 0) << "the release sent a colour";
+
+    // The next movement after such a report writes against it, and its release sends.
+    drag(hue, 12, false);
+    hue->setValue(5);
+    hue->setSliderDown(false);
+    ASSERT_TRUE(until([&] { return reportedHue() == 5; }));
+
+    // A drag that ends back where it began still sends its value once.
+    drag(hue, 9, false);
+    hue->setValue(5);
+    sent.clear();
+    hue->setSliderDown(false);
+    ASSERT_TRUE(until([&] { return sent.size() == 1; }));
+    EXPECT_EQ(mock(1)->state().color.value(QStringLiteral("hue")), 5);
 }
 
 TEST(ColorDrafts, RetiringFollowsTheReportOfTheSelectedHead)

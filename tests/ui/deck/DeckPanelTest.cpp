@@ -15,6 +15,7 @@
 #include "ui/deck/RollingTimecode.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTElidedLabel.h"
@@ -174,6 +175,45 @@ TEST_F(DeckPanelRig, RecordWhileRecordingSendsNothingAndLoopRestartsPlay)
     card.loopSwitch()->click();
     ASSERT_TRUE(
         runUntil([&] { return device.lines.mid(mark).contains("play: loop: true single clip: false"); }));
+    // The play options are footnotes to the transport, in the secondary colour.
+    for (QCheckBox *option : {card.loopSwitch(), card.singleSwitch()}) {
+        EXPECT_EQ(option->palette().color(QPalette::WindowText),
+                  SystemColors::current(SystemColor::secondaryLabel))
+            << option->text().toStdString();
+        EXPECT_EQ(option->font().pixelSize(), Font::vtFootnote().pixelSize());
+    }
+}
+
+// While the deck records, the timecode is drawn in the fault ink; otherwise in the label colour.
+TEST_F(DeckPanelRig, TheTimecodeReadsInTheFaultInkWhileRecording)
+{
+    RouterController &controller = demoDeck();
+    HyperDeckView &panel = open(controller);
+    RollingTimecode &readout = *panel.transportCard()->timecode();
+    controller.readout()->setTimecode("10:00:00:00");
+    settle();
+    // The pixels of the digits drawn in red: the fault ink, not the label colour.
+    const auto reddened = [&] {
+        const QImage image = readout.grab().toImage();
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor pixel = image.pixelColor(x, y); pixel.red() > pixel.green() + 80)
+                    ++red;
+        return red;
+    };
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        readout.setTransport(HyperDeckConfig::Transport::record);
+        settle();
+        EXPECT_GT(reddened(), 20) << "recording";
+        readout.setTransport(HyperDeckConfig::Transport::play);
+        settle();
+        EXPECT_EQ(reddened(), 0) << "playing";
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
+    settle();
 }
 
 // The readout runs on its own schedule, on fake time: 30 times a second from each report while the
@@ -318,6 +358,15 @@ TEST_F(DeckPanelRig, RemoteOffOffersAProminentEnableRemote)
     }
     ThemeManager::shared().setTheme(AppTheme::light);
     settle();
+    // Pressed, it asks the deck to take remote control.
+    QPushButton *enable = nullptr;
+    for (QPushButton *button : panel.transportCard()->remoteWarning()->findChildren<QPushButton *>())
+        if (button->text() == u"Enable remote")
+            enable = button;
+    ASSERT_NE(enable, nullptr);
+    const qsizetype before = device.lines.size();
+    QTest::mouseClick(enable, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return device.lines.mid(before).contains("remote: enable: true"); }));
 }
 
 // The heading's source fits its room: whole in a wide panel, and in the panel of the smallest

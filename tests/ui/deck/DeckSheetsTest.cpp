@@ -180,9 +180,9 @@ TEST(DeckConnections, AFullAndAnEmptyMap)
     EXPECT_EQ(full.sections[4].items[2].value, "1Gb/s port")
         << "the model in other case with a trailing space";
     EXPECT_EQ(full.sections[5].items.size(), 10);
-    EXPECT_TRUE(full.sections[5].footer.endsWith(QStringLiteral(
-        "which is why the link speed above is the figure the model is rated for rather than a reading. "
-        "They are read at the deck.")))
+    EXPECT_TRUE(full.sections[5].footer.endsWith(
+        QStringLiteral("which is why the link speed above is a model specification rather than a reading. "
+                       "They are read at the deck.")))
         << full.sections[5].footer.toStdString();
     EXPECT_EQ(full.sections[6].header, "This deck");
     ASSERT_FALSE(full.everything.isEmpty());

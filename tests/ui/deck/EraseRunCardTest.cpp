@@ -11,6 +11,7 @@
 #include "ui/deck/erase/EraseRunReport.h"
 #include "ui/deck/erase/EraseRunRow.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/Font.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/VTColor.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -68,6 +70,7 @@ struct CardClock : ::testing::Test {
     {
         Clock::install(&clock);
         SymbolIcon::installTheme();
+        DesignFonts::load(); // the shipped fonts: digits of one width in both, letters of one in one
     }
     void TearDown() override { Clock::install(nullptr); }
 };
@@ -242,6 +245,17 @@ TEST_F(CardClock, ALiveCardTicksEveryFiveSecondsFromTheStart)
     EXPECT_EQ(settled.now(), start.addSecs(130));
     EXPECT_TRUE(settled.progressBar()->isHidden());
     EXPECT_EQ(settled.footageLabel()->text(), "Still holding footage: 10.0.0.1");
+    // The counts and times keep their place as they change: digits of one width, in the card's own
+    // letters rather than a typewriter's.
+    for (QLabel *label :
+         {settled.headlineLabel(), settled.footageLabel(), settled.rowOf(erasing.id)->staleLabel()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QFontMetricsF metrics(label->font());
+        for (const QChar digit : QStringLiteral("023456789"))
+            EXPECT_EQ(metrics.horizontalAdvance(digit), metrics.horizontalAdvance(u'1'));
+        EXPECT_NE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'))
+            << "letters are proportional";
+    }
     EraseRunRow *doubtful = settled.rowOf(erasing.id);
     ASSERT_TRUE(doubtful->openButton());
     EXPECT_FALSE(settled.rowOf(waiting.id)->openButton());

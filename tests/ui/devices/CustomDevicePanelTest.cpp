@@ -128,7 +128,9 @@ TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
     view->show();
     settle();
     ASSERT_EQ(panel->rows().size(), 1);
-    EXPECT_TRUE(panel->emptyTranscript()->isVisibleTo(panel) || panel->transcript()->count() > 0);
+    // The empty text stands in for the transcript exactly while it has no lines.
+    EXPECT_EQ(panel->emptyTranscript()->isVisibleTo(panel), panel->transcript()->count() == 0);
+    EXPECT_EQ(panel->transcript()->isVisibleTo(panel), panel->transcript()->count() > 0);
     CommandRow *first = panel->rows().first();
     EXPECT_EQ(first->previewLabel()->text(), "PWR ON\\r\\n");
     ASSERT_TRUE(first->sendButton()->isEnabled());
@@ -139,6 +141,8 @@ TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
         const auto items = panel->transcript()->findItems("← OK", Qt::MatchStartsWith);
         return !items.isEmpty();
     }));
+    EXPECT_FALSE(panel->emptyTranscript()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->transcript()->isVisibleTo(panel));
     const auto received = panel->transcript()->findItems("← OK", Qt::MatchStartsWith).first();
     const auto sent = panel->transcript()->findItems("→ PWR", Qt::MatchStartsWith).first();
     EXPECT_NE(received->foreground().color(), sent->foreground().color());

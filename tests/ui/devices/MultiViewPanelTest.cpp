@@ -2,8 +2,10 @@
 #include "../../drivers/router/videohub/VideohubFixture.h"
 #include "DevicePanelRig.h"
 #include "app/LookChecks.h"
+#include "ui/design/Font.h"
 #include "ui/design/LayoutPicker.h"
 #include "ui/design/SymbolView.h"
+#include "ui/devices/MultiViewRules.h"
 #include "ui/devices/MultiViewView.h"
 #include "ui/devices/RouteTile.h"
 
@@ -140,6 +142,88 @@ TEST_F(MultiViewPanel, AWindowTileTakesItsSourceAndEchoesRepaintInPlace)
     settle();
     EXPECT_FALSE(panel->isTwoColumn());
     screenshot(panel, "multiview-one-column");
+}
+
+// A window's tile leads with the window's name, ends that line with its number small in the
+// secondary colour, and gives the source's name two lines before it cuts it.
+TEST_F(MultiViewPanel, AWindowTileLeadsWithItsNameAndGivesTheSourceTwoLines)
+{
+    unit.inputLabels = {{0,
+                         QStringLiteral("Camera one on the long lens at the back of the hall, where the "
+                                        "balcony meets the stage and the light is poor")},
+                        {1, QStringLiteral("Cam 2")}};
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: false\n\n");
+    settle();
+    ASSERT_EQ(panel->windowCells().size(), 4);
+    for (int window : {0, 1}) {
+        SCOPED_TRACE(window);
+        RouteTile *tile = panel->windowCells()[window];
+        const RouteTile::Drawn drawn = tile->drawn(tile->size());
+        EXPECT_EQ(tile->face().caption, MultiViewRules::windowName(controller->state(), window));
+        EXPECT_DOUBLE_EQ(drawn.caption.left(), 10) << "the window's name comes first";
+        EXPECT_DOUBLE_EQ(drawn.number.right(), tile->width() - 10) << "the number ends the line";
+        EXPECT_LE(drawn.caption.right(), drawn.number.left());
+        EXPECT_EQ(drawn.numberFont.pixelSize(), Font::scaled(10).pixelSize());
+        EXPECT_GE(tile->height(), int(drawn.text.bottom()) + 10) << "every line drawn fits in the tile";
+    }
+    const RouteTile::Drawn longName = panel->windowCells()[0]->drawn(panel->windowCells()[0]->size());
+    ASSERT_EQ(longName.lines.size(), 2);
+    EXPECT_TRUE(longName.lines[0].startsWith(u"Camera one"));
+    EXPECT_TRUE(longName.lines[1].endsWith(u"…")) << longName.lines[1].toStdString();
+    EXPECT_EQ(panel->windowCells()[1]->drawn(panel->windowCells()[1]->size()).lines, QStringList{"Cam 2"});
+    screenshot(panel, "multiview-long-source");
+}
+
+// On a wide window the two columns stop at the widest a panel's column takes, at the leading edge.
+TEST_F(MultiViewPanel, TheTwoColumnsStopAtThePanelsWidestColumn)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: false\n\n");
+    panel->resize(3200, 900);
+    settle();
+    ASSERT_TRUE(panel->isTwoColumn());
+    for (const char *name : {"Screen Layout card", "Monitoring card", "View Windows card"}) {
+        SCOPED_TRACE(name);
+        const auto *card = panel->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(card, nullptr);
+        const QRect shown(card->mapTo(panel, QPoint(0, 0)), card->size());
+        EXPECT_GE(shown.left(), 16);
+        EXPECT_LE(shown.right(), 16 + 1494);
+    }
+}
+
+// The Monitoring rows take the chosen source to the solo output and to the audio monitor output.
+TEST_F(MultiViewPanel, TheMonitoringRowsTakeToTheirOutputs)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: false\n\n");
+    const struct {
+        const char *row;
+        int source;
+        QByteArray sent;
+    } cases[] = {{"Solo source", 2, "VIDEO OUTPUT ROUTING:\n4 2"},
+                 {"Monitored audio", 3, "VIDEO OUTPUT ROUTING:\n5 3"}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.row);
+        QToolButton *row = nullptr;
+        for (QToolButton *button : panel->findChildren<QToolButton *>()) {
+            if (button->accessibleName() == QLatin1String(each.row))
+                row = button;
+        }
+        ASSERT_NE(row, nullptr);
+        unit.blocks.clear();
+        QTimer::singleShot(0, [&] {
+            QMenu *menu = row->menu();
+            ASSERT_TRUE(menu->isVisible());
+            ASSERT_GT(menu->actions().size(), each.source);
+            menu->actions()[each.source]->trigger();
+            menu->close();
+        });
+        row->setFocus();
+        row->showMenu();
+        ASSERT_TRUE(until([&] { return !sentBlocks("VIDEO OUTPUT ROUTING:").isEmpty(); }));
+        EXPECT_EQ(sentBlocks("VIDEO OUTPUT ROUTING:").first(), each.sent);
+        const QString chosen = MultiViewRules::sourceName(controller->state(), each.source);
+        ASSERT_TRUE(until([&] { return row->text() == chosen; })) << row->text().toStdString();
+    }
 }
 
 // A unit reporting a layout far past what a MultiView has is refused: the picker keeps its own

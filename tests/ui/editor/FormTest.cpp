@@ -12,6 +12,7 @@
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
+#include "ui/design/VTFade.h"
 #include "ui/design/ViewServices.h"
 #include "ui/editor/AccentSwatches.h"
 #include "ui/editor/EditorSections.h"
@@ -32,6 +33,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #ifndef VANTREL_SCREENSHOT_DIR
 #define VANTREL_SCREENSHOT_DIR "screenshots"
@@ -124,6 +126,34 @@ TEST_F(EditorForm, TypingUpdatesInPlaceAndAChangeOfFormKeepsTheSectionsBothShow)
     EXPECT_FALSE(last.isNull());
     EXPECT_TRUE(last && last->isAncestorOf(QApplication::focusWidget()))
         << "the keyboard goes to the next row";
+}
+
+// The Deck ID field shows what it reads while the operator types: letters go at once, and a
+// fourth digit or a lone 0 with them.
+TEST_F(EditorForm, TheDeckIDFieldShowsTheNumberAsItIsTyped)
+{
+    auto editor = newForm(V::blackmagicHyperDeck);
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    QLineEdit *field = nullptr;
+    for (QLineEdit *each : editor->findChildren<QLineEdit *>())
+        if (each->accessibleName() == u"Deck ID")
+            field = each;
+    ASSERT_NE(field, nullptr);
+    const struct {
+        const char *typed;
+        const char *shown;
+        std::optional<int> id;
+    } cases[] = {{"12a3", "123", 123}, {"1234", "123", 123}, {"4x", "4", 4}, {"0", "", std::nullopt}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.typed);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(each.typed));
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->text(), QString::fromLatin1(each.shown));
+        EXPECT_EQ(editor->model()->draft().deckID, each.id);
+    }
 }
 
 TEST_F(EditorForm, ButtonsFollowTheEditorKind)
@@ -449,6 +479,36 @@ TEST_F(EditorForm, TheHeaderFollowsTheSimulatorSwitch)
 
 // The colour row: each swatch a button with its own name and tooltip, the choice ringed and
 // reported as checked, the custom swatch opening a slider that stays once opened.
+// The hue slider fades in as a custom hue is stored and fades out before it goes.
+TEST(AccentSwatchRow, TheHueSliderFadesInAndOut)
+{
+    AccentSwatches row;
+    row.resize(460, 120);
+    row.show();
+    QApplication::processEvents();
+    QWidget *block = row.slider()->parentWidget();
+    EXPECT_FALSE(block->isVisibleTo(&row));
+    const auto finish = [&] {
+        QVariantAnimation *fade = VTFade::running(block);
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->duration(), VTFade::durationMs);
+        fade->setCurrentTime(fade->duration());
+    };
+    row.setSelection(0.45);
+    ASSERT_TRUE(block->isVisibleTo(&row));
+    ASSERT_NE(VTFade::running(block), nullptr);
+    EXPECT_DOUBLE_EQ(VTFade::running(block)->endValue().toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(VTFade::running(block)->startValue().toDouble(), 0.0);
+    finish();
+    EXPECT_EQ(block->graphicsEffect(), nullptr) << "no effect is kept once it has faded in";
+    row.setSelection(std::nullopt);
+    EXPECT_TRUE(block->isVisibleTo(&row)) << "it fades out before it goes";
+    ASSERT_NE(VTFade::running(block), nullptr);
+    EXPECT_DOUBLE_EQ(VTFade::running(block)->endValue().toDouble(), 0.0);
+    finish();
+    EXPECT_FALSE(block->isVisibleTo(&row));
+}
+
 TEST(AccentSwatchRow, SwatchesNameRingAndChooseHues)
 {
     AccentSwatches row;

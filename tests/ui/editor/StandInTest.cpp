@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFontDatabase>
 #include <QLabel>
 
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 using namespace StandInRules;
@@ -205,6 +208,18 @@ TEST_F(EditorFixture, TheStandInLineOpensAFieldNamedForItsCamera)
         return nullptr;
     };
     EXPECT_FALSE(named(QStringLiteral("Stand-in address for camera 3")));
+    // The address it answers as is in the monospaced caption font, the words around it are not.
+    QTextDocument line;
+    line.setHtml(row.standInLine()->text());
+    EXPECT_EQ(line.toPlainText(), QStringLiteral("this computer will answer as 10.0.0.203"));
+    QStringList monospacedParts;
+    for (QTextBlock::iterator part = line.begin().begin(); !part.atEnd(); ++part) {
+        if (part.fragment().charFormat().fontFamilies().toStringList().contains(
+                QFontDatabase::systemFont(QFontDatabase::FixedFont).family()))
+            monospacedParts << part.fragment().text();
+    }
+    EXPECT_EQ(monospacedParts, QStringList{QStringLiteral("10.0.0.203")});
+    EXPECT_EQ(row.standInLine()->font().pixelSize(), Font::vtFootnote().pixelSize());
     auto *pencil =
         qobject_cast<QToolButton *>(named(QStringLiteral("Change the stand-in address for camera 3")));
     ASSERT_TRUE(pencil);

@@ -166,6 +166,13 @@ TEST(FeedbackViews, WhatIsReviewedIsWhatIsSent)
     ASSERT_TRUE(review);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(review));
     EXPECT_EQ(review->height(), 520);
+    // And follows it while open, as every sheet does.
+    FeedbackWindowRoot::shared().resize(640, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(review->height(), 720);
+    FeedbackWindowRoot::shared().resize(640, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(review->height(), 520);
     // The long run wraps inside the sheet rather than running past its edge.
     auto *scroll = review->findChild<QScrollArea *>();
     EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());

@@ -15,6 +15,7 @@
 #include "ui/group/GroupHeader.h"
 #include "ui/group/GroupMemberRow.h"
 #include "ui/group/GroupMembersCard.h"
+#include "ui/group/GroupOutcomeList.h"
 #include "ui/group/GroupReportCard.h"
 #include "ui/group/RosterReorderDrag.h"
 
@@ -643,6 +644,21 @@ TEST_F(GroupPage, ReportAgeKeepsCurrentAndDismissHidesTheBanner)
         r.exception = QStringLiteral("1 of 2 did not take Record");
     });
     settle();
+    // A screen reader steps through the member answers one row at a time, each row's texts together.
+    GroupOutcomeList *answers = page.reportCard()->outcomeList();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(answers);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QAccessibleInterface *each = list->child(row);
+        ASSERT_NE(each, nullptr);
+        EXPECT_EQ(each->role(), QAccessible::ListItem);
+        EXPECT_EQ(each->text(QAccessible::Name), answers->rowText(row));
+        EXPECT_TRUE(each->text(QAccessible::Name).startsWith(row == 0 ? a.name : b.name));
+        EXPECT_EQ(list->indexOfChild(each), row);
+        EXPECT_EQ(list->childAt(each->rect().center().x(), each->rect().center().y()), each);
+    }
+    EXPECT_LT(list->child(0)->rect().bottom(), list->child(1)->rect().top());
     // The line reads as one; its dot alone is fainter than the rest.
     const QList<QLabel *> parts = page.reportCard()->actionLine()->findChildren<QLabel *>();
     ASSERT_EQ(parts.size(), 3);

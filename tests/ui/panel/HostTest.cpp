@@ -26,6 +26,7 @@
 #include "ui/panel/PanelHeaderRow.h"
 #include "ui/panel/PortSearchField.h"
 #include "ui/panel/RoutingArea.h"
+#include "ui/panel/RoutingModeCluster.h"
 #include "ui/panel/RoutingSearchFields.h"
 
 #include <gtest/gtest.h>
@@ -758,6 +759,72 @@ TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
             EXPECT_EQ(control->x(), 0) << control->metaObject()->className();
         lineTop = std::max(lineTop, control->geometry().top());
     }
+}
+
+// Each kind's header holds its own members: a router the routing-mode cluster, Labels and Route
+// Log; a MultiView no cluster; a switcher its controls and Labels but no Route Log; a camera its
+// controls and neither; a capture card no settings button, though a simulator imitating one keeps it.
+TEST(DevicePanelHost, EachKindsHeaderHoldsItsOwnMembers)
+{
+    preparePanelTests();
+    ViewServices &views = ViewServices::shared();
+    const ViewServices saved = views;
+    for (const QString &sheet : {QStringLiteral("Labels"), QStringLiteral("RouteLog")})
+        views.deviceSheets.insert(
+            sheet, [](RouterController &, QWidget *) { return static_cast<QDialog *>(nullptr); });
+    for (const DeviceKind kind : {DeviceKind::switcher, DeviceKind::camera})
+        views.headerControls.insert(
+            kind, [kind](RouterController &, std::function<void(const QString &)>, QWidget *parent) {
+                auto *controls = new QWidget(parent);
+                controls->setObjectName(kind == DeviceKind::switcher ? QStringLiteral("switcher controls")
+                                                                     : QStringLiteral("camera controls"));
+                return controls;
+            });
+    views.deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *) {
+        return static_cast<QDialog *>(nullptr);
+    };
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    const struct {
+        const char *what;
+        RouterVendor vendor;
+        std::optional<RouterVendor> simulates;
+        QStringList members;
+    } cases[] = {
+        {"a router", RouterVendor::simulator, std::nullopt, {"cluster", "Labels", "Route log", "settings"}},
+        {"a MultiView", RouterVendor::blackmagicMultiView, std::nullopt, {"Labels", "Route log", "settings"}},
+        {"a switcher",
+         RouterVendor::blackmagicATEM,
+         std::nullopt,
+         {"switcher controls", "Labels", "settings"}},
+        {"a camera", RouterVendor::viscaCamera, std::nullopt, {"camera controls", "settings"}},
+        {"a capture card", RouterVendor::blackmagicCapture, std::nullopt, {}},
+        {"a simulated capture card", RouterVendor::simulator, RouterVendor::blackmagicCapture, {"settings"}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        RouterConnection record;
+        record.name = QStringLiteral("Unit");
+        record.vendor = each.vendor;
+        record.simulates = each.simulates;
+        record.host = QStringLiteral("192.0.2.9");
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        PanelHeaderRow header(controller, &store);
+        QStringList members;
+        for (QWidget *control : header.controls()) {
+            if (qobject_cast<LocksMenu *>(control))
+                continue; // shown where locks apply, whatever the kind
+            if (qobject_cast<RoutingModeCluster *>(control))
+                members << QStringLiteral("cluster");
+            else if (control->accessibleName().startsWith(u"Settings for"))
+                members << QStringLiteral("settings");
+            else
+                members << (control->accessibleName().isEmpty() ? control->objectName()
+                                                                : control->accessibleName());
+        }
+        EXPECT_EQ(members, each.members);
+    }
+    views = saved;
 }
 
 // Every type's prompt offers the settings button its record's own vendor calls for: none for a

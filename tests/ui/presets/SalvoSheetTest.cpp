@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -333,6 +334,43 @@ TEST(SalvoSheet, RowButtonsAreElementsNamedForThePreset)
     EXPECT_TRUE(fire->state().disabled);
     fire->actionInterface()->doAction(press);
     EXPECT_EQ(sheet.fireConfirmation().dialog(), nullptr);
+}
+
+// A row's change list fades in where it opens, and fades out before the row gives back its room.
+TEST(SalvoSheet, AChangeListFadesInAndOut)
+{
+    PresetRouter router;
+    router->saveSalvo(QStringLiteral("Wide"), std::nullopt);
+    router->take((*router->state().source(0, 0) + 1) % 8, 0);
+    router.settle(0);
+    Sheet view(router);
+    SalvoSheet &sheet = *view.sheet;
+    const Salvo wide = router->salvos()[0];
+    const auto height = [&] {
+        QCoreApplication::processEvents();
+        return sheet.list()->visualRect(sheet.model().index(sheet.model().rowOf(wide.id))).height();
+    };
+    const auto opacity = [&] { return sheet.delegate().expansionOpacity(wide.id); };
+    const int closed = height();
+    sheet.toggleExpansion(wide);
+    QVariantAnimation *fade = sheet.expansionFade();
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+    fade->setCurrentTime(0);
+    EXPECT_DOUBLE_EQ(opacity(), 0.0);
+    const int open = height();
+    EXPECT_GT(open, closed) << "the list takes its room at once and fades in there";
+    fade->setCurrentTime(fade->duration());
+    EXPECT_DOUBLE_EQ(opacity(), 1.0);
+
+    sheet.toggleExpansion(wide);
+    ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+    fade->setCurrentTime(fade->duration() / 10);
+    EXPECT_GT(opacity(), 0.0);
+    EXPECT_LT(opacity(), 1.0);
+    EXPECT_EQ(height(), open) << "it keeps its room while it fades out";
+    fade->setCurrentTime(fade->duration());
+    EXPECT_DOUBLE_EQ(opacity(), 0.0);
+    EXPECT_EQ(height(), closed);
 }
 
 TEST(SalvoSheet, ExpandFireUpdateRenameAndDelete)

@@ -15,6 +15,7 @@
 
 #include <QMessageBox>
 #include <QTest>
+#include <QVariantAnimation>
 
 #ifndef VANTREL_SCREENSHOT_DIR
 #define VANTREL_SCREENSHOT_DIR "screenshots"
@@ -90,6 +91,7 @@ TEST(PresetScreenshots, EveryView)
         auto *sheet = new SalvoSheet(*router, &window);
         sheet->open();
         sheet->toggleExpansion(router->salvos()[0]);
+        sheet->expansionFade()->setCurrentTime(sheet->expansionFade()->duration());
         QApplication::processEvents();
         save(*sheet, QStringLiteral("sheet"), scheme);
         sheet->askFire(router->salvos()[0]);

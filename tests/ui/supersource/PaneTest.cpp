@@ -192,6 +192,86 @@ TEST_F(PaneTest, PickerClicksChooseAndShiftOrCtrlClicksAddAndRemove)
     EXPECT_EQ(state(), (std::pair{1, QSet<int>{1}})) << "nothing while the switcher is not ready";
 }
 
+// "Clear" shows only while two or more boxes are picked and leaves the edited box alone picked;
+// opening a layout in the editor recalls it and edits its first box that is on (box 0 when none
+// is); a refresh from the switcher keeps a layout that stores no inputs one that stores none.
+TEST_F(PaneTest, ClearOpenInEditorAndUpdateKeepingKind)
+{
+    const auto layoutOf = [&](const QList<bool> &on, const QList<std::optional<qint64>> &sources) {
+        SuperSourceLayout layout;
+        layout.name = QStringLiteral("Two up");
+        for (qsizetype i = 0; i < on.size(); ++i) {
+            SuperSourceBox box;
+            box.enabled = on[i];
+            box.source = sources[i];
+            box.x = qint64(i) * 100;
+            layout.boxes << box;
+        }
+        return layout;
+    };
+    QAction *camera = menuAction(view->chips()[0]->menu(), QStringLiteral("Camera 7"));
+    ASSERT_TRUE(camera);
+    camera->trigger();
+    demo.settle();
+    const QList<SuperSourceBox> live = workspace().liveBoxes();
+    const auto sourcesOf = [](const SuperSourceLayout &layout) {
+        QList<std::optional<qint64>> sources;
+        for (const SuperSourceBox &box : layout.boxes)
+            sources << box.source;
+        return sources;
+    };
+    QList<std::optional<qint64>> liveSources;
+    for (const SuperSourceBox &box : live)
+        liveSources << box.source;
+    ASSERT_TRUE(std::any_of(liveSources.cbegin(), liveSources.cend(),
+                            [](auto source) { return source.has_value(); }));
+    const SuperSourceLayout inputs =
+        layoutOf({true, false, false, false}, {5, std::nullopt, std::nullopt, std::nullopt});
+    const SuperSourceLayout offInput =
+        layoutOf({false, true, false, false}, {5, std::nullopt, std::nullopt, std::nullopt});
+    const SuperSourceLayout keptInputs = workspace().updateKeepingKind(inputs);
+    EXPECT_EQ(keptInputs.id, inputs.id);
+    EXPECT_EQ(keptInputs.name, inputs.name);
+    EXPECT_EQ(keptInputs.boxes.size(), live.size());
+    EXPECT_EQ(sourcesOf(keptInputs), liveSources) << "a layout that stores inputs takes the switcher's";
+    const SuperSourceLayout positions = workspace().updateKeepingKind(offInput);
+    EXPECT_EQ(positions.boxes.size(), live.size());
+    for (const SuperSourceBox &box : positions.boxes)
+        EXPECT_FALSE(box.source.has_value()) << "only an input of a box that is on counts as stored";
+    EXPECT_EQ(positions.boxes.first().x, live.first().x);
+
+    workspace().editBox(1);
+    demo.settle();
+    QToolButton *clear = view->boxPane()->clearButton();
+    EXPECT_FALSE(clear->isVisibleTo(view.get()));
+    view->boxPane()->arrangeToggles()[3]->click();
+    demo.settle();
+    ASSERT_EQ(workspace().selection(), (QSet<int>{1, 3}));
+    ASSERT_TRUE(clear->isVisibleTo(view.get()));
+    clear->click();
+    demo.settle();
+    EXPECT_EQ(workspace().selection(), QSet<int>{1});
+    EXPECT_EQ(workspace().selectedBox(), 1);
+    EXPECT_FALSE(clear->isVisibleTo(view.get()));
+
+    const struct {
+        const char *what;
+        QList<bool> on;
+        int edited;
+    } openings[] = {{"the third box first on", {false, false, true, true}, 2},
+                    {"no box on", {false, false, false, false}, 0}};
+    for (const auto &each : openings) {
+        SCOPED_TRACE(each.what);
+        workspace().setPane(SuperSourceWorkspace::Pane::layouts);
+        workspace().openInEditor(layoutOf(each.on, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+        demo.settle();
+        EXPECT_EQ(workspace().pane(), SuperSourceWorkspace::Pane::box);
+        EXPECT_FALSE(workspace().liveMode());
+        EXPECT_EQ(workspace().selectedBox(), each.edited);
+        EXPECT_EQ(workspace().selection(), QSet<int>{each.edited});
+    }
+}
+
 TEST_F(PaneTest, DistributeWritesOnlyTheMiddleBox)
 {
     // Boxes 1 to 3 on in a row at x −800, 100 and 800.

@@ -48,7 +48,7 @@ EraseRunCard::EraseRunCard(const EraseRun &run, std::function<void(const QUuid &
     headline_->setParent(head);
     headline_->setTextFormat(Qt::PlainText);
     headline_->setWordWrap(true);
-    headline_->setFont(DeckStyle::monospaced(Font::vtBodyEmphasis()));
+    headline_->setFont(Font::withMonospacedDigits(Font::vtBodyEmphasis()));
     headStack->addWidget(headline_);
     auto *line = new QHBoxLayout;
     line->setSpacing(4);
@@ -70,7 +70,7 @@ EraseRunCard::EraseRunCard(const EraseRun &run, std::function<void(const QUuid &
     line->addStretch(1);
     headStack->addLayout(line);
     headStack->addWidget(bar_);
-    footage_->setFont(DeckStyle::monospaced(Font::vtFootnote()));
+    footage_->setFont(Font::withMonospacedDigits(Font::vtFootnote()));
     footage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     headStack->addWidget(footage_);
     stack->addWidget(head);

@@ -109,7 +109,7 @@ void EraseRunRow::build(const EraseEntry &entry, bool open)
     state_ = DeckStyle::footnote(entry.state.text, tint, content_);
     lines_->addWidget(state_);
     stale_ = DeckStyle::footnote(QString(), VTColor::warning, content_);
-    stale_->setFont(DeckStyle::monospaced(Font::vtFootnote()));
+    stale_->setFont(Font::withMonospacedDigits(Font::vtFootnote()));
     stale_->hide();
     lines_->addWidget(stale_);
     if (entry.reread) {
@@ -131,7 +131,7 @@ void EraseRunRow::build(const EraseEntry &entry, bool open)
     if (!entry.state.isActive()) {
         auto *press =
             DeckStyle::footnote(EraseRunCard::pressLine(entry), SystemColor::tertiaryLabel, content_);
-        press->setFont(DeckStyle::monospaced(Font::vtFootnote()));
+        press->setFont(Font::withMonospacedDigits(Font::vtFootnote()));
         lines_->addWidget(press);
         lines_->addWidget(
             DeckStyle::footnote(EraseRunCard::typedLine(entry), SystemColor::tertiaryLabel, content_));
@@ -216,7 +216,7 @@ void EraseRunRow::paintEvent(QPaintEvent *)
     const DesignEnv env = DesignEnv::current();
     const QColor ink = inkOf(EraseRunCard::tint(entry_.state.kind), env);
     if (!elapsedText_.isEmpty()) {
-        painter.setFont(DeckStyle::monospaced(Font::vtFootnote()));
+        painter.setFont(Font::withMonospacedDigits(Font::vtFootnote()));
         painter.setPen(inkOf(SystemColor::tertiaryLabel, env));
         painter.drawText(
             QRect(width() - elapsedWidth, 0, elapsedWidth, QFontMetrics(Font::vtBodyEmphasis()).height()),
