@@ -7,6 +7,7 @@
 #include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
@@ -961,18 +962,20 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *paren
     auto update = [this, menu, from, to, revert](const MapRow &current) {
         const bool adjusted = current.to != current.from;
         if (menu) {
+            // In place, so that an update of the row leaves its open list open.
             const QList<Port> &sources = switcherSources_;
-            const QSignalBlocker quiet(menu);
-            menu->clear();
+            QList<ComboItems::Item> items;
             bool listed = false;
             for (const Port &port : sources)
                 listed = listed || port.index == current.from;
             if (!listed)
-                menu->addItem(QStringLiteral("%1 — not a source on this switcher").arg(current.from),
-                              current.from);
+                items.append({QStringLiteral("%1 — not a source on this switcher").arg(current.from),
+                              qint64(current.from)});
             for (const Port &port : sources)
-                menu->addItem(model_->switcherSourceName(port.index), qint64(port.index));
-            menu->setCurrentIndex(menu->findData(current.from));
+                items.append({model_->switcherSourceName(port.index), qint64(port.index)});
+            ComboItems::set(menu, items);
+            const QSignalBlocker quiet(menu);
+            menu->setCurrentIndex(menu->findData(qint64(current.from)));
             QFont font = Font::vtBody();
             font.setWeight(adjusted ? QFont::DemiBold : QFont::Normal);
             menu->setFont(font);
