@@ -102,8 +102,10 @@ protected:
             command.payload = QStringLiteral("WAKE");
             store().commandStore().save(command, device.id);
         }
+        // In a set, so that the set pickers show.
         SuperSourceLayout layout;
         layout.name = QStringLiteral("Two boxes");
+        layout.group = QStringLiteral("Stage set");
         layouts.add({layout});
         // The deck reports its storage, so that its settings sheet has the section.
         if (RouterDriver *deck = controllerOf(deck_).driver())
