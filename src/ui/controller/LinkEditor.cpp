@@ -1049,7 +1049,7 @@ KeyedRows::Row LinkEditor::tallyRow(const QString &key, QWidget *parent)
             }};
 }
 
-// The menu's choices are set again only when they changed, so an open menu stays open.
+// The menu's choices are kept in place, so an open menu stays open on the operator's item.
 void LinkEditor::fillTallyMenu(QComboBox *menu, qint64 camera)
 {
     const QList<Port> sources = model_->switcherSources();
@@ -1059,14 +1059,10 @@ void LinkEditor::fillTallyMenu(QComboBox *menu, qint64 camera)
         choices.append({model_->switcherSourceName(port.index), port.index});
     if (sources.isEmpty() && current)
         choices.append({QStringLiteral("Switcher source %1").arg(*current), *current});
-    bool same = menu->count() == choices.size();
-    for (int i = 0; same && i < menu->count(); ++i)
-        same = menu->itemText(i) == choices[i].first && menu->itemData(i).toLongLong() == choices[i].second;
-    if (!same) {
-        menu->clear();
-        for (const auto &[text, data] : choices)
-            menu->addItem(text, data);
-    }
+    QList<ComboItems::Item> items;
+    for (const auto &[text, data] : choices)
+        items.append({text, data});
+    ComboItems::set(menu, items);
     const int at = current ? menu->findData(*current) : 0;
     if (menu->currentIndex() != at)
         menu->setCurrentIndex(at);

@@ -8,6 +8,7 @@
 #include "ui/deck/RecordNamingNote.h"
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/deck/RecordPrefixField.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/KeyedRows.h"
@@ -575,16 +576,11 @@ void HyperDeckSettingsSheet::addPicker(QFormLayout *form, const QString &label, 
     picker->setAccessibleName(label);
     const auto update = [this, picker, key, choices] {
         const QString current = value(key);
-        const QList<DeckSettingsRules::Option> options = DeckSettingsRules::pickerOptions(current, choices);
-        bool same = picker->count() == options.size();
-        for (int i = 0; same && i < options.size(); ++i)
-            same =
-                picker->itemText(i) == options[i].text && picker->itemData(i).toString() == options[i].value;
-        if (!same) {
-            picker->clear();
-            for (const DeckSettingsRules::Option &option : options)
-                picker->addItem(option.text, option.value);
-        }
+        // In place, so that a value the deck reports leaves the open list on the operator's item.
+        QList<ComboItems::Item> items;
+        for (const DeckSettingsRules::Option &option : DeckSettingsRules::pickerOptions(current, choices))
+            items.append({option.text, option.value});
+        ComboItems::set(picker, items);
         picker->setCurrentIndex(current.isEmpty() ? -1 : picker->findData(current));
         picker->setEnabled(DeckSettingsRules::pickerEnabled(controller_.isConnected(), current));
     };

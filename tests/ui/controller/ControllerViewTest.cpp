@@ -510,10 +510,15 @@ TEST_F(ControllerViewTest, TheRowPopupsInputListStaysOpenAsTheRowChanges)
     ASSERT_NE(menu, nullptr) << "the switcher reports its inputs";
     menu->showPopup();
     ASSERT_TRUE(menu->view()->isVisible());
+    ASSERT_GE(menu->count(), 3);
+    // The operator's keyboard is two inputs down the open list.
+    const QModelIndex held = menu->view()->model()->index(2, 0);
+    menu->view()->setCurrentIndex(held);
     const QUuid id = editor->model().rows()[0].id;
     editor->model().setRowTo(id, 7);
     turn();
     EXPECT_TRUE(menu->view()->isVisible()) << "the row's update closed its input list";
+    EXPECT_EQ(menu->view()->currentIndex().row(), 2) << "the row's update refilled its input list";
     EXPECT_EQ(menu->currentData().toLongLong(), 1);
     menu->hidePopup();
     editor->reject();
