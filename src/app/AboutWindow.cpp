@@ -120,7 +120,10 @@ AboutWindow::AboutWindow(std::function<void()> checkForUpdates, LiveFeedChecker 
     layout->addWidget(link, 0, Qt::AlignHCenter);
 
     connect(feed_, &LiveFeedChecker::phaseChanged, this, &AboutWindow::rebuildCard);
-    followAppearance(this, [this] { rebuildCard(); });
+    rebuildCard();
+    // A new appearance repaints the card's own colours; its rows, and a button under the pointer
+    // or with the keyboard, stay.
+    followAppearance(this, [this] { paintCard(); });
 }
 
 QString AboutWindow::installedVersion()
@@ -139,16 +142,27 @@ void AboutWindow::showEvent(QShowEvent *event)
     feed_->check();
 }
 
+void AboutWindow::paintCard()
+{
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.06);
+    card_->setStyleSheet(
+        QStringLiteral("#liveCard { background: %1; border-radius: 10px; }").arg(fill.name(QColor::HexArgb)));
+    if (dot_)
+        dot_->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                                .arg(DesignEnv::current().color(VTColor::online).name()));
+    if (newer_)
+        newer_->setStyleSheet(
+            QStringLiteral("color: %1;")
+                .arg(VTColor::ink(VTColor::warning, ThemeManager::shared().scheme()).name()));
+}
+
 void AboutWindow::rebuildCard()
 {
     while (QLayoutItem *item = cardLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    QColor fill = palette().color(QPalette::WindowText);
-    fill.setAlphaF(0.06);
-    card_->setStyleSheet(
-        QStringLiteral("#liveCard { background: %1; border-radius: 10px; }").arg(fill.name(QColor::HexArgb)));
     card_->setFont(Font::vtSupport());
     switch (feed_->phase()) {
     case LiveFeedChecker::Phase::checking: {
@@ -170,9 +184,8 @@ void AboutWindow::rebuildCard()
     case LiveFeedChecker::Phase::live: {
         const LiveFeedChecker::LiveBuild &build = *feed_->liveBuild();
         auto *dot = new QLabel(card_);
-        const QColor online = DesignEnv::current().color(VTColor::online);
         dot->setFixedSize(8, 8);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(online.name()));
+        dot_ = dot;
         auto *live = new QLabel(QStringLiteral("Live on %1: %2").arg(domain(), build.version), card_);
         // The version comes from the network: shown as written, never as markup.
         live->setTextFormat(Qt::PlainText);
@@ -190,6 +203,7 @@ void AboutWindow::rebuildCard()
         break;
     }
     }
+    paintCard();
 }
 
 QWidget *AboutWindow::relationLine(const QString &liveVersion)
@@ -197,8 +211,7 @@ QWidget *AboutWindow::relationLine(const QString &liveVersion)
     switch (VersionOrder::compare(installedVersion(), liveVersion)) {
     case VersionOrder::Order::ascending: {
         auto *newer = new QLabel(QStringLiteral("A newer build is live."), card_);
-        const QColor ink = VTColor::ink(VTColor::warning, ThemeManager::shared().scheme());
-        newer->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+        newer_ = newer;
         if (!checkForUpdates_)
             return row(card_, {newer}, 10);
         auto *button = new QPushButton(QStringLiteral("Check for Updates…"), card_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -30,10 +31,14 @@ protected:
 
 private:
     void rebuildCard();
+    void paintCard();
     QWidget *relationLine(const QString &liveVersion);
 
     std::function<void()> checkForUpdates_;
     LiveFeedChecker *feed_;
     QWidget *card_;
     QVBoxLayout *cardLayout_;
+    // The card's pieces drawn in a colour of the appearance, while the card shows them.
+    QPointer<QLabel> dot_;
+    QPointer<QLabel> newer_;
 };

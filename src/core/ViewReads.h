@@ -3,7 +3,9 @@
 #include <QUuid>
 
 // What a view reads from the models and stores while it is made and brought up to date: the kind
-// of fact and whose it is. The read paths of the models note each read here; the application
+// of fact and whose it is. The read paths of the models note each read here, and the sources a view
+// follows note the connection to their signals too (from `connectNotify`), so that a view that
+// follows a source is covered however it then reads it; the application
 // listens to none of them, so a read costs the test of one pointer. The tests' keeps-place check
 // listens, to learn every fact a view depends on without a list of its own, and then changes
 // each one under the operator's place.
@@ -24,8 +26,10 @@ struct ViewRead {
         offers, // the nearby copies found and what each offers
         activity, // the activity log
         discovery, // the devices announcing themselves on the network
-        layouts, // SuperSource layouts
+        layouts, // SuperSource layouts and the sets they are kept in
         routeLog,
+        appearance, // light or dark, and the contrast and motion settings
+        capabilities, // what the selected camera head can do
     };
 
     Fact fact = Fact::settings;

@@ -5,12 +5,14 @@
 #include "core/JsonStoreFile.h"
 #include "core/StoreLocation.h"
 #include "core/TextRules.h"
+#include "core/ViewReads.h"
 #include "registry/RegistryServices.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 
 #include <algorithm>
 #include <cerrno>
@@ -349,6 +351,12 @@ RouterConnection ConnectionStore::offloadCopy(const RouterConnection &record) co
     });
     copy.transferSources = sources;
     return copy;
+}
+
+void ConnectionStore::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ConnectionStore::connectionsChanged))
+        ViewReads::note(ViewRead::Fact::devices);
 }
 
 #include "moc_ConnectionStore.cpp"

@@ -7,6 +7,8 @@
 #include "control/RouterController.h"
 #include "core/CameraPresetStore.h"
 #include "core/ViewReads.h"
+#include "drivers/camera/CameraDriver.h"
+#include "drivers/camera/CameraKeys.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "groups/CommandStore.h"
 #include "groups/DeviceGroupStore.h"
@@ -18,6 +20,7 @@
 #include "registry/RouterDiscovery.h"
 #include "routelog/ActivityLog.h"
 #include "sync/service/PeerSync.h"
+#include "ui/design/ThemeManager.h"
 
 #include <QRegularExpression>
 #include <QTimer>
@@ -263,6 +266,10 @@ private:
             return superSourceLayouts();
         case ViewRead::Fact::routeLog:
             return take(id);
+        case ViewRead::Fact::appearance:
+            return appearance();
+        case ViewRead::Fact::capabilities:
+            return otherHead(id);
         }
         ADD_FAILURE() << "no change is known for a fact of kind " << int(fact.fact);
         return {};
@@ -649,8 +656,10 @@ private:
 
     QList<Change> superSourceLayouts()
     {
+        // In a set of its own, so that the set pickers change too.
         SuperSourceLayout added;
         added.name = QStringLiteral("Added layout");
+        added.group = QStringLiteral("Added set");
         return {change(
             QStringLiteral("a SuperSource layout added"), [this, added] { layouts_.add({added}); },
             [this, added] { layouts_.remove({added.id}); })};
@@ -675,6 +684,39 @@ private:
                 if (RouterController *controller = live(id))
                     controller->take(was, destination);
             })};
+    }
+
+    // The operator's appearance turned the other way and back.
+    QList<Change> appearance()
+    {
+        const AppTheme was = ThemeManager::shared().theme();
+        const AppTheme other =
+            ThemeManager::shared().scheme() == ColorScheme::dark ? AppTheme::light : AppTheme::dark;
+        return {change(
+            QStringLiteral("the appearance turned"), [other] { ThemeManager::shared().setTheme(other); },
+            [was] { ThemeManager::shared().setTheme(was); })};
+    }
+
+    // Another head of the rig selected and the first again: what the selected head can do changes
+    // where the heads are of other models.
+    QList<Change> otherHead(const QUuid &id)
+    {
+        RouterController *controller = live(id);
+        const auto *rig = controller ? qobject_cast<CameraDriver *>(controller->driver()) : nullptr;
+        if (!rig || rig->endpoints().size() < 2)
+            return {};
+        const int was = rig->selected();
+        int other = was;
+        for (const CameraEndpoint &head : rig->endpoints())
+            if (head.number != was)
+                other = head.number;
+        const auto select = [this, id](int number) {
+            if (RouterController *controller = live(id))
+                controller->setDeviceSetting(CameraKeys::select, QString::number(number));
+        };
+        return {change(
+            nameOf(id) + QStringLiteral("'s other head selected"), [select, other] { select(other); },
+            [select, was] { select(was); })};
     }
 
     ConnectionStore &store_;

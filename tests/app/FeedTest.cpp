@@ -13,6 +13,7 @@
 #include "reports/AppIdentity.h"
 #include "support/HostileHttpPeer.h"
 #include "ui/design/Spinner.h"
+#include "ui/design/ThemeManager.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -360,6 +362,18 @@ TEST_F(AppFixture, AboutCardRelatesTheInstalledBuildToTheLiveOne)
         for (const QString &line : c.expected)
             EXPECT_TRUE(texts.contains(line)) << texts.join(u'|').toStdString();
         EXPECT_EQ(texts.contains(QStringLiteral("Check for Updates…")), c.expected.size() == 2);
+        // A new appearance repaints the card: its rows, and a button under the pointer, stay.
+        QList<QPointer<QWidget>> shown;
+        for (QWidget *part :
+             about.findChild<QWidget *>(QStringLiteral("liveCard"))->findChildren<QWidget *>())
+            shown.append(part);
+        const AppTheme theme = ThemeManager::shared().theme();
+        ThemeManager::shared().setTheme(
+            ThemeManager::shared().scheme() == ColorScheme::dark ? AppTheme::light : AppTheme::dark);
+        ThemeManager::shared().setTheme(theme);
+        for (const QPointer<QWidget> &part : std::as_const(shown))
+            EXPECT_FALSE(part.isNull()) << "the card was made again on an appearance change";
+        EXPECT_EQ(about.cardTexts(), texts);
         // The card's buttons: the home page link beside it would open a browser.
         for (QPushButton *button :
              about.findChild<QWidget *>(QStringLiteral("liveCard"))->findChildren<QPushButton *>())

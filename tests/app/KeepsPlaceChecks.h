@@ -213,7 +213,9 @@ inline Place controlsPlace(QWidget *root)
             }};
 }
 
-// A picker with its list open and the keyboard: the list stays open on the same picker.
+// A picker with its list open and the keyboard: the list stays open on the same picker, on the
+// item the keyboard is on. A picker cleared and filled again keeps its list on the screen but loses
+// that item, so the item is held too.
 inline Place pickerPlace(QWidget *root, QComboBox *picker)
 {
     const QString name = describe(picker);
@@ -222,32 +224,46 @@ inline Place pickerPlace(QWidget *root, QComboBox *picker)
     auto watch = std::make_shared<QPointer<UnavailableWatch>>();
     auto gone = std::make_shared<bool>(false);
     auto before = std::make_shared<Shown>();
-    return {
-        QString(name + QStringLiteral(" with its list open")),
-        [root, held, watch, gone, before] {
-            *gone = false;
-            *before = shown(root);
-            if (!held || !held->isVisible() || !held->isEnabled())
-                return false;
-            held->hidePopup();
-            held->setFocus(Qt::TabFocusReason);
-            held->showPopup();
-            delete watch->data();
-            *watch = new UnavailableWatch(held);
-            return held->view()->isVisible(); // a picker with nothing to choose opens no list
-        },
-        [held, name, watch, gone]() -> QString {
-            if (*gone || (*watch && (*watch)->wasUnavailable))
+    auto item = std::make_shared<QPersistentModelIndex>();
+    auto hadItem = std::make_shared<bool>(false);
+    auto itemData = std::make_shared<QVariant>();
+    auto itemGone = std::make_shared<bool>(false); // the change took the item's choice away a while
+    return {QString(name + QStringLiteral(" with its list open")),
+            [root, held, watch, gone, before, item, hadItem, itemData, itemGone] {
+                *gone = false;
+                *itemGone = false;
+                *before = shown(root);
+                if (!held || !held->isVisible() || !held->isEnabled())
+                    return false;
+                held->hidePopup();
+                held->setFocus(Qt::TabFocusReason);
+                held->showPopup();
+                *item = held->view()->currentIndex();
+                *hadItem = item->isValid();
+                *itemData = held->itemData(held->view()->currentIndex().row());
+                delete watch->data();
+                *watch = new UnavailableWatch(held);
+                return held->view()->isVisible(); // a picker with nothing to choose opens no list
+            },
+            [held, name, watch, gone, item, hadItem, itemGone]() -> QString {
+                if (*gone || (*watch && (*watch)->wasUnavailable))
+                    return QString();
+                if (!held)
+                    return name + QStringLiteral(" was made again with its list open");
+                if (!held->view()->isVisible())
+                    return QStringLiteral("its list closed");
+                // The item went though its choice stayed: the list was filled again. An item whose
+                // choice the change took away (a value the unit no longer reports) may come back anew.
+                if (*hadItem && !*itemGone && !item->isValid())
+                    return QStringLiteral("its list was filled again under the keyboard");
+                if (held->window()->focusWidget() != held.data())
+                    return QStringLiteral("it lost the keyboard");
                 return QString();
-            if (!held)
-                return name + QStringLiteral(" was made again with its list open");
-            if (!held->view()->isVisible())
-                return QStringLiteral("its list closed");
-            if (held->window()->focusWidget() != held.data())
-                return QStringLiteral("it lost the keyboard");
-            return QString();
-        },
-        [root, name, kind, gone, before] { *gone = *gone || takenAway(*before, shown(root), kind, name); }};
+            },
+            [root, held, name, kind, gone, before, hadItem, itemData, itemGone] {
+                *gone = *gone || takenAway(*before, shown(root), kind, name);
+                *itemGone = *itemGone || (held && *hadItem && held->findData(*itemData) < 0);
+            }};
 }
 
 // A button's menu, open: it stays open, and the button stays.

@@ -102,9 +102,19 @@ protected:
             command.payload = QStringLiteral("WAKE");
             store().commandStore().save(command, device.id);
         }
+        // In a set, so that the set pickers show.
         SuperSourceLayout layout;
         layout.name = QStringLiteral("Two boxes");
+        layout.group = QStringLiteral("Stage set");
         layouts.add({layout});
+        // The deck reports its storage, so that its settings sheet has the section.
+        if (RouterDriver *deck = controllerOf(deck_).driver())
+            Q_EMIT deck->event(DriverEvent::ConfigurationChanged{
+                {{QStringLiteral("storage.nas discovered"), QStringLiteral("Share A\nShare B")},
+                 {QStringLiteral("storage.nas selected"), QStringLiteral("Share A")},
+                 {QStringLiteral("storage.external drive list"), QStringLiteral("Drive 1\nDrive 2")},
+                 {QStringLiteral("storage.external drive selected"), QStringLiteral("Drive 1")}},
+                {}});
         ActivityLog::shared().note(ActivityLogEntry::Kind::clipFailed, deck_.name,
                                    QStringLiteral("127.0.0.1"), QStringLiteral("A001.mov"), std::nullopt,
                                    QStringLiteral("The clip did not land."), {});
@@ -190,7 +200,16 @@ protected:
     QUuid showPanel()
     {
         const QString name = QStringLiteral("Shown ") + RouterVendors::shortName(GetParam().vendor);
-        const QList<RouterConnection> devices = kindDevices(name, GetParam().vendor, GetParam().group);
+        QList<RouterConnection> devices = kindDevices(name, GetParam().vendor, GetParam().group);
+        // A camera rig of two heads of other models, so that what the selected head can do changes.
+        if (RouterVendors::kind(GetParam().vendor) == DeviceKind::camera) {
+            devices.first().cameraProfileName = QStringLiteral("Generic VISCA");
+            CameraEndpoint second;
+            second.number = 2;
+            second.name = QStringLiteral("Second head");
+            second.profileName = QStringLiteral("Sony");
+            devices.first().cameras = {second};
+        }
         launchAround(devices);
         record();
         showKind(devices, GetParam().group, 8000);

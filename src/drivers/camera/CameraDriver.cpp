@@ -3,6 +3,7 @@
 #include "core/ClockTimer.h"
 #include "core/RedialBackoff.h"
 #include "core/VISCAProfile.h"
+#include "core/ViewReads.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/camera/MockCameraController.h"
 #include "drivers/camera/PanasonicAWController.h"
@@ -110,6 +111,8 @@ std::unique_ptr<CameraController> CameraDriver::makeController(const CameraEndpo
 
 CameraController *CameraDriver::controller() const
 {
+    // A view that reads the selected head reads what it can do, which another head changes.
+    ViewReads::note(ViewRead::Fact::capabilities, connectionInfo_.id);
     return controller(selected_);
 }
 

@@ -56,7 +56,7 @@ CameraExposureCard::CameraExposureCard(CameraMotion &motion, const CameraFacts &
         const QString title = tr(each.title);
         Row row;
         row.key = QString::fromLatin1(each.key);
-        row.declared = facts.shading.*each.declared;
+        row.declares = each.declared;
         auto *control = new QWidget(this);
         auto *line = new QHBoxLayout(control);
         line->setContentsMargins(0, 0, 0, 0);
@@ -83,9 +83,10 @@ CameraExposureCard::CameraExposureCard(CameraMotion &motion, const CameraFacts &
             divider->setForegroundRole(QPalette::Mid);
             stack->addWidget(divider);
         }
-        const std::optional<QString> footnote =
-            row.declared ? std::nullopt : std::optional(tr("Not in this camera's verified command set"));
-        stack->addWidget(new SettingRow(title, QString::fromLatin1(each.symbol), footnote, control, this));
+        auto *setting = new SettingRow(title, QString::fromLatin1(each.symbol),
+                                       tr("Not in this camera's verified command set"), control, this);
+        row.footnote = setting->footnoteLabel();
+        stack->addWidget(setting);
         rows_.append(row);
     }
     show(facts);
@@ -94,7 +95,9 @@ CameraExposureCard::CameraExposureCard(CameraMotion &motion, const CameraFacts &
 void CameraExposureCard::show(const CameraFacts &facts)
 {
     const bool open = !facts.gate;
-    for (const Row &row : std::as_const(rows_)) {
+    for (Row &row : rows_) {
+        row.declared = facts.shading.*row.declares;
+        row.footnote->setVisible(!row.declared);
         CameraStyle::setText(row.readout, CameraStyle::orDash(facts.value(row.key)));
         row.up->setEnabled(row.declared && open);
         row.down->setEnabled(row.declared && open);

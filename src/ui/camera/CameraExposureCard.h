@@ -6,6 +6,7 @@ class CameraMotion;
 class QLabel;
 class QToolButton;
 struct CameraFacts;
+struct CameraShadingCapability;
 
 // The content of the "Exposure" card: iris, gain and shutter, each with its reported value and
 // one step up or down.
@@ -18,6 +19,9 @@ public:
     struct Row {
         QString key;
         bool declared = false;
+        // Whether the selected head declares the step; another head may, so it is read at each show.
+        bool CameraShadingCapability::*declares = nullptr;
+        QLabel *footnote = nullptr;
         QLabel *readout = nullptr;
         QToolButton *up = nullptr;
         QToolButton *down = nullptr;

@@ -7,20 +7,26 @@ CameraPresetModel::CameraPresetModel(QObject *parent)
 void CameraPresetModel::setPresets(const QList<CameraPreset> &presets, std::optional<qint64> active,
                                    bool enabled)
 {
-    if (presets.size() != presets_.size()) {
-        beginResetModel();
-        presets_ = presets;
-        active_ = active;
-        enabled_ = enabled;
-        endResetModel();
-        return;
+    // Another head may have more or fewer slots: the slots both have stay rows, so a chosen slot
+    // stays chosen, and only the rows past the shorter list come or go.
+    const qsizetype kept = std::min(presets.size(), presets_.size());
+    if (presets.size() < presets_.size()) {
+        beginRemoveRows({}, int(kept), int(presets_.size() - 1));
+        presets_.resize(kept);
+        endRemoveRows();
     }
     const bool allChange = enabled != enabled_;
     const std::optional<qint64> wasActive = active_;
-    const QList<CameraPreset> old = std::exchange(presets_, presets);
+    const QList<CameraPreset> old = presets_;
     active_ = active;
     enabled_ = enabled;
-    for (qsizetype row = 0; row < presets_.size(); ++row) {
+    if (presets.size() > presets_.size()) {
+        beginInsertRows({}, int(kept), int(presets.size() - 1));
+        presets_ = presets;
+        endInsertRows();
+    }
+    presets_ = presets;
+    for (qsizetype row = 0; row < kept; ++row) {
         const bool activeChanged = (wasActive == presets_[row].id) != (active_ == presets_[row].id);
         if (allChange || activeChanged || old[row] != presets_[row])
             Q_EMIT dataChanged(index(int(row)), index(int(row)));

@@ -38,11 +38,19 @@
 namespace {
 // What decides the panel's layout; any other change updates widgets in place. A rig's heads come,
 // go or are renamed among the chips, which stay; only whether there is a choice of head decides
-// whether the chips are there.
+// whether the chips are there. What a head can do shows and hides whole cards, footnotes and
+// enabled states in place: only the capabilities the pad, zoom and focus cards are made of make
+// them again. The head goes with every disconnect and comes with every connect, and another head
+// of the rig may be another model: the page and its open menus stay through that.
 bool sameShape(const CameraFacts &a, const CameraFacts &b)
 {
-    return (a.roster.size() >= 2) == (b.roster.size() >= 2) && a.capabilities == b.capabilities &&
-        a.shading == b.shading;
+    const CameraCapabilities &x = a.capabilities;
+    const CameraCapabilities &y = b.capabilities;
+    return (a.roster.size() >= 2) == (b.roster.size() >= 2) && x.supportsPan == y.supportsPan &&
+        x.supportsTilt == y.supportsTilt && x.supportsZoom == y.supportsZoom &&
+        x.maxPanSpeed == y.maxPanSpeed && x.maxTiltSpeed == y.maxTiltSpeed &&
+        x.supportsVariableZoomSpeed == y.supportsVariableZoomSpeed &&
+        x.supportsAutoFocus == y.supportsAutoFocus && x.supportsManualFocus == y.supportsManualFocus;
 }
 } // namespace
 
@@ -93,11 +101,15 @@ void CameraView::refresh()
     if (CameraColorCard::reportedColors(next) != CameraColorCard::reportedColors(facts_))
         CameraColorCard::retireAnsweredDrafts(colorDrafts_, next);
     const bool rebuildNeeded = !sameShape(next, facts_);
+    const bool otherColors = CameraColorCard::declared(next) != CameraColorCard::declared(facts_);
     facts_ = std::move(next);
-    if (rebuildNeeded)
+    if (rebuildNeeded) {
         rebuild();
-    else
-        showFacts();
+        return;
+    }
+    if (otherColors)
+        remakeColorCard();
+    showFacts();
 }
 
 void CameraView::showFacts()
@@ -105,12 +117,16 @@ void CameraView::showFacts()
     if (chips_)
         chips_->show(facts_);
     pad_->show(facts_);
-    if (zoom_)
-        zoom_->show(facts_);
-    if (focus_)
-        focus_->show(facts_);
-    if (presetsCard_)
-        presetsCard_->show(facts_);
+    const CameraCapabilities &can = facts_.capabilities;
+    zoom_->show(facts_);
+    zoomCard_->setVisible(can.supportsZoom);
+    focus_->show(facts_);
+    focusCard_->setVisible(can.supportsFocus);
+    presetsCard_->show(facts_);
+    presetsBox_->setVisible(can.supportsPresets);
+    presetsRoom_->setVisible(!can.supportsPresets);
+    footnote_->setVisible(
+        !(facts_.shading.canSetExposureMode && facts_.shading.canSetWhiteBalanceTemperature));
     whiteBalance_->show(facts_);
     exposure_->show(facts_);
     color_->show(facts_);
@@ -150,27 +166,30 @@ QWidget *CameraView::buildMovement(bool withHeading)
     grid->addWidget(card(tr("Pan / Tilt"), QStringLiteral("dpad"), pad_), 0, Qt::AlignTop);
     auto *side = new QVBoxLayout;
     side->setSpacing(14);
-    if (facts_.capabilities.supportsZoom) {
-        zoom_ = new CameraZoomCard(*motion_, facts_);
-        side->addWidget(card(tr("Zoom"), QStringLiteral("magnifyingglass"), zoom_));
-    }
-    if (facts_.capabilities.supportsFocus) {
-        focus_ = new CameraFocusCard(*motion_, facts_);
-        side->addWidget(card(tr("Focus"), QStringLiteral("camera.metering.spot"), focus_));
-    }
+    // Every card is made, and those the head cannot use are hidden (see showFacts).
+    zoom_ = new CameraZoomCard(*motion_, facts_);
+    zoomCard_ = card(tr("Zoom"), QStringLiteral("magnifyingglass"), zoom_);
+    side->addWidget(zoomCard_);
+    focus_ = new CameraFocusCard(*motion_, facts_);
+    focusCard_ = card(tr("Focus"), QStringLiteral("camera.metering.spot"), focus_);
+    side->addWidget(focusCard_);
     side->addStretch(1);
     grid->addLayout(side, 1);
     stack->addLayout(grid);
-    if (facts_.capabilities.supportsPresets) {
-        if (presets_)
-            stack->addWidget(StoreSaveNotice::following(*presets_, column));
-        presetsCard_ = new CameraPresetsCard(*motion_, presets_);
-        presetsCard_->onRename = [this](const CameraPreset &preset) { openRename(preset); };
-        stack->addWidget(card(tr("Presets"), QStringLiteral("square.grid.2x2"), new CardScroll(presetsCard_)),
-                         1);
-    } else {
-        stack->addStretch(1);
-    }
+    presetsBox_ = new QWidget(column);
+    auto *presetsStack = new QVBoxLayout(presetsBox_);
+    presetsStack->setContentsMargins(0, 0, 0, 0);
+    presetsStack->setSpacing(12);
+    if (presets_)
+        presetsStack->addWidget(StoreSaveNotice::following(*presets_, presetsBox_));
+    presetsCard_ = new CameraPresetsCard(*motion_, presets_);
+    presetsCard_->onRename = [this](const CameraPreset &preset) { openRename(preset); };
+    presetsStack->addWidget(
+        card(tr("Presets"), QStringLiteral("square.grid.2x2"), new CardScroll(presetsCard_)), 1);
+    stack->addWidget(presetsBox_, 1);
+    // The room the presets leave to a head without them.
+    presetsRoom_ = new QWidget(column);
+    stack->addWidget(presetsRoom_, 1);
     return column;
 }
 
@@ -201,22 +220,32 @@ QWidget *CameraView::buildShading()
     stack->addWidget(card(tr("White Balance"), QStringLiteral("thermometer.sun"), whiteBalance_));
     exposure_ = new CameraExposureCard(*motion_, facts_);
     stack->addWidget(card(tr("Exposure"), QStringLiteral("camera.aperture"), exposure_));
+    shadingStack_ = stack;
+    colorCard_ = nullptr;
+    colorRoom_ = new QWidget(column);
+    remakeColorCard();
+    stack->addWidget(colorRoom_, 1);
+    footnote_ =
+        new QLabel(tr("Exposure auto/manual and colour-temperature values aren't in the verified command "
+                      "set, so they have no controls here."),
+                   column);
+    footnote_->setTextFormat(Qt::PlainText);
+    vtFootnoteStyle(footnote_);
+    stack->addWidget(footnote_);
+    return column;
+}
+
+// The colour card's sliders are those the head declares: another head's card takes its place in
+// the column, and the rest of the page stays.
+void CameraView::remakeColorCard()
+{
+    const int at = colorCard_ ? shadingStack_->indexOf(colorCard_) : shadingStack_->count();
+    delete colorCard_;
     color_ = new CameraColorCard(*motion_, colorDrafts_, facts_);
     const bool sliders = !facts_.shading.colorParameters.isEmpty();
-    stack->addWidget(card(tr("Colour"), QStringLiteral("paintpalette"), color_), sliders ? 1 : 0);
-    if (!sliders)
-        stack->addStretch(1);
-    footnote_ = nullptr;
-    if (!(facts_.shading.canSetExposureMode && facts_.shading.canSetWhiteBalanceTemperature)) {
-        footnote_ =
-            new QLabel(tr("Exposure auto/manual and colour-temperature values aren't in the verified command "
-                          "set, so they have no controls here."),
-                       column);
-        footnote_->setTextFormat(Qt::PlainText);
-        vtFootnoteStyle(footnote_);
-        stack->addWidget(footnote_);
-    }
-    return column;
+    colorCard_ = card(tr("Colour"), QStringLiteral("paintpalette"), color_);
+    shadingStack_->insertWidget(at, colorCard_, sliders ? 1 : 0);
+    colorRoom_->setVisible(!sliders);
 }
 
 void CameraView::rebuild()
@@ -225,9 +254,7 @@ void CameraView::rebuild()
     releaseHeldControls();
     delete page_;
     chips_ = nullptr;
-    zoom_ = nullptr;
-    focus_ = nullptr;
-    presetsCard_ = nullptr;
+    colorCard_ = nullptr;
     content_ = new QWidget;
     content_->installEventFilter(this);
     auto *stack = new QVBoxLayout(content_);

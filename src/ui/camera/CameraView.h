@@ -21,6 +21,7 @@ class CameraWhiteBalanceCard;
 class CameraZoomCard;
 class HeadChips;
 class QLabel;
+class QVBoxLayout;
 class RouterController;
 class SheetPresenter;
 
@@ -77,6 +78,7 @@ private:
     void showPane();
     QWidget *buildMovement(bool heading);
     QWidget *buildShading();
+    void remakeColorCard();
     QWidget *card(const QString &title, const QString &symbol, QWidget *content);
     QWidget *heading(const QString &title);
     void saveRename(const QString &name);
@@ -107,6 +109,14 @@ private:
     CameraWhiteBalanceCard *whiteBalance_ = nullptr;
     CameraExposureCard *exposure_ = nullptr;
     CameraColorCard *color_ = nullptr;
+    // The cards around the contents above, shown while the head can use them.
+    QWidget *zoomCard_ = nullptr;
+    QWidget *focusCard_ = nullptr;
+    QWidget *presetsBox_ = nullptr;
+    QWidget *presetsRoom_ = nullptr;
+    QWidget *colorCard_ = nullptr;
+    QWidget *colorRoom_ = nullptr;
+    QVBoxLayout *shadingStack_ = nullptr;
     QWidget *gate_ = nullptr;
     QLabel *gateText_ = nullptr;
     QLabel *footnote_ = nullptr;

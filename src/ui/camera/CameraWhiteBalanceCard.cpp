@@ -52,11 +52,9 @@ CameraWhiteBalanceCard::CameraWhiteBalanceCard(RouterController &controller, Cam
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
+    // The footnote shows while the selected head does not declare the mode; another head may.
     row_ = new SettingRow(tr("Mode"), QStringLiteral("thermometer.sun"),
-                          facts.shading.canSetWhiteBalanceMode
-                              ? std::nullopt
-                              : std::optional(tr("Not in this camera's verified command set")),
-                          picker_, this);
+                          tr("Not in this camera's verified command set"), picker_, this);
     stack->addWidget(row_);
     onePush_->setFlat(true);
     onePush_->setFont(Font::vtFootnote());
@@ -81,6 +79,7 @@ void CameraWhiteBalanceCard::show(const CameraFacts &facts)
         picker_->setCurrentIndex(index);
     const bool open = !facts.gate;
     picker_->setEnabled(facts.shading.canSetWhiteBalanceMode && open);
+    row_->footnoteLabel()->setVisible(!facts.shading.canSetWhiteBalanceMode);
     onePush_->setVisible(facts.shading.canTriggerOnePush && reported == QStringLiteral("onePush"));
     onePush_->setEnabled(open);
 }

@@ -7,6 +7,7 @@
 #include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
@@ -961,18 +962,20 @@ LinkEditor::RowWidgets LinkEditor::explicitRow(const MapRow &row, QWidget *paren
     auto update = [this, menu, from, to, revert](const MapRow &current) {
         const bool adjusted = current.to != current.from;
         if (menu) {
+            // In place, so that an update of the row leaves its open list open.
             const QList<Port> &sources = switcherSources_;
-            const QSignalBlocker quiet(menu);
-            menu->clear();
+            QList<ComboItems::Item> items;
             bool listed = false;
             for (const Port &port : sources)
                 listed = listed || port.index == current.from;
             if (!listed)
-                menu->addItem(QStringLiteral("%1 — not a source on this switcher").arg(current.from),
-                              current.from);
+                items.append({QStringLiteral("%1 — not a source on this switcher").arg(current.from),
+                              qint64(current.from)});
             for (const Port &port : sources)
-                menu->addItem(model_->switcherSourceName(port.index), qint64(port.index));
-            menu->setCurrentIndex(menu->findData(current.from));
+                items.append({model_->switcherSourceName(port.index), qint64(port.index)});
+            ComboItems::set(menu, items);
+            const QSignalBlocker quiet(menu);
+            menu->setCurrentIndex(menu->findData(qint64(current.from)));
             QFont font = Font::vtBody();
             font.setWeight(adjusted ? QFont::DemiBold : QFont::Normal);
             menu->setFont(font);
@@ -1046,7 +1049,7 @@ KeyedRows::Row LinkEditor::tallyRow(const QString &key, QWidget *parent)
             }};
 }
 
-// The menu's choices are set again only when they changed, so an open menu stays open.
+// The menu's choices are kept in place, so an open menu stays open on the operator's item.
 void LinkEditor::fillTallyMenu(QComboBox *menu, qint64 camera)
 {
     const QList<Port> sources = model_->switcherSources();
@@ -1056,14 +1059,10 @@ void LinkEditor::fillTallyMenu(QComboBox *menu, qint64 camera)
         choices.append({model_->switcherSourceName(port.index), port.index});
     if (sources.isEmpty() && current)
         choices.append({QStringLiteral("Switcher source %1").arg(*current), *current});
-    bool same = menu->count() == choices.size();
-    for (int i = 0; same && i < menu->count(); ++i)
-        same = menu->itemText(i) == choices[i].first && menu->itemData(i).toLongLong() == choices[i].second;
-    if (!same) {
-        menu->clear();
-        for (const auto &[text, data] : choices)
-            menu->addItem(text, data);
-    }
+    QList<ComboItems::Item> items;
+    for (const auto &[text, data] : choices)
+        items.append({text, data});
+    ComboItems::set(menu, items);
     const int at = current ? menu->findData(*current) : 0;
     if (menu->currentIndex() != at)
         menu->setCurrentIndex(at);

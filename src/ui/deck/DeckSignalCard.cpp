@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "ui/deck/DeckPanelState.h"
 #include "ui/deck/DeckStyle.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
@@ -116,15 +117,12 @@ void DeckSignalCard::showChoice(QComboBox *box, const QStringList &offered, cons
     }
     values += offered;
     labels += offered;
+    // In place, so that a value the deck reports leaves the open list on the operator's item.
+    QList<ComboItems::Item> items;
+    for (int i = 0; i < values.size(); ++i)
+        items.append({labels.at(i), values.at(i)});
+    ComboItems::set(box, items);
     const QSignalBlocker quiet(box);
-    bool same = box->count() == values.size();
-    for (int i = 0; same && i < values.size(); ++i)
-        same = box->itemData(i).toString() == values.at(i);
-    if (!same) {
-        box->clear();
-        for (int i = 0; i < values.size(); ++i)
-            box->addItem(labels.at(i), values.at(i));
-    }
     box->setCurrentIndex(current.isEmpty() ? -1 : int(values.indexOf(current)));
     box->setEnabled(state.connected && !current.isEmpty());
 }

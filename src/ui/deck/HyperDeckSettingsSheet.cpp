@@ -8,8 +8,10 @@
 #include "ui/deck/RecordNamingNote.h"
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/deck/RecordPrefixField.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/SheetFit.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/SymbolView.h"
@@ -104,6 +106,14 @@ QStringList inputsPartShape(const QMap<QString, QString> &reads)
                               QStringLiteral("config.xlr type")});
 }
 
+// Whether the deck reports storage decides the section; its shares and drives are rows kept per
+// name, and which one is in use and whether the deck records change marks, inks and what is
+// enabled in place.
+QStringList storagePartShape(const QMap<QString, QString> &reads)
+{
+    return DeckSettingsRules::storage(reads) ? QStringList{QStringLiteral("storage")} : QStringList();
+}
+
 // A transport word changes texts and what is enabled in the section, never its rows.
 QStringList recordingPartShape(const QMap<QString, QString> &reads)
 {
@@ -124,16 +134,24 @@ QStringList maintenancePartShape(const QMap<QString, QString> &)
     return {};
 }
 
-struct StorageEntry {
-    QString symbol;
-    QString text;
-    SystemColor ink;
-    bool selected;
-};
+// The places 0 to count - 1, as the keys of rows kept by their place.
+QList<qint64> places(qsizetype count)
+{
+    QList<qint64> keys;
+    for (qsizetype at = 0; at < count; ++at)
+        keys.append(at);
+    return keys;
+}
+
+DeckSettingsRules::Storage storageOf(const QMap<QString, QString> &shown)
+{
+    return DeckSettingsRules::storage(shown).value_or(DeckSettingsRules::Storage{});
+}
 
 // A share's row or a drive's button: its symbol and the deck's own text, and at the trailing edge
-// a checkmark on the one the deck records to.
-void fillStorageEntry(QWidget *holder, const StorageEntry &entry)
+// a checkmark on the one the deck records to. Gives what brings its text, ink and mark up to date.
+std::function<void(const QString &text, SystemColor ink, bool selected)> fillStorageEntry(
+    QWidget *holder, const QString &symbol)
 {
     auto *line = new QHBoxLayout(holder);
     // A button draws no content of its own here, so the line sets its size.
@@ -142,18 +160,22 @@ void fillStorageEntry(QWidget *holder, const StorageEntry &entry)
         line->setContentsMargins(10, 5, 10, 5);
     else
         line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new SymbolView(entry.symbol, 14, entry.ink, holder));
+    auto *icon = new SymbolView(symbol, 14, SystemColor::label, holder);
+    line->addWidget(icon);
     auto *name = new VTElidedLabel(Qt::ElideMiddle, holder);
-    name->setFullText(entry.text);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    DeckStyle::setInk(name, entry.ink);
     line->addWidget(name, 1);
-    if (!entry.selected)
-        return;
     auto *check = new SymbolView(QStringLiteral("checkmark"), 14, SystemColor::accent, holder);
     check->setObjectName(QStringLiteral("selectedMark"));
     check->setAccessibleName(QStringLiteral("In use"));
     line->addWidget(check);
+    return [icon, name, check](const QString &text, SystemColor ink, bool selected) {
+        if (name->fullText() != text)
+            name->setFullText(text);
+        icon->setColor(ink);
+        DeckStyle::setInk(name, ink);
+        check->setVisible(selected);
+    };
 }
 
 } // namespace
@@ -263,7 +285,7 @@ void HyperDeckSettingsSheet::rebuild()
     };
     const std::array<Part, 6> parts{{
         {deckPartReads, settingsWholeShape, &HyperDeckSettingsSheet::addDeckSection},
-        {storagePartReads, settingsWholeShape, &HyperDeckSettingsSheet::addStorageSection},
+        {storagePartReads, storagePartShape, &HyperDeckSettingsSheet::addStorageSection},
         {inputsPartReads, inputsPartShape, &HyperDeckSettingsSheet::addInputs},
         {recordingPartReads, recordingPartShape, &HyperDeckSettingsSheet::addRecordingSection},
         {referencePartReads, referencePartShape, &HyperDeckSettingsSheet::addReference},
@@ -447,69 +469,104 @@ void HyperDeckSettingsSheet::addDeckSection()
 
 void HyperDeckSettingsSheet::addStorageSection()
 {
-    storageButtons_.clear();
-    const auto storage = DeckSettingsRules::storage(controller_.deviceConfig().raw);
-    if (!storage)
+    storageDrives_ = nullptr;
+    if (!DeckSettingsRules::storage(controller_.deviceConfig().raw))
         return;
-    const bool recording = isRecording();
     QFormLayout *form = section(QStringLiteral("Storage"));
     QWidget *box = form->parentWidget();
-    if (!storage->shares.isEmpty() || !storage->shareSelected.isEmpty()) {
-        for (const QString &share : storage->shares) {
-            auto *row = new QWidget(box);
-            const bool selected = share == storage->shareSelected;
-            fillStorageEntry(row,
-                             {QStringLiteral("externaldrive.connected.to.line.below"), share,
-                              selected ? SystemColor::label : SystemColor::secondaryLabel, selected});
-            form->addRow(row);
-        }
-        if (!storage->shareSelected.isEmpty()) {
-            auto *stop = new QPushButton(
-                vtLiteralMnemonics(QStringLiteral("Stop using ") + storage->shareSelected), box);
-            stop->setAutoDefault(false);
-            // Releasing the share the deck records to is destructive, and looks it.
-            DeckStyle::setInk(stop, VTColor::fault);
-            stop->setEnabled(!recording);
-            connect(stop, &QPushButton::clicked, this,
-                    [this] { write(QStringLiteral("command"), QStringLiteral("nas:deselect")); });
-            storageButtons_ << stop;
-            form->addRow(stop);
-        }
-    }
-    for (const QString &drive : storage->drives) {
-        const bool selected = drive == storage->driveSelected;
-        auto *button = new QPushButton(box);
-        fillStorageEntry(button,
-                         {QStringLiteral("externaldrive"), drive,
-                          recording ? SystemColor::tertiaryLabel : SystemColor::label, selected});
+    // Shares and drives are kept by their place in the deck's lists: a renamed one is the same row.
+    auto *shares = new KeyedRows(6, false, [this](const QString &key, QWidget *parent) {
+        auto *row = new QWidget(parent);
+        const auto mark = fillStorageEntry(row, QStringLiteral("externaldrive.connected.to.line.below"));
+        const int at = key.toInt();
+        return KeyedRows::Row{row, [this, mark, at] {
+                                  const DeckSettingsRules::Storage storage = storageOf(shown_);
+                                  const QString share = storage.shares.value(at);
+                                  const bool selected = share == storage.shareSelected;
+                                  mark(share, selected ? SystemColor::label : SystemColor::secondaryLabel,
+                                       selected);
+                              }};
+    });
+    form->addRow(shares);
+    storageStop_ = new QPushButton(box);
+    storageStop_->setAutoDefault(false);
+    // Releasing the share the deck records to is destructive, and looks it.
+    DeckStyle::setInk(storageStop_, VTColor::fault);
+    connect(storageStop_, &QPushButton::clicked, this,
+            [this] { write(QStringLiteral("command"), QStringLiteral("nas:deselect")); });
+    form->addRow(storageStop_);
+    storageDrives_ = new KeyedRows(6, false, [this](const QString &key, QWidget *parent) {
+        auto *button = new QPushButton(parent);
+        const auto mark = fillStorageEntry(button, QStringLiteral("externaldrive"));
         button->setAutoDefault(false);
-        button->setEnabled(!recording);
-        button->setAccessibleName(drive + (selected ? QStringLiteral(", selected") : QString()));
-        // The drive's text goes back whole: it is the deck's own identifier for the drive.
-        connect(button, &QPushButton::clicked, this,
-                [this, drive] { write(QStringLiteral("command"), QStringLiteral("drive:select:") + drive); });
-        storageButtons_ << button;
-        form->addRow(button);
-    }
-    auto *rescan = new QPushButton(QStringLiteral("Rescan"), box);
-    rescan->setAutoDefault(false);
-    rescan->setEnabled(!recording);
-    connect(rescan, &QPushButton::clicked, this, [this] {
+        const int at = key.toInt();
+        // The drive's text goes back whole: it is the deck's own identifier for the drive, read
+        // when pressed, as the button shows it.
+        connect(button, &QPushButton::clicked, this, [this, at] {
+            write(QStringLiteral("command"),
+                  QStringLiteral("drive:select:") + storageOf(shown_).drives.value(at));
+        });
+        return KeyedRows::Row{
+            button, [this, mark, button, at] {
+                const DeckSettingsRules::Storage storage = storageOf(shown_);
+                const QString drive = storage.drives.value(at);
+                const bool selected = drive == storage.driveSelected;
+                const bool recording = isRecording();
+                mark(drive, recording ? SystemColor::tertiaryLabel : SystemColor::label, selected);
+                button->setEnabled(!recording);
+                button->setAccessibleName(drive + (selected ? QStringLiteral(", selected") : QString()));
+            }};
+    });
+    form->addRow(storageDrives_);
+    storageRescan_ = new QPushButton(QStringLiteral("Rescan"), box);
+    storageRescan_->setAutoDefault(false);
+    connect(storageRescan_, &QPushButton::clicked, this, [this] {
         write(QStringLiteral("command"), QStringLiteral("nas:refresh"));
         write(QStringLiteral("command"), QStringLiteral("drive:refresh"));
     });
-    storageButtons_ << rescan;
-    form->addRow(rescan);
-    auto *footer = DeckStyle::footnote(
-        recording ? QStringLiteral(
-                        "The deck is recording. Changing where it records would end the take on the current "
-                        "disk — stop it first.")
-                  : QStringLiteral(
-                        "The deck records straight to its selected storage — nothing is copied by the app, "
-                        "because this protocol has no file transfer. Shares are chosen on the deck itself; "
-                        "the app can release one and can select an attached drive."),
-        recording ? VTColor::warning : SystemColor::secondaryLabel, box);
+    form->addRow(storageRescan_);
+    auto *footer = DeckStyle::footnote(QString(), SystemColor::secondaryLabel, box);
     form->addRow(footer);
+    const auto update = [this, shares, footer] {
+        const DeckSettingsRules::Storage storage = storageOf(shown_);
+        const bool recording = isRecording();
+        const bool listsShares = !storage.shares.isEmpty() || !storage.shareSelected.isEmpty();
+        shares->setKeys(places(listsShares ? storage.shares.size() : 0));
+        shares->setVisible(listsShares && !storage.shares.isEmpty());
+        const QString stop = vtLiteralMnemonics(QStringLiteral("Stop using ") + storage.shareSelected);
+        if (storageStop_->text() != stop)
+            storageStop_->setText(stop);
+        storageStop_->setVisible(listsShares && !storage.shareSelected.isEmpty());
+        storageStop_->setEnabled(!recording);
+        storageDrives_->setKeys(places(storage.drives.size()));
+        storageDrives_->setVisible(!storage.drives.isEmpty());
+        storageRescan_->setEnabled(!recording);
+        DeckStyle::setText(
+            footer,
+            recording
+                ? QStringLiteral("The deck is recording. Changing where it records would end the take on the "
+                                 "current disk — stop it first.")
+                : QStringLiteral(
+                      "The deck records straight to its selected storage — nothing is copied by the app, "
+                      "because this protocol has no file transfer. Shares are chosen on the deck itself; "
+                      "the app can release one and can select an attached drive."));
+        DeckStyle::setInk(footer, recording ? VTColor::warning : SystemColor::secondaryLabel);
+    };
+    update();
+    builtUpdates_ << update;
+}
+
+QList<QPushButton *> HyperDeckSettingsSheet::storageButtons() const
+{
+    if (!storageDrives_)
+        return {};
+    QList<QPushButton *> buttons;
+    if (storageStop_ && !storageStop_->isHidden())
+        buttons << storageStop_;
+    for (QWidget *drive : storageDrives_->rows())
+        buttons << static_cast<QPushButton *>(drive);
+    buttons << storageRescan_;
+    return buttons;
 }
 
 void HyperDeckSettingsSheet::addPicker(QFormLayout *form, const QString &label, const QString &key,
@@ -519,16 +576,11 @@ void HyperDeckSettingsSheet::addPicker(QFormLayout *form, const QString &label, 
     picker->setAccessibleName(label);
     const auto update = [this, picker, key, choices] {
         const QString current = value(key);
-        const QList<DeckSettingsRules::Option> options = DeckSettingsRules::pickerOptions(current, choices);
-        bool same = picker->count() == options.size();
-        for (int i = 0; same && i < options.size(); ++i)
-            same =
-                picker->itemText(i) == options[i].text && picker->itemData(i).toString() == options[i].value;
-        if (!same) {
-            picker->clear();
-            for (const DeckSettingsRules::Option &option : options)
-                picker->addItem(option.text, option.value);
-        }
+        // In place, so that a value the deck reports leaves the open list on the operator's item.
+        QList<ComboItems::Item> items;
+        for (const DeckSettingsRules::Option &option : DeckSettingsRules::pickerOptions(current, choices))
+            items.append({option.text, option.value});
+        ComboItems::set(picker, items);
         picker->setCurrentIndex(current.isEmpty() ? -1 : picker->findData(current));
         picker->setEnabled(DeckSettingsRules::pickerEnabled(controller_.isConnected(), current));
     };

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class KeyedRows;
 class QFormLayout;
 class QMessageBox;
 class QPushButton;
@@ -43,7 +44,7 @@ public:
     QPushButton *rebootButton() const { return reboot_; }
     QPushButton *identifyButton() const { return identify_; }
     QPushButton *doneButton() const { return done_; }
-    QList<QPushButton *> storageButtons() const { return storageButtons_; }
+    QList<QPushButton *> storageButtons() const;
     QMessageBox *alert() const;
     RecordPrefixField *prefixField() const { return prefixField_; }
     QStringList sectionTitles() const;
@@ -102,6 +103,9 @@ private:
     QPushButton *reboot_ = nullptr;
     QPushButton *identify_ = nullptr;
     QPushButton *done_ = nullptr;
-    QList<QPushButton *> storageButtons_;
+    // The storage section's controls, while it shows.
+    QPointer<QPushButton> storageStop_;
+    QPointer<KeyedRows> storageDrives_;
+    QPointer<QPushButton> storageRescan_;
     QPointer<QMessageBox> alert_;
 };

@@ -28,12 +28,19 @@ void set(QComboBox *box, const QList<Item> &items)
             if (found > i) {
                 for (int gone = found - 1; gone >= i; --gone)
                     box->removeItem(gone);
+            } else if (item.separator) {
+                box->insertSeparator(i);
             } else {
                 box->insertItem(i, item.icon, item.text, item.data);
             }
         } else if (i >= box->count()) {
-            box->addItem(item.icon, item.text, item.data);
+            if (item.separator)
+                box->insertSeparator(i);
+            else
+                box->addItem(item.icon, item.text, item.data);
         }
+        if (item.separator)
+            continue;
         if (box->itemText(i) != item.text)
             box->setItemText(i, item.text);
         if (box->itemIcon(i).cacheKey() != item.icon.cacheKey())

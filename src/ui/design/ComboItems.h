@@ -17,6 +17,7 @@ struct Item {
     QString text;
     QVariant data;
     QIcon icon = {};
+    bool separator = false; // a divider between groups of items, with no text or data of its own
 };
 
 void set(QComboBox *box, const QList<Item> &items);

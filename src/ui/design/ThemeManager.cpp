@@ -1,5 +1,6 @@
 #include "ui/design/ThemeManager.h"
 
+#include "core/ViewReads.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesktopPortal.h"
 #include "ui/design/Prefs.h"
@@ -7,6 +8,7 @@
 #include "ui/design/VTStyle.h"
 
 #include <QApplication>
+#include <QMetaMethod>
 #include <QWidget>
 
 namespace {
@@ -118,6 +120,12 @@ void ThemeManager::update(bool force)
     }
     if (changed)
         Q_EMIT schemeChanged(scheme_);
+}
+
+void ThemeManager::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&ThemeManager::schemeChanged))
+        ViewReads::note(ViewRead::Fact::appearance);
 }
 
 #include "moc_ThemeManager.cpp"

@@ -30,6 +30,10 @@ public:
 Q_SIGNALS:
     void schemeChanged(ColorScheme scheme);
 
+protected:
+    // A view that follows the signal reads what it announces (see ViewReads).
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
     ThemeManager() = default;
     void readTheme();

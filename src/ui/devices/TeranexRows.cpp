@@ -1,6 +1,7 @@
 #include "ui/devices/TeranexRows.h"
 
 #include "control/RouterController.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
 #include "ui/devices/DeviceStyle.h"
@@ -134,16 +135,12 @@ QWidget *TeranexRows::picker(const QString &title, const QString &symbol,
         if (!guard)
             return;
         const TeranexRules::Entries made = entries();
-        QStringList shown;
-        for (int i = 0; i < guard->count(); ++i)
-            shown.append(guard->itemText(i));
+        // Entries are kept in place, so an open list stays open on the operator's entry.
+        QList<ComboItems::Item> items;
+        for (qsizetype i = 0; i < made.shown.size(); ++i)
+            items.append({made.shown[i], made.ids[i]});
+        ComboItems::set(guard.data(), items);
         const QSignalBlocker quiet(guard.data());
-        // Entries are made again only when they change, so an open list stays open.
-        if (shown != made.shown) {
-            guard->clear();
-            for (qsizetype i = 0; i < made.shown.size(); ++i)
-                guard->addItem(made.shown[i], made.ids[i]);
-        }
         if (guard->currentIndex() != made.selected)
             guard->setCurrentIndex(made.selected);
     });

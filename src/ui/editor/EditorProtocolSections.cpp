@@ -117,30 +117,29 @@ Built cameraConnection(RouterEditorModel &model, QWidget *parent)
             }};
 }
 
-QWidget *headRow(RouterEditorModel &model, int index, QWidget *parent)
+// One added head's row, found in the draft by its id each time it updates, so that a head added or
+// removed beside it leaves the row, its fields and the keyboard where they are.
+KeyedRows::Row headRow(RouterEditorModel &model, const QUuid &id, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    const CameraEndpoint &head = model.draft().cameras.at(index);
-    auto *number = new QLabel(QString::number(head.number), row);
+    auto *number = new QLabel(row);
     number->setFont(Font::vtNumeric());
     vtForeground(number, [](const DesignEnv &env) { return env.color(SystemColor::secondaryLabel); });
     number->setMinimumWidth(24);
     number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *name = new QLineEdit(head.name, row);
+    auto *name = new QLineEdit(row);
     name->setAccessibleName(QStringLiteral("Name"));
-    auto *host = new QLineEdit(head.host, row);
+    auto *host = new QLineEdit(row);
     host->setAccessibleName(QStringLiteral("Address"));
     host->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto *remove = new QToolButton(row);
     remove->setText(QStringLiteral("−"));
-    remove->setAccessibleName(QStringLiteral("Remove camera %1").arg(head.number));
     layout->addWidget(number);
     layout->addWidget(name, 1);
     layout->addWidget(host, 1);
     layout->addWidget(remove);
-    const QUuid id = head.id;
     const auto editHead = [&model, id](auto &&write) {
         model.change([&](RouterConnection &draft) {
             for (CameraEndpoint &each : draft.cameras) {
@@ -160,7 +159,16 @@ QWidget *headRow(RouterEditorModel &model, int index, QWidget *parent)
             draft.cameras.removeIf([id](const CameraEndpoint &each) { return each.id == id; });
         });
     });
-    return row;
+    return {row, [&model, id, number, name, host, remove] {
+                for (const CameraEndpoint &head : model.draft().cameras) {
+                    if (head.id != id)
+                        continue;
+                    setText(number, QString::number(head.number));
+                    setText(name, head.name);
+                    setText(host, head.host);
+                    remove->setAccessibleName(QStringLiteral("Remove camera %1").arg(head.number));
+                }
+            }};
 }
 
 QLabel *namedPlainLabel(const QString &name, QWidget *parent)
@@ -218,9 +226,9 @@ Built cameraHeads(RouterEditorModel &model, QWidget *parent)
     section->headerRow()->layout()->addWidget(add);
     const HostCameraRow own = hostCameraRow(section);
     section->addRow(own.row);
-    auto *heads = new QWidget(section);
-    auto *headLayout = new QVBoxLayout(heads);
-    headLayout->setContentsMargins(0, 0, 0, 0);
+    auto *heads = new KeyedRows(
+        -1, false, [&model](const QString &key, QWidget *rows) { return headRow(model, QUuid(key), rows); },
+        section);
     section->addRow(heads);
     section->setFooter(QStringLiteral("The address under Network is the first camera; its number is the "
                                       "button it sits on at the controller, so a "
@@ -228,24 +236,15 @@ Built cameraHeads(RouterEditorModel &model, QWidget *parent)
                                       "numbers are what a PTZ controller and tally "
                                       "links refer to."));
     QObject::connect(add, &QToolButton::clicked, &model, &RouterEditorModel::addCameraHead);
-    auto shownIDs = std::make_shared<QList<QUuid>>();
     return {section, [=, &model] {
                 const RouterConnection &draft = model.draft();
                 setText(own.number, QString::number(draft.hostCameraNumber.value_or(1)));
                 setText(own.name, draft.name.isEmpty() ? QStringLiteral("Camera") : draft.name);
                 setText(own.host, draft.host.isEmpty() ? QStringLiteral("no address yet") : draft.host);
-                QList<QUuid> ids;
+                QStringList ids;
                 for (const CameraEndpoint &head : draft.cameras)
-                    ids.append(head.id);
-                if (ids == *shownIDs)
-                    return;
-                *shownIDs = ids;
-                while (QLayoutItem *item = headLayout->takeAt(0)) {
-                    item->widget()->deleteLater();
-                    delete item;
-                }
-                for (int index = 0; index < draft.cameras.size(); ++index)
-                    headLayout->addWidget(headRow(model, index, heads));
+                    ids.append(head.id.toString());
+                heads->setKeys(ids);
             }};
 }
 

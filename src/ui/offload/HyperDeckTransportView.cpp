@@ -262,12 +262,23 @@ void HyperDeckTransportView::showBanner()
 {
     const auto exception = OffloadTexts::exception(snapshot_, dismissedFailureBanner_);
     // The notice's buttons read more than the problem itself: it is made again when any of that
-    // changes, and left alone otherwise, so a button is not replaced under the pointer.
+    // changes, and left alone otherwise, so a button is not replaced under the pointer. The log's
+    // count, which any device's failure moves, is only the Log button's text.
     const NoticeInputs inputs{snapshot_.mountWantedNow(), snapshot_.destinationStatus == u"checking…",
-                              snapshot_.busy(), int(snapshot_.unreadDecks.size()),
-                              ActivityLog::shared().failureCount()};
-    if (exception == bannerShown_ && inputs == noticeInputs_)
-        return;
+                              snapshot_.busy(), int(snapshot_.unreadDecks.size())};
+    if (exception != bannerShown_ || inputs != noticeInputs_)
+        remakeBanner(exception, inputs);
+    if (logButton_) {
+        const qint64 failures = ActivityLog::shared().failureCount();
+        const QString text = failures > 0 ? QStringLiteral("Log (%1)").arg(failures) : QStringLiteral("Log");
+        if (logButton_->text() != text)
+            logButton_->setText(text);
+    }
+}
+
+void HyperDeckTransportView::remakeBanner(const std::optional<OffloadTexts::Exception> &exception,
+                                          const NoticeInputs &inputs)
+{
     bannerShown_ = exception;
     noticeInputs_ = inputs;
     QLayout *slot = bannerSlot_->layout();
@@ -316,9 +327,7 @@ QWidget *HyperDeckTransportView::noticeButtons(const OffloadTexts::Exception &ex
         addButton(QStringLiteral("Try again"), QString(), [this] { send(QStringLiteral("refresh")); });
         break;
     case A::failed: {
-        const qint64 failures = ActivityLog::shared().failureCount();
-        addButton(failures > 0 ? QStringLiteral("Log (%1)").arg(failures) : QStringLiteral("Log"), QString(),
-                  [this] { showLog(); });
+        logButton_ = addButton(QStringLiteral("Log"), QString(), [this] { showLog(); });
         addButton(QStringLiteral("Try again"), QString(), [this] { send(QStringLiteral("refresh")); });
         if (const auto &report = ViewServices::shared().reportButton) {
             ReportButtonRequest request;

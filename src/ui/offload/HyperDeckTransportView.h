@@ -21,6 +21,7 @@ class OffloadDeckRow;
 class OffloadRunCard;
 class QFileDialog;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class RouterController;
@@ -145,10 +146,11 @@ private:
     struct NoticeInputs {
         bool mount = false, checking = false, busy = false;
         int unread = 0;
-        qint64 failures = 0;
         bool operator==(const NoticeInputs &) const = default;
     };
+    void remakeBanner(const std::optional<OffloadTexts::Exception> &exception, const NoticeInputs &inputs);
     NoticeInputs noticeInputs_;
+    QPointer<QPushButton> logButton_; // the failed notice's, while it shows
     QWidget *noDecksCard_ = nullptr;
     QLabel *noDecksText_ = nullptr;
     QWidget *noDecksControls_ = nullptr;

@@ -231,22 +231,21 @@ void ConnectPrompt::refresh()
     detail_->setText(detail.value_or(QString()));
     detail_->setVisible(detail.has_value());
 
-    // The report button carries what is shown; it is made again when that changes.
+    // The report button stays while a failure is shown, and reads the failure it reports when it
+    // is pressed: a second failure with the same sentence has its own correlation and time.
     const auto &makeReport = ViewServices::shared().reportButton;
-    const QString shown = detail.value_or(QString());
-    if (report_ && (!detail || shown != reportedDetail_)) {
+    if (report_ && !detail) {
         delete report_;
         report_ = nullptr;
     }
     if (!report_ && detail && makeReport) {
         ReportButtonRequest request;
         request.kind = QStringLiteral("bug");
-        request.context = reportContext(controller_);
+        request.contextWhenPressed = [this] { return reportContext(controller_); };
         request.title = tr("Report This Issue…");
         report_ = makeReport(request, this);
         vtGlassButtonStyle(report_, false);
         actions_->insertWidget(actions_->count() - 1, report_);
-        reportedDetail_ = shown;
     }
 }
 

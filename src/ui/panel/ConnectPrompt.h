@@ -58,5 +58,4 @@ private:
     QWidget *report_ = nullptr;
     QVBoxLayout *column_;
     QHBoxLayout *actions_ = nullptr;
-    QString reportedDetail_;
 };

@@ -144,11 +144,11 @@ QMenu *ListPane::contextMenu(int row)
                         this, [this, index] { Q_EMIT inspectSourceRequested(index); });
         menu->addSeparator();
         menu->addAction(SymbolIcon::icon(QStringLiteral("pencil")), tr("Rename Source…"), this,
-                        [this, row] { model_->doubleClick(row); });
+                        [this, index] { model_->rename(index); });
         return menu;
     }
     menu->addAction(SymbolIcon::icon(QStringLiteral("pencil")), tr("Rename Destination…"), this,
-                    [this, row] { model_->doubleClick(row); });
+                    [this, index] { model_->rename(index); });
     const RouterState &state = controller_.state();
     if (state.isLockedByOther(index))
         vtDestructiveAction(menu->addAction(

@@ -179,9 +179,12 @@ void PortListModel::click(int at)
 
 void PortListModel::doubleClick(int at)
 {
-    if (at < 0 || at >= ports_.size())
-        return;
-    const int index = ports_[at].index;
+    if (at >= 0 && at < ports_.size())
+        rename(ports_[at].index);
+}
+
+void PortListModel::rename(int index)
+{
     const QList<Port> &ports =
         side_ == PortKind::source ? controller_.state().sources : controller_.state().destinations;
     const Port *port = RouterState::findPort(index, ports);

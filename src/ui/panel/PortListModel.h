@@ -29,6 +29,8 @@ public:
     void click(int row);
     void doubleClick(int row);
     void badgeClick(int row);
+    // The port with this index starts being renamed, wherever its row is now.
+    void rename(int index);
 
     // The signal line of a source row; none without a reported status or with the lamps off.
     std::optional<QString> signalDetail(const Port &port) const;

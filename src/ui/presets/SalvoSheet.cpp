@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "groups/SalvoStore.h"
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/RowListAccessible.h"
@@ -276,19 +277,11 @@ void SalvoSheet::refreshPicker()
         current = QStringLiteral("full");
     else if (browse_.kind == Browse::Kind::panel)
         current = browse_.panel.toString();
-    bool same = picker_->count() == items.size();
-    for (int i = 0; same && i < picker_->count(); ++i)
-        same = picker_->itemText(i) == items[i].first && picker_->itemData(i).toString() == items[i].second;
-    if (!same) {
-        const QSignalBlocker quiet(picker_);
-        picker_->clear();
-        for (const auto &[text, value] : items) {
-            if (value.isEmpty())
-                picker_->insertSeparator(picker_->count());
-            else
-                picker_->addItem(text, value);
-        }
-    }
+    // In place, so that a panel added or renamed leaves the open list on the operator's item.
+    QList<ComboItems::Item> shown;
+    for (const auto &[text, value] : items)
+        shown.append(value.isEmpty() ? ComboItems::Item{{}, {}, {}, true} : ComboItems::Item{text, value});
+    ComboItems::set(picker_, shown);
     const int at = picker_->findData(current);
     const QSignalBlocker quiet(picker_);
     // A browsed panel that was deleted falls back to the full router in the list; the picker

@@ -1,5 +1,6 @@
 #include "ui/supersource/SuperSourceBoxEditor.h"
 
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
@@ -253,12 +254,14 @@ QWidget *SuperSourceBoxEditor::cropRow()
 
 void SuperSourceBoxEditor::fillSources(const QList<Port> &sources)
 {
-    const QSignalBlocker quiet(source_);
-    source_->clear();
+    // In place, so that a renamed or added input leaves the open list on the operator's item.
+    QList<ComboItems::Item> items;
     if (!box_.source)
-        source_->addItem(tr("Unchanged"), qint64(-1));
+        items.append({tr("Unchanged"), qint64(-1)});
     for (const Port &port : sources)
-        source_->addItem(port.label, qint64(port.index));
+        items.append({port.label, qint64(port.index)});
+    ComboItems::set(source_, items);
+    const QSignalBlocker quiet(source_);
     source_->setCurrentIndex(std::max(source_->findData(box_.source.value_or(-1)), 0));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/supersource/SuperSourceLookEditor.h"
 
+#include "ui/design/ComboItems.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingRow.h"
@@ -102,16 +103,12 @@ private:
 
 void fillSourceMenu(QComboBox *box, const QList<Port> &sources, qint64 selected)
 {
+    // In place, so that a renamed or added input leaves the open list on the operator's item.
+    QList<ComboItems::Item> items;
+    for (const Port &port : sources)
+        items.append({port.label, QVariant::fromValue<qint64>(port.index)});
+    ComboItems::set(box, items);
     const QSignalBlocker quiet(box);
-    bool same = box->count() == sources.size();
-    for (qsizetype i = 0; same && i < sources.size(); ++i)
-        same = box->itemData(int(i)).toLongLong() == sources[i].index &&
-            box->itemText(int(i)) == sources[i].label;
-    if (!same) {
-        box->clear();
-        for (const Port &port : sources)
-            box->addItem(port.label, QVariant::fromValue<qint64>(port.index));
-    }
     box->setCurrentIndex(box->findData(QVariant::fromValue<qint64>(selected)));
 }
 

@@ -1,19 +1,15 @@
 #include "ui/supersource/SuperSourceSetPicker.h"
 
+#include "ui/design/ComboItems.h"
+
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <QStringList>
 
 void fillSetPicker(QComboBox &picker, const QString &allTitle, const QStringList &sets)
 {
-    QStringList shown;
-    for (int i = 1; i < picker.count(); ++i)
-        shown << picker.itemText(i);
-    if (shown == sets && picker.count() > 0)
-        return;
-    const QSignalBlocker quiet(&picker);
-    picker.clear();
-    picker.addItem(allTitle, QString());
+    // In place: a set that came or went leaves the others, the open list and the choice alone.
+    QList<ComboItems::Item> items{{allTitle, QString()}};
     for (const QString &set : sets)
-        picker.addItem(set, set);
+        items.append({set, set});
+    ComboItems::set(&picker, items);
 }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
@@ -56,9 +57,16 @@ TEST_F(Shading, ControlsFollowTheDeclaredSetAndTheGate)
     EXPECT_FALSE(view->gateLine()->isVisibleTo(view.get()));
     ASSERT_NE(view->footnote(), nullptr);
 
-    // A closed gate shows its sentence and disables every shading control.
+    // A closed gate shows its sentence and disables every shading control. The head goes with the
+    // connection, and what it could do with it: the page and its controls stay.
+    const int builds = view->layoutBuilds();
+    const QPointer<QComboBox> picker(balance->modePicker());
+    const QPointer<QToolButton> step(view->exposureCard()->rows().first().up);
     controller->disconnect();
     ASSERT_TRUE(until([&] { return view->facts().gate.has_value(); }));
+    EXPECT_EQ(view->layoutBuilds(), builds) << "the page was made again when the head went";
+    EXPECT_FALSE(picker.isNull());
+    EXPECT_FALSE(step.isNull());
     EXPECT_EQ(view->gateLine()->text(), QStringLiteral("Not connected."));
     EXPECT_EQ(view->gateLine()->parentWidget()->accessibleName(), QStringLiteral("Not connected."));
     EXPECT_FALSE(view->whiteBalanceCard()->modePicker()->isEnabled());

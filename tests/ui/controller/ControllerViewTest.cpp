@@ -490,6 +490,40 @@ TEST_F(ControllerViewTest, ExplicitRowsByKeyboardAndTheTallyEditor)
     editor->reject();
 }
 
+// The row's popup keeps its switcher-input list open while the row it edits changes.
+TEST_F(ControllerViewTest, TheRowPopupsInputListStaysOpenAsTheRowChanges)
+{
+    // With no camera rig the rows are explicit, and the connected switcher names its inputs.
+    store->setConnections({panel, atem, hub});
+    connect(atem);
+    makeView();
+    view->openEditor(programTally({{1, 1}, {2, 5}}));
+    auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+    ASSERT_NE(editor, nullptr);
+    turn();
+    QListView *rows = editor->rowsView();
+    rows->setFocus();
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_NE(editor->rowEditor(), nullptr);
+    auto *menu = editor->rowEditor()->findChild<QComboBox *>(QStringLiteral("switcherSourceMenu"));
+    ASSERT_NE(menu, nullptr) << "the switcher reports its inputs";
+    menu->showPopup();
+    ASSERT_TRUE(menu->view()->isVisible());
+    ASSERT_GE(menu->count(), 3);
+    // The operator's keyboard is two inputs down the open list.
+    const QModelIndex held = menu->view()->model()->index(2, 0);
+    menu->view()->setCurrentIndex(held);
+    const QUuid id = editor->model().rows()[0].id;
+    editor->model().setRowTo(id, 7);
+    turn();
+    EXPECT_TRUE(menu->view()->isVisible()) << "the row's update closed its input list";
+    EXPECT_EQ(menu->view()->currentIndex().row(), 2) << "the row's update refilled its input list";
+    EXPECT_EQ(menu->currentData().toLongLong(), 1);
+    menu->hidePopup();
+    editor->reject();
+}
+
 // A row whose switcher input maps elsewhere than 1-to-1 shows that input semibold, in the row's
 // editor as in the painted row.
 TEST_F(ControllerViewTest, AnAdjustedRowsSwitcherInputIsSemibold)

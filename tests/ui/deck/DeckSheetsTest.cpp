@@ -13,6 +13,7 @@
 #include "ui/deck/RecordNamingNote.h"
 #include "ui/deck/RecordPrefixField.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
@@ -534,7 +535,7 @@ StorageLook storageLook(QWidget *entry)
     auto *name = entry->findChild<QLabel *>();
     for (SymbolView *mark : marks) {
         if (mark->objectName() == u"selectedMark") {
-            look.checked = true;
+            look.checked = mark->isVisibleTo(entry); // the mark of an entry not in use is hidden
             look.checkAtTrailingEdge = name && mark->x() > name->geometry().right();
         } else {
             look.symbol = mark->symbol();
@@ -558,8 +559,10 @@ TEST_F(SheetRig, StorageMarksWhatTheDeckRecordsTo)
     const auto shareRows = [&] {
         QList<StorageLook> rows;
         auto *box = sheet.findChild<QGroupBox *>(QStringLiteral("Storage"));
-        for (QWidget *row : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (!qobject_cast<QPushButton *>(row) && storageLook(row).symbol.startsWith(u"externaldrive."))
+        // The rows are kept one per share, in a column of their own.
+        for (QWidget *row : box->findChildren<QWidget *>())
+            if (qobject_cast<KeyedRows *>(row->parentWidget()) && !qobject_cast<QPushButton *>(row) &&
+                storageLook(row).symbol.startsWith(u"externaldrive."))
                 rows << storageLook(row);
         return rows;
     };
@@ -586,8 +589,14 @@ TEST_F(SheetRig, StorageMarksWhatTheDeckRecordsTo)
     sheet.findChild<QScrollArea *>()->ensureWidgetVisible(box);
     shootErase(sheet, "settings-storage");
 
-    // Letter case counts; while recording every button is locked and the marks stay.
+    // Letter case counts; while recording every button is locked and the marks stay. The buttons
+    // themselves stay too: a transport change does not make the section again under the pointer.
+    QList<QPointer<QPushButton>> before;
+    for (QPushButton *button : buttons)
+        before.append(button);
     say({{"storage.external drive selected", "drive 2"}, {"transport.status", "record"}});
+    for (const QPointer<QPushButton> &button : std::as_const(before))
+        EXPECT_FALSE(button.isNull()) << "the storage section was made again on a transport change";
     for (QPushButton *button : sheet.storageButtons()) {
         EXPECT_FALSE(button->isEnabled()) << button->accessibleName().toStdString();
         EXPECT_FALSE(storageLook(button).checked);

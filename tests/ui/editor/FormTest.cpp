@@ -303,6 +303,45 @@ TEST_F(EditorForm, Screenshots)
         QStringLiteral("canon"));
 }
 
+// A head added or removed leaves the other heads' rows, their fields and the keyboard in place.
+TEST_F(EditorForm, CameraHeadsKeepTheirRowsAsHeadsComeAndGo)
+{
+    auto editor = newForm(V::viscaCamera);
+    editor->show();
+    editor->model()->addCameraHead();
+    editor->refreshNow();
+    QApplication::processEvents();
+    const auto names = [&] {
+        QList<QLineEdit *> found;
+        for (QLineEdit *field : editor->sections().last()->findChildren<QLineEdit *>())
+            if (field->accessibleName() == QStringLiteral("Name") && field->isVisible())
+                found.append(field);
+        return found;
+    };
+    ASSERT_EQ(names().size(), 1);
+    const QPointer<QLineEdit> first(names().first());
+    QApplication::setActiveWindow(editor.get());
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(first, QStringLiteral("Left"));
+    editor->model()->addCameraHead();
+    editor->refreshNow();
+    QApplication::processEvents();
+    ASSERT_EQ(names().size(), 2);
+    ASSERT_FALSE(first.isNull()) << "the first head's row was made again";
+    EXPECT_EQ(first->text(), QStringLiteral("Left"));
+    EXPECT_EQ(QApplication::focusWidget(), first.data());
+    // The second head goes by its own button; the first stays.
+    const QString removeSecond =
+        QStringLiteral("Remove camera %1").arg(editor->model()->draft().cameras.last().number);
+    for (QToolButton *button : editor->sections().last()->findChildren<QToolButton *>())
+        if (button->accessibleName() == removeSecond)
+            button->click();
+    editor->refreshNow();
+    QApplication::processEvents();
+    ASSERT_EQ(names().size(), 1);
+    EXPECT_EQ(names().first(), first.data());
+}
+
 TEST_F(EditorForm, OffloadScreenshot)
 {
     const RouterConnection a =

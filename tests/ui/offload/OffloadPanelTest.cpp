@@ -1378,6 +1378,13 @@ TEST_F(OffloadEdits, TheNoticeOffersWhatItsProblemNeeds)
     publish({{"xfer.files done", "1"}});
     EXPECT_FALSE(first.isNull())
         << "a report that changes nothing the notice shows leaves its buttons in place";
+    // A failure on another device moves the log's count; the notice and its buttons stay.
+    ActivityLog::shared().note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Other deck"),
+                               QStringLiteral("10.0.0.9"), QStringLiteral("B001.mov"), std::nullopt,
+                               QStringLiteral("The clip did not land."), {});
+    settle();
+    ASSERT_FALSE(first.isNull()) << "a failure elsewhere made the notice's buttons again";
+    EXPECT_EQ(first->text(), QStringLiteral("Log (%1)").arg(ActivityLog::shared().failureCount()));
     for (QAbstractButton *button : notice->findChildren<QAbstractButton *>()) {
         if (button->accessibleName() == u"Dismiss")
             button->click();

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,6 +274,50 @@ TEST(DevicePanelHost, FailedPromptNamesTheReason)
     ASSERT_NE(title, labels.end());
     EXPECT_GE((*title)->sizeHint().width(), (*title)->fontMetrics().horizontalAdvance(record.name));
     shell.shoot(QStringLiteral("connect-failed"));
+}
+
+// The report button stays while the same sentence shows, and reports the failure shown when it is
+// pressed: a second failure of the same kind has its own correlation and time.
+TEST(DevicePanelHost, PromptReportsTheFailureShownWhenPressed)
+{
+    preparePanelTests();
+    QVariantMap reported;
+    auto &slot = ViewServices::shared().reportButton;
+    const auto before = slot;
+    const auto restore = qScopeGuard([&] { slot = before; });
+    slot = [&reported](const ReportButtonRequest &request, QWidget *parent) -> QWidget * {
+        auto *button = new QPushButton(request.title, parent);
+        QObject::connect(button, &QPushButton::clicked, button, [&reported, request] {
+            reported = request.contextWhenPressed ? request.contextWhenPressed() : request.context;
+        });
+        return button;
+    };
+    RouterConnection record;
+    record.name = QStringLiteral("Lobby Scaler");
+    record.vendor = RouterVendor::barcoImagePro; // no address: the attempt fails at once
+    RouterController controller(record, nullptr, nullptr, nullptr);
+    controller.connect();
+    HostWindow shell(controller);
+    shell.show();
+    auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
+    ASSERT_TRUE(prompt);
+    QPushButton *button = nullptr;
+    for (QPushButton *each : prompt->findChildren<QPushButton *>())
+        if (each->text() == QStringLiteral("Report This Issue…"))
+            button = each;
+    ASSERT_TRUE(button);
+    const QPointer<QPushButton> held(button);
+    ASSERT_TRUE(controller.lastReportable());
+    const QString first = controller.lastReportable()->correlationID;
+    controller.connect();
+    QApplication::processEvents();
+    ASSERT_TRUE(controller.lastReportable());
+    const QString second = controller.lastReportable()->correlationID;
+    ASSERT_NE(second, first);
+    ASSERT_FALSE(held.isNull()) << "the button was made again under the pointer";
+    held->click();
+    EXPECT_EQ(reported.value(QStringLiteral("correlationID")).toString(), second);
+    EXPECT_EQ(reported.value(QStringLiteral("message")), prompt->detailLabel().text());
 }
 
 TEST(DevicePanelHost, CtrlDigitsPickTheFirstNinePanels)

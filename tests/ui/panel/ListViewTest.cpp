@@ -191,6 +191,16 @@ TEST(DestinationList, RowLooksAndMenus)
     EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Unlock"));
     menu.reset(shown.view.destinations().contextMenu(3));
     EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("Lock"));
+    // The menu renames the port it was opened on, though the list lost a row above it meanwhile.
+    const int opened = destinations.ports().at(3).index;
+    RouterState fewer = controller.state();
+    fewer.destinations.removeFirst();
+    Q_EMIT controller.driver()->event(DriverEvent::StateReplaced{fewer});
+    router.settle(0);
+    ASSERT_NE(destinations.ports().at(3).index, opened);
+    menu->actions().first()->trigger();
+    ASSERT_TRUE(controller.renameTarget());
+    EXPECT_EQ(controller.renameTarget()->index, opened);
 
     // A current row without a detail line shows the checkmark; pending wins the fill.
     SelectableRow row;

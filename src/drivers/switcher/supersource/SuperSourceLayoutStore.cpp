@@ -1,14 +1,14 @@
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 
-#include "core/ViewReads.h"
-
 #include "core/ErrorReporter.h"
 #include "core/StoreLocation.h"
+#include "core/ViewReads.h"
 
 #include <QCollator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 
 #include <algorithm>
 
@@ -171,6 +171,7 @@ void SuperSourceLayoutStore::rename(const QUuid &id, const QString &name)
 
 QStringList SuperSourceLayoutStore::groups() const
 {
+    ViewReads::note(ViewRead::Fact::layouts);
     QStringList names;
     QSet<QString> seen;
     for (const SuperSourceLayout &layout : layouts_) {
@@ -237,6 +238,12 @@ void SuperSourceLayoutStore::rebuildIndex()
         if (!index_.contains(layouts_[i].id))
             index_.insert(layouts_[i].id, i);
     }
+}
+
+void SuperSourceLayoutStore::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&SuperSourceLayoutStore::layoutsChanged))
+        ViewReads::note(ViewRead::Fact::layouts);
 }
 
 #include "moc_SuperSourceLayoutStore.cpp"
