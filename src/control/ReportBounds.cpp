@@ -1,6 +1,32 @@
 #include "control/ReportBounds.h"
 
+#include "core/Overloaded.h"
+#include "core/TextRules.h"
+
 #include <QStringList>
+
+namespace {
+
+// Cuts the text in place when it is longer than `limit`, and only then, so that a list whose
+// texts are all within it is not copied.
+void cutLonger(QString &text, qsizetype limit)
+{
+    if (text.size() > limit)
+        text = limit == deviceTextLimit ? capDeviceText(text) : cutDeviceText(text, limit);
+}
+
+// Cuts the text of each item longer than a name is kept; a list within it is not copied.
+template <typename Item>
+void cutEach(QList<Item> &list, QString Item::*text)
+{
+    const auto longer = [text](const Item &item) { return (item.*text).size() > deviceTextLimit; };
+    if (std::none_of(list.cbegin(), list.cend(), longer))
+        return;
+    for (Item &item : list)
+        cutLonger(item.*text, deviceTextLimit);
+}
+
+} // namespace
 
 ReportBounds::Settings ReportBounds::settingsFor(DriverFactory::DriverType type)
 {
@@ -101,4 +127,50 @@ std::optional<QString> ReportBounds::sentence() const
     const QString list =
         clauses.isEmpty() ? last : clauses.join(QStringLiteral(", ")) + QStringLiteral(", and ") + last;
     return QStringLiteral("This device reported ") + list + QLatin1Char('.');
+}
+
+RouterState ReportBounds::texts(RouterState state)
+{
+    cutLonger(state.deviceName, deviceTextLimit);
+    cutLonger(state.model, deviceTextLimit);
+    cutEach(state.sources, &Port::label);
+    cutEach(state.destinations, &Port::label);
+    cutEach(state.levels, &RouterLevel::name);
+    for (const InputSignalStatus &status : std::as_const(state.inputStatus)) {
+        if (status.format && status.format->size() > deviceTextLimit) {
+            for (InputSignalStatus &each : state.inputStatus) {
+                if (each.format)
+                    cutLonger(*each.format, deviceTextLimit);
+            }
+            break;
+        }
+    }
+    return state;
+}
+
+RouterDriverEvent ReportBounds::texts(RouterDriverEvent event)
+{
+    namespace E = DriverEvent;
+    std::visit(Overloaded{
+                   [](E::Status &status) { cutLonger(status.text, deviceMessageLimit); },
+                   [](E::Connected &connected) { connected.state = texts(std::move(connected.state)); },
+                   [](E::StateReplaced &replaced) { replaced.state = texts(std::move(replaced.state)); },
+                   [](E::RouteChanged &) {},
+                   [](E::LabelChanged &change) { cutLonger(change.label, deviceTextLimit); },
+                   [](E::LockChanged &) {},
+                   [](E::InputStatusChanged &change) {
+                       if (change.status && change.status->format)
+                           cutLonger(*change.status->format, deviceTextLimit);
+                   },
+                   [](E::MuteChanged &) {},
+                   [](E::ConfigurationChanged &) {},
+                   [](E::Disconnected &disconnected) {
+                       if (disconnected.reason)
+                           cutLonger(*disconnected.reason, deviceMessageLimit);
+                   },
+                   [](E::Error &error) { cutLonger(error.text, deviceMessageLimit); },
+                   [](E::CommandRefused &refused) { cutLonger(refused.text, deviceMessageLimit); },
+               },
+               event);
+    return event;
 }

@@ -112,9 +112,12 @@ QString HyperDeckParser::refusalText(const QString &statusLine, const std::optio
     const QString refused = name.isEmpty()
         ? QStringLiteral("The deck refused the last command")
         : QStringLiteral("The deck refused the ") + name + QStringLiteral(" command");
-    const QString words = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toString();
+    // Only as much of the deck's words is copied as the operator reads of them.
+    const QStringView words = trimSpacesAndTabs(QStringView(statusLine).mid(3));
     if (words.isEmpty())
         return refused + u'.';
+    if (words.size() > deviceMessageLimit)
+        return refused + QStringLiteral(": ") + cutDeviceText(words);
     return refused + QStringLiteral(": ") + words + u'.';
 }
 
@@ -160,12 +163,18 @@ void HyperDeckParser::handle(QString line, qsizetype bytes)
         dispatch({*std::exchange(formatReadyLine_, std::nullopt), line});
         return;
     }
+    if (droppingBlock_) {
+        // The rest of a block past its bound goes with it, up to the empty line that ends it.
+        droppingBlock_ = !line.isEmpty();
+        return;
+    }
     if (inBlock_) {
         if (!line.isEmpty()) {
             pendingBytes_ += bytes;
             pending_.append(std::move(line));
             if (pendingBytes_ > blockLimit || pending_.size() > blockLineLimit) {
                 inBlock_ = false;
+                droppingBlock_ = true;
                 pending_.clear();
                 pendingBytes_ = 0;
                 report_(DriverEvent::Error{longBlockText});

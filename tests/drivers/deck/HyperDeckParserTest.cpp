@@ -233,6 +233,25 @@ TEST_F(HyperDeckParserTest, OpenBlockIsDroppedBeforeItsLinesHoldMuchMemory)
     }
 }
 
+// The rest of a block past its bound goes with it, whatever its lines look like: read on as
+// one-line replies, each of its lines was a refusal of its own.
+TEST_F(HyperDeckParserTest, TheRestOfABlockPastItsBoundIsDroppedWithIt)
+{
+    QByteArray block = "205 clips info:\n";
+    const QByteArray line = "102 invalid value " + QByteArray(1000, 'v') + "\n";
+    while (block.size() <= HyperDeckParser::blockLimit + 4 * line.size())
+        block += line;
+    feed(block);
+    ASSERT_EQ(all<DriverEvent::Error>().size(), 1u);
+    for (int more = 0; more < 100; ++more)
+        feed(line);
+    feed("\n");
+    EXPECT_EQ(all<DriverEvent::Error>().size(), 1u) << "one sentence for the block";
+    EXPECT_TRUE(all<DriverEvent::CommandRefused>().empty()) << "its lines were read as replies";
+    feed("102 invalid value\n");
+    EXPECT_EQ(all<DriverEvent::CommandRefused>().size(), 1u) << "the stream is read normally again";
+}
+
 TEST_F(HyperDeckParserTest, RandomAndTruncatedInputNeverBreaksIt)
 {
     const QByteArray sample =
