@@ -5,25 +5,32 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
-// Cuts the text in place when it is longer than `limit`, and only then, so that a list whose
-// texts are all within it is not copied.
-void cutLonger(QString &text, qsizetype limit)
+// A name or a label past its bound is cut as the drivers cut one; a sentence with the cut shown.
+// Only a text past its bound is touched, so that a state within them is not copied.
+void cutName(QString &text)
 {
-    if (text.size() > limit)
-        text = limit == deviceTextLimit ? capDeviceText(text) : cutDeviceText(text, limit);
+    if (text.size() > deviceTextLimit)
+        text = capDeviceText(text);
 }
 
-// Cuts the text of each item longer than a name is kept; a list within it is not copied.
-template <typename Item>
-void cutEach(QList<Item> &list, QString Item::*text)
+void cutSentence(QString &text)
 {
-    const auto longer = [text](const Item &item) { return (item.*text).size() > deviceTextLimit; };
+    if (text.size() > deviceMessageLimit)
+        text = cutDeviceText(text);
+}
+
+template <typename Item>
+void cutNames(QList<Item> &list, QString Item::*name)
+{
+    const auto longer = [name](const Item &item) { return (item.*name).size() > deviceTextLimit; };
     if (std::none_of(list.cbegin(), list.cend(), longer))
         return;
     for (Item &item : list)
-        cutLonger(item.*text, deviceTextLimit);
+        cutName(item.*name);
 }
 
 } // namespace
@@ -131,18 +138,18 @@ std::optional<QString> ReportBounds::sentence() const
 
 RouterState ReportBounds::texts(RouterState state)
 {
-    cutLonger(state.deviceName, deviceTextLimit);
-    cutLonger(state.model, deviceTextLimit);
-    cutEach(state.sources, &Port::label);
-    cutEach(state.destinations, &Port::label);
-    cutEach(state.levels, &RouterLevel::name);
-    for (const InputSignalStatus &status : std::as_const(state.inputStatus)) {
-        if (status.format && status.format->size() > deviceTextLimit) {
-            for (InputSignalStatus &each : state.inputStatus) {
-                if (each.format)
-                    cutLonger(*each.format, deviceTextLimit);
-            }
-            break;
+    cutName(state.deviceName);
+    cutName(state.model);
+    cutNames(state.sources, &Port::label);
+    cutNames(state.destinations, &Port::label);
+    cutNames(state.levels, &RouterLevel::name);
+    const auto longer = [](const InputSignalStatus &status) {
+        return status.format && status.format->size() > deviceTextLimit;
+    };
+    if (std::any_of(state.inputStatus.cbegin(), state.inputStatus.cend(), longer)) {
+        for (InputSignalStatus &status : state.inputStatus) {
+            if (status.format)
+                cutName(*status.format);
         }
     }
     return state;
@@ -152,24 +159,24 @@ RouterDriverEvent ReportBounds::texts(RouterDriverEvent event)
 {
     namespace E = DriverEvent;
     std::visit(Overloaded{
-                   [](E::Status &status) { cutLonger(status.text, deviceMessageLimit); },
+                   [](E::Status &status) { cutSentence(status.text); },
                    [](E::Connected &connected) { connected.state = texts(std::move(connected.state)); },
                    [](E::StateReplaced &replaced) { replaced.state = texts(std::move(replaced.state)); },
                    [](E::RouteChanged &) {},
-                   [](E::LabelChanged &change) { cutLonger(change.label, deviceTextLimit); },
+                   [](E::LabelChanged &change) { cutName(change.label); },
                    [](E::LockChanged &) {},
                    [](E::InputStatusChanged &change) {
                        if (change.status && change.status->format)
-                           cutLonger(*change.status->format, deviceTextLimit);
+                           cutName(*change.status->format);
                    },
                    [](E::MuteChanged &) {},
                    [](E::ConfigurationChanged &) {},
                    [](E::Disconnected &disconnected) {
                        if (disconnected.reason)
-                           cutLonger(*disconnected.reason, deviceMessageLimit);
+                           cutSentence(*disconnected.reason);
                    },
-                   [](E::Error &error) { cutLonger(error.text, deviceMessageLimit); },
-                   [](E::CommandRefused &refused) { cutLonger(refused.text, deviceMessageLimit); },
+                   [](E::Error &error) { cutSentence(error.text); },
+                   [](E::CommandRefused &refused) { cutSentence(refused.text); },
                },
                event);
     return event;

@@ -49,7 +49,10 @@ std::optional<HyperDeckConfig::Clip> clipFromLine(const QString &line)
             name += u' ';
         name += pieces[i];
     }
-    return HyperDeckConfig::Clip{*id, name, pieces[pieces.size() - 2].toString(), pieces.last().toString()};
+    // A deck names a clip by its file, 255 characters at most: a longer name is kept as a name is,
+    // so that no list of the clips lays out a line of a megabyte.
+    return HyperDeckConfig::Clip{*id, cutDeviceText(name, deviceTextLimit),
+                                 pieces[pieces.size() - 2].toString(), pieces.last().toString()};
 }
 
 // A command's name as the deck knows it: "goto: clip id: 3" gives "goto".

@@ -2,6 +2,7 @@
 // the format follow-up, on fake time.
 #include "drivers/deck/HyperDeckParser.h"
 #include "core/Clock.h"
+#include "core/TextRules.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
@@ -235,6 +236,14 @@ TEST_F(HyperDeckParserTest, OpenBlockIsDroppedBeforeItsLinesHoldMuchMemory)
 
 // The rest of a block past its bound goes with it, whatever its lines look like: read on as
 // one-line replies, each of its lines was a refusal of its own.
+TEST_F(HyperDeckParserTest, AClipNameIsKeptAsANameIs)
+{
+    feed("205 clips info:\nclip count: 1\n3: " + QByteArray(100'000, 'c') + " 00:00:10:00 00:00:05:00\n\n");
+    EXPECT_EQ(key("clips"),
+              QStringLiteral("3\t") + QString(deviceTextLimit - 1, u'c') + QChar(0x2026) +
+                  "\t00:00:10:00\t00:00:05:00");
+}
+
 TEST_F(HyperDeckParserTest, TheRestOfABlockPastItsBoundIsDroppedWithIt)
 {
     QByteArray block = "205 clips info:\n";
