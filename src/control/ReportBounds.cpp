@@ -1,16 +1,16 @@
 #include "control/ReportBounds.h"
 
-#include "core/Overloaded.h"
 #include "core/TextRules.h"
 
 #include <QStringList>
 
-#include <algorithm>
+#include <type_traits>
 
 namespace {
 
+namespace E = DriverEvent;
+
 // A name or a label past its bound is cut as the drivers cut one; a sentence with the cut shown.
-// Only a text past its bound is touched, so that a state within them is not copied.
 void cutName(QString &text)
 {
     if (text.size() > deviceTextLimit)
@@ -23,14 +23,56 @@ void cutSentence(QString &text)
         text = cutDeviceText(text);
 }
 
-template <typename Item>
-void cutNames(QList<Item> &list, QString Item::*name)
+// The kinds of news that carry no text a device words.
+template <typename News>
+constexpr bool wordless = std::is_same_v<News, E::RouteChanged> || std::is_same_v<News, E::LockChanged> ||
+    std::is_same_v<News, E::MuteChanged> || std::is_same_v<News, E::ConfigurationChanged>;
+
+// Hands every name and every sentence of a state, or of an event, to `name` and `sentence`:
+// to look at them (a const one) or to cut them.
+template <typename State, typename Name>
+void eachText(State &state, const Name &name)
 {
-    const auto longer = [name](const Item &item) { return (item.*name).size() > deviceTextLimit; };
-    if (std::none_of(list.cbegin(), list.cend(), longer))
-        return;
-    for (Item &item : list)
-        cutName(item.*name);
+    name(state.deviceName);
+    name(state.model);
+    for (auto &port : state.sources)
+        name(port.label);
+    for (auto &port : state.destinations)
+        name(port.label);
+    for (auto &level : state.levels)
+        name(level.name);
+    for (auto &status : state.inputStatus) {
+        if (status.format)
+            name(*status.format);
+    }
+}
+
+template <typename Event, typename Name, typename Sentence>
+void eachText(Event &event, const Name &name, const Sentence &sentence)
+{
+    std::visit(
+        [&](auto &news) {
+            using News = std::remove_cvref_t<decltype(news)>;
+            if constexpr (std::is_same_v<News, E::Status> || std::is_same_v<News, E::Error> ||
+                          std::is_same_v<News, E::CommandRefused>) {
+                sentence(news.text);
+            } else if constexpr (std::is_same_v<News, E::Connected> ||
+                                 std::is_same_v<News, E::StateReplaced>) {
+                eachText(news.state, name);
+            } else if constexpr (std::is_same_v<News, E::LabelChanged>) {
+                name(news.label);
+            } else if constexpr (std::is_same_v<News, E::InputStatusChanged>) {
+                if (news.status && news.status->format)
+                    name(*news.status->format);
+            } else if constexpr (std::is_same_v<News, E::Disconnected>) {
+                if (news.reason)
+                    sentence(*news.reason);
+            } else {
+                // A new kind of news is named here with its texts, or as carrying none.
+                static_assert(wordless<News>, "every text a kind of news carries is bounded");
+            }
+        },
+        event);
 }
 
 } // namespace
@@ -136,48 +178,17 @@ std::optional<QString> ReportBounds::sentence() const
     return QStringLiteral("This device reported ") + list + QLatin1Char('.');
 }
 
-RouterState ReportBounds::texts(RouterState state)
+bool ReportBounds::textsWithin(const RouterDriverEvent &event)
 {
-    cutName(state.deviceName);
-    cutName(state.model);
-    cutNames(state.sources, &Port::label);
-    cutNames(state.destinations, &Port::label);
-    cutNames(state.levels, &RouterLevel::name);
-    const auto longer = [](const InputSignalStatus &status) {
-        return status.format && status.format->size() > deviceTextLimit;
-    };
-    if (std::any_of(state.inputStatus.cbegin(), state.inputStatus.cend(), longer)) {
-        for (InputSignalStatus &status : state.inputStatus) {
-            if (status.format)
-                cutName(*status.format);
-        }
-    }
-    return state;
+    bool within = true;
+    eachText(
+        event, [&within](const QString &name) { within = within && name.size() <= deviceTextLimit; },
+        [&within](const QString &sentence) { within = within && sentence.size() <= deviceMessageLimit; });
+    return within;
 }
 
 RouterDriverEvent ReportBounds::texts(RouterDriverEvent event)
 {
-    namespace E = DriverEvent;
-    std::visit(Overloaded{
-                   [](E::Status &status) { cutSentence(status.text); },
-                   [](E::Connected &connected) { connected.state = texts(std::move(connected.state)); },
-                   [](E::StateReplaced &replaced) { replaced.state = texts(std::move(replaced.state)); },
-                   [](E::RouteChanged &) {},
-                   [](E::LabelChanged &change) { cutName(change.label); },
-                   [](E::LockChanged &) {},
-                   [](E::InputStatusChanged &change) {
-                       if (change.status && change.status->format)
-                           cutName(*change.status->format);
-                   },
-                   [](E::MuteChanged &) {},
-                   [](E::ConfigurationChanged &) {},
-                   [](E::Disconnected &disconnected) {
-                       if (disconnected.reason)
-                           cutSentence(*disconnected.reason);
-                   },
-                   [](E::Error &error) { cutSentence(error.text); },
-                   [](E::CommandRefused &refused) { cutSentence(refused.text); },
-               },
-               event);
+    eachText(event, cutName, cutSentence);
     return event;
 }

@@ -66,7 +66,9 @@ public:
     // list (a deck's clips), which a cut would spoil, and each driver keeps a field's value
     // within its protocol's own bound.
     static RouterDriverEvent texts(RouterDriverEvent event);
-    static RouterState texts(RouterState state);
+    // Whether every text of the event is within those bounds already, as nearly every one is:
+    // then the controller takes it as it came, without a copy.
+    static bool textsWithin(const RouterDriverEvent &event);
 
     enum class Kind { settings, sources, destinations, levels, unknownPorts, crosspoints };
 

@@ -30,7 +30,10 @@ bool levelKnown(const RouterState &state, int level)
 void RouterController::apply(const RouterDriverEvent &event)
 {
     // Every text the device worded is taken within what the operator reads, here, once.
-    applyEvent(ReportBounds::texts(event));
+    if (ReportBounds::textsWithin(event))
+        applyEvent(event);
+    else
+        applyEvent(ReportBounds::texts(event));
     // A kind of report cut for the first time this session is told on the panel too; the row
     // shows the sentence for as long as the session lasts.
     if (std::exchange(newCut_, false))
