@@ -305,7 +305,8 @@ TEST(DevicePanelHost, AFailedPromptDrawsTheDevicesWordsBounded)
         EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "the cut is shown";
         EXPECT_EQ(ConnectPrompt::reportContext(controller).value(QStringLiteral("message")), shown);
     }
-    DriverFactory::registerDriver(type, {});
+    // The simulator's own driver again, for the tests after this one.
+    DriverRegistry::registerAll();
 }
 
 TEST(DevicePanelHost, CtrlDigitsPickTheFirstNinePanels)
