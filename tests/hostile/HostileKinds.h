@@ -189,7 +189,7 @@ inline Device hyperDeckDevice()
 
 // The failure codes a deck answers a command with, each a refusal the operator reads (107, an
 // empty timeline, and 111, remote off, have texts of their own; 120 turns a second client away).
-inline constexpr int hyperDeckFailures[] = {100, 101, 102, 103, 104, 105, 106, 109,
+inline constexpr int hyperDeckFailures[] = {100, 101, 102, 103, 104, 105, 106, 108, 109,
                                             110, 112, 150, 151, 160, 161, 162, 163};
 
 inline QByteArray hyperDeckFlood(qint64 chunk)
@@ -317,7 +317,8 @@ inline QByteArray extronFlood(qint64 chunk)
             " All\r\n";
     // Every error the matrix words, each a refusal the operator reads (E26 ends the session), and
     // one of a code as long as a line, new in every chunk.
-    for (const char *code : {"E01", "E10", "E11", "E12", "E13", "E14", "E17", "E22", "E24", "E25"})
+    for (const char *code :
+         {"E01", "E10", "E11", "E12", "E13", "E14", "E17", "E22", "E24", "E25", "E27", "E28", "E31"})
         text += QByteArray(code) + "\r\n";
     const QByteArray digits = number(chunk);
     return text + 'E' + digits + QByteArray(ExtronSISLineReader::maxPending - digits.size() - 8, '9') +
