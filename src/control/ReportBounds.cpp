@@ -1,6 +1,81 @@
 #include "control/ReportBounds.h"
 
+#include "core/TextRules.h"
+
 #include <QStringList>
+
+#include <type_traits>
+
+namespace {
+
+namespace E = DriverEvent;
+
+// A name or a label past its bound is cut as the drivers cut one; a sentence with the cut shown.
+void cutName(QString &text)
+{
+    if (text.size() > deviceTextLimit)
+        text = capDeviceText(text);
+}
+
+void cutSentence(QString &text)
+{
+    if (text.size() > deviceMessageLimit)
+        text = cutDeviceText(text);
+}
+
+// The kinds of news that carry no text a device words.
+template <typename News>
+constexpr bool wordless = std::is_same_v<News, E::RouteChanged> || std::is_same_v<News, E::LockChanged> ||
+    std::is_same_v<News, E::MuteChanged> || std::is_same_v<News, E::ConfigurationChanged>;
+
+// Hands every name and every sentence of a state, or of an event, to `name` and `sentence`:
+// to look at them (a const one) or to cut them.
+template <typename State, typename Name>
+void eachText(State &state, const Name &name)
+{
+    name(state.deviceName);
+    name(state.model);
+    for (auto &port : state.sources)
+        name(port.label);
+    for (auto &port : state.destinations)
+        name(port.label);
+    for (auto &level : state.levels)
+        name(level.name);
+    for (auto &status : state.inputStatus) {
+        if (status.format)
+            name(*status.format);
+    }
+}
+
+template <typename Event, typename Name, typename Sentence>
+void eachText(Event &event, const Name &name, const Sentence &sentence)
+{
+    std::visit(
+        [&](auto &news) {
+            using News = std::remove_cvref_t<decltype(news)>;
+            if constexpr (std::is_same_v<News, E::Status> || std::is_same_v<News, E::Error> ||
+                          std::is_same_v<News, E::CommandRefused>) {
+                sentence(news.text);
+            } else if constexpr (std::is_same_v<News, E::Connected> ||
+                                 std::is_same_v<News, E::StateReplaced>) {
+                eachText(news.state, name);
+            } else if constexpr (std::is_same_v<News, E::LabelChanged>) {
+                name(news.label);
+            } else if constexpr (std::is_same_v<News, E::InputStatusChanged>) {
+                if (news.status && news.status->format)
+                    name(*news.status->format);
+            } else if constexpr (std::is_same_v<News, E::Disconnected>) {
+                if (news.reason)
+                    sentence(*news.reason);
+            } else {
+                // A new kind of news is named here with its texts, or as carrying none.
+                static_assert(wordless<News>, "every text a kind of news carries is bounded");
+            }
+        },
+        event);
+}
+
+} // namespace
 
 ReportBounds::Settings ReportBounds::settingsFor(DriverFactory::DriverType type)
 {
@@ -108,4 +183,19 @@ std::optional<QString> ReportBounds::sentence() const
     const QString list =
         clauses.isEmpty() ? last : clauses.join(QStringLiteral(", ")) + QStringLiteral(", and ") + last;
     return QStringLiteral("This device reported ") + list + QLatin1Char('.');
+}
+
+bool ReportBounds::textsWithin(const RouterDriverEvent &event)
+{
+    bool within = true;
+    eachText(
+        event, [&within](const QString &name) { within = within && name.size() <= deviceTextLimit; },
+        [&within](const QString &sentence) { within = within && sentence.size() <= deviceMessageLimit; });
+    return within;
+}
+
+RouterDriverEvent ReportBounds::texts(RouterDriverEvent event)
+{
+    eachText(event, cutName, cutSentence);
+    return event;
 }

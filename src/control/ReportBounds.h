@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DriverFactory.h"
+#include "core/RouterDriverEvent.h"
 
 #include <QString>
 
@@ -56,6 +57,18 @@ public:
     // Routing levels: the widest protocol here carries 32. A level's crosspoints are a vector of
     // 4 bytes per destination, so the routing holds at most 64 × 4096 × 4 bytes (1 MB) a table.
     static constexpr qsizetype levels = 64;
+
+    // The event with every text its device worded held as the operator reads it: names and
+    // labels at `deviceTextLimit` characters, sentences (statuses, errors, refusals, a reason the
+    // session ended) at `deviceMessageLimit` with the cut shown. The controller takes every event
+    // through it, so that its row, its prompt, the route log, the reports and the answers to OSC
+    // all hold the bounded copy. Settings are held within `settingsFor`: a value may be a whole
+    // list (a deck's clips), which a cut would spoil, and each driver keeps a field's value
+    // within its protocol's own bound.
+    static RouterDriverEvent texts(RouterDriverEvent event);
+    // Whether every text of the event is within those bounds already, as nearly every one is:
+    // then the controller takes it as it came, without a copy.
+    static bool textsWithin(const RouterDriverEvent &event);
 
     // `settings`: older settings made room for newer ones. `longSettings` and `crowdedReports`:
     // settings of a report were not taken, one past the characters bound on its own, or past the

@@ -29,7 +29,11 @@ bool levelKnown(const RouterState &state, int level)
 
 void RouterController::apply(const RouterDriverEvent &event)
 {
-    applyEvent(event);
+    // Every text the device worded is taken within what the operator reads, here, once.
+    if (ReportBounds::textsWithin(event))
+        applyEvent(event);
+    else
+        applyEvent(ReportBounds::texts(event));
     // A kind of report cut for the first time this session is told on the panel too; the row
     // shows the sentence for as long as the session lasts.
     if (std::exchange(newCut_, false))
@@ -100,7 +104,7 @@ void RouterController::applyLabelChanged(const DriverEvent::LabelChanged &change
         noteCut(ReportBounds::Kind::unknownPorts, 1);
         return;
     }
-    const QString label = capDeviceText(change.label);
+    const QString &label = change.label;
     (source ? baseSourceLabels_ : baseDestinationLabels_).insert(change.index, label);
     Port *port = &ports[found - ports.constData()];
     const PortLabels overrides = labelStore_ ? labelStore_->labels(connection_.id) : PortLabels{};
@@ -125,12 +129,6 @@ RouterState RouterController::bounded(const RouterState &state)
     cut(kept.sources, ReportBounds::ports, ReportBounds::Kind::sources);
     cut(kept.destinations, ReportBounds::ports, ReportBounds::Kind::destinations);
     cut(kept.levels, ReportBounds::levels, ReportBounds::Kind::levels);
-    for (QList<Port> *side : {&kept.sources, &kept.destinations}) {
-        for (qsizetype i = 0; i < side->size(); ++i) {
-            if (side->at(i).label.size() > deviceTextLimit)
-                (*side)[i].label = capDeviceText(side->at(i).label);
-        }
-    }
     IndexSet outputs;
     for (const Port &port : std::as_const(kept.destinations))
         outputs.insert(port.index);

@@ -1,10 +1,12 @@
 #include "core/DriverError.h"
 
 #include "core/Overloaded.h"
+#include "core/TextRules.h"
 
 QString DriverError::text() const
 {
-    return std::visit(
+    // A detail or a sentence may carry a device's own words, read by the operator.
+    return cutDeviceText(std::visit(
         Overloaded{
             [](const Unsupported &e) {
                 return QString(e.what % QStringLiteral(" isn't supported by this device."));
@@ -14,5 +16,5 @@ QString DriverError::text() const
             [](const NotConnected &) { return QStringLiteral("Not connected to the device."); },
             [](const Other &e) { return e.sentence; },
         },
-        reason);
+        reason));
 }

@@ -128,6 +128,29 @@ inline QString capDeviceText(QString text)
     return text;
 }
 
+// What a device words itself (a refusal, an error, a status line) the operator reads in one line
+// of a row or a prompt, and it is copied into the route log and a report: no device's sentence
+// comes near this many characters, and a longer one is cut, the cut shown by "…", so that a peer
+// cannot make each of those copies megabytes, nor the window lay them out.
+inline constexpr qsizetype deviceMessageLimit = 512;
+
+// `text` within `limit` characters, its end "…" when it was cut; only what is kept is copied.
+inline QString cutDeviceText(QStringView text, qsizetype limit = deviceMessageLimit)
+{
+    if (text.size() <= limit)
+        return text.toString();
+    qsizetype cut = limit - 1;
+    // A pair of surrogates is one character: it stays whole or goes whole.
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut).toString() + QChar(0x2026);
+}
+
+inline QString cutDeviceText(const QString &text, qsizetype limit = deviceMessageLimit)
+{
+    return text.size() <= limit ? text : cutDeviceText(QStringView(text), limit);
+}
+
 inline QString trimSpacesAndTabs(const QString &text)
 {
     const QStringView trimmed = trimSpacesAndTabs(QStringView(text));

@@ -5,6 +5,7 @@
 #include "core/AppLog.h"
 #include "core/Clock.h"
 #include "core/StoreLocation.h"
+#include "core/TextRules.h"
 #include "routelog/ActivityLogBeacon.h"
 
 #include <QCoreApplication>
@@ -93,8 +94,17 @@ void ActivityLog::note(ActivityLogEntry::Kind kind, const QString &device, const
                        const QString &subject, std::optional<ActivityLogEntry::Phase> phase,
                        const QString &reason, const QString &detail)
 {
-    const ActivityLogEntry entry{
-        QUuid::createUuid(), Clock::now(), kind, device, host, subject, phase, reason, detail};
+    // The subject (a clip or a folder) and the reason may carry a device's own words: the journal
+    // keeps them as the operator reads them, a name and a sentence.
+    const ActivityLogEntry entry{QUuid::createUuid(),
+                                 Clock::now(),
+                                 kind,
+                                 device,
+                                 host,
+                                 cutDeviceText(subject, deviceTextLimit),
+                                 phase,
+                                 cutDeviceText(reason),
+                                 detail};
     writeToAppLog(entry);
     {
         const std::lock_guard guard(lock_);

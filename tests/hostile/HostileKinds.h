@@ -120,8 +120,9 @@ Device tcpDevice()
 }
 
 // ---- Videohub: every label of both sides at the longest a label is kept, every route and lock,
-// and settings blocks whose every key is new, as many as a block takes of as many characters as
-// fill the block and the kind's settings bound together.
+// settings blocks whose every key is new, as many as a block takes of as many characters as
+// fill the block and the kind's settings bound together, and blocks it does not read under the
+// longest headers.
 
 inline constexpr int videohubPorts = std::min<int>(VideohubProtocol::portLimit, ReportBounds::ports);
 
@@ -138,10 +139,10 @@ inline QByteArray videohubFlood(qint64 chunk)
     constexpr qsizetype configurationKeysLimit = VideohubParser::configurationKeysLimit;
     constexpr qsizetype configurationCharsLimit = VideohubParser::configurationCharsLimit;
     constexpr qsizetype labelLine = 5 + deviceTextLimit + 1;
-    switch (chunk % 4) {
+    switch (chunk % 5) {
     case 0:
     case 1:
-        return inBlocks(chunk % 4 == 0 ? "INPUT LABELS:" : "OUTPUT LABELS:", videohubPorts, labelLine,
+        return inBlocks(chunk % 5 == 0 ? "INPUT LABELS:" : "OUTPUT LABELS:", videohubPorts, labelLine,
                         VideohubProtocol::pendingLimit, [chunk](int from, int to) {
                             QByteArray text;
                             for (int port = from; port < to; ++port)
@@ -157,6 +158,10 @@ inline QByteArray videohubFlood(qint64 chunk)
             text += number(port) + ' ' + "OLU"[(port + chunk) % 3] + '\n';
         return text + '\n';
     }
+    case 3:
+        // A block the application does not read, named anew at the longest a line may be: the
+        // status the operator reads names it.
+        return longName(chunk, 0, VideohubProtocol::pendingLimit - 8) + ":\n0 1\n\n";
     default: {
         constexpr qsizetype keys = configurationKeysLimit;
         constexpr qsizetype perKey =
@@ -174,17 +179,23 @@ inline QByteArray videohubFlood(qint64 chunk)
 
 // ---- HyperDeck: every field it keeps at the longest name and value, changed in every notice;
 // the longest clip list a reply may carry, with as many clips as a reply takes lines and names
-// as long as fill it; and the replies it keeps whole at their longest.
+// as long as fill it; the replies it keeps whole at their longest; and its failures, each at the
+// longest line.
 
 inline Device hyperDeckDevice()
 {
     return sizedDevice<HyperDeckFixture>([](HyperDeckFixture &deck) { deck.slotCount = 32; });
 }
 
+// The failure codes a deck answers a command with, each a refusal the operator reads (107, an
+// empty timeline, and 111, remote off, have texts of their own; 120 turns a second client away).
+inline constexpr int hyperDeckFailures[] = {100, 101, 102, 103, 104, 105, 106, 108, 109,
+                                            110, 112, 150, 151, 160, 161, 162, 163};
+
 inline QByteArray hyperDeckFlood(qint64 chunk)
 {
     using P = HyperDeckParser;
-    switch (chunk % 3) {
+    switch (chunk % 4) {
     case 0: {
         // Field names carry the chunk, so that once every field is kept the new ones are refused
         // and the kept ones change their values.
@@ -208,6 +219,15 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
             text += head + longName(chunk, clip, lineBytes - head.size() - tail.size()) + tail;
         }
         return text + '\n';
+    }
+    case 3: {
+        // Failures in turn, each at the longest line the reader takes, worded anew every time.
+        QByteArray text;
+        for (qint64 line = 0; line < 2; ++line) {
+            const int code = hyperDeckFailures[(chunk + line) % std::size(hyperDeckFailures)];
+            text += number(code) + ' ' + longName(chunk, line, P::lineLimit - 8) + '\n';
+        }
+        return text;
     }
     default: {
         // Each of the replies kept whole, at the longest one is kept.
@@ -295,7 +315,14 @@ inline QByteArray extronFlood(qint64 chunk)
     for (int output = 1; output <= ExtronSIS::largestSize; ++output)
         text += "Out" + number(output) + " In" + number((chunk + output) % ExtronSIS::largestSize + 1) +
             " All\r\n";
-    return text;
+    // Every error the matrix words, each a refusal the operator reads (E26 ends the session), and
+    // one of a code as long as a line, new in every chunk.
+    for (const char *code :
+         {"E01", "E10", "E11", "E12", "E13", "E14", "E17", "E22", "E24", "E25", "E27", "E28", "E31"})
+        text += QByteArray(code) + "\r\n";
+    const QByteArray digits = number(chunk);
+    return text + 'E' + digits + QByteArray(ExtronSISLineReader::maxPending - digits.size() - 8, '9') +
+        "\r\n";
 }
 
 inline Device rcp3Device()
@@ -592,13 +619,13 @@ inline const std::vector<Row> &rows()
          .start = videohubDevice,
          .flood = videohubFlood,
          .panel = "RoutingArea",
-         .cycle = 4},
+         .cycle = 5},
         {.kind = "HyperDeck",
          .vendor = RouterVendor::blackmagicHyperDeck,
          .start = hyperDeckDevice,
          .flood = hyperDeckFlood,
          .panel = "HyperDeckView",
-         .cycle = 3},
+         .cycle = 4},
         {.kind = "SW-P-08",
          .vendor = RouterVendor::genericSWP08,
          .start = tcpDevice<SWP08Fixture>,

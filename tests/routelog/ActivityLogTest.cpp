@@ -1,4 +1,5 @@
 #include "routelog/ActivityLog.h"
+#include "core/TextRules.h"
 #include "support/FakeClock.h"
 
 #include <QDir>
@@ -97,6 +98,19 @@ TEST_F(ActivityLogTest, LoadKeepsTheNewestThousandAndRewrites)
     log.note(Kind::deviceError, QStringLiteral("X"), {}, {}, std::nullopt, QStringLiteral("r"), {});
     EXPECT_EQ(log.entries(false).size(), 1000);
     EXPECT_EQ(log.failureCount(), 501); // the dropped oldest was a notice
+}
+
+// A device's words reach the journal through its offload: a thousand entries of a megabyte's
+// reason each would hold gigabytes.
+TEST_F(ActivityLogTest, AnEntryKeepsTheDevicesWordsAsTheOperatorReadsThem)
+{
+    ActivityLog log(path(), false);
+    log.note(Kind::deckProblem, QStringLiteral("Deck A"), {}, QString(100'000, u's'), std::nullopt,
+             QString(1'000'000, u'r'), {});
+    const ActivityLogEntry entry = log.entries(false).first();
+    EXPECT_EQ(entry.subject, QString(deviceTextLimit - 1, u's') + QChar(0x2026));
+    EXPECT_EQ(entry.reason, QString(deviceMessageLimit - 1, u'r') + QChar(0x2026));
+    log.waitForDiskIdle();
 }
 
 TEST_F(ActivityLogTest, AnOversizedFileIsCutToItsNewestWholeLines)

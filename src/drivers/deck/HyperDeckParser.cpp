@@ -49,7 +49,10 @@ std::optional<HyperDeckConfig::Clip> clipFromLine(const QString &line)
             name += u' ';
         name += pieces[i];
     }
-    return HyperDeckConfig::Clip{*id, name, pieces[pieces.size() - 2].toString(), pieces.last().toString()};
+    // A deck names a clip by its file, 255 characters at most: a longer name is kept as a name is,
+    // so that no list of the clips lays out a line of a megabyte.
+    return HyperDeckConfig::Clip{*id, cutDeviceText(name, deviceTextLimit),
+                                 pieces[pieces.size() - 2].toString(), pieces.last().toString()};
 }
 
 // A command's name as the deck knows it: "goto: clip id: 3" gives "goto".
@@ -112,9 +115,12 @@ QString HyperDeckParser::refusalText(const QString &statusLine, const std::optio
     const QString refused = name.isEmpty()
         ? QStringLiteral("The deck refused the last command")
         : QStringLiteral("The deck refused the ") + name + QStringLiteral(" command");
-    const QString words = trimSpacesAndTabs(QStringView(statusLine).mid(3)).toString();
+    // Only as much of the deck's words is copied as the operator reads of them.
+    const QStringView words = trimSpacesAndTabs(QStringView(statusLine).mid(3));
     if (words.isEmpty())
         return refused + u'.';
+    if (words.size() > deviceMessageLimit)
+        return refused + QStringLiteral(": ") + cutDeviceText(words);
     return refused + QStringLiteral(": ") + words + u'.';
 }
 
@@ -160,12 +166,18 @@ void HyperDeckParser::handle(QString line, qsizetype bytes)
         dispatch({*std::exchange(formatReadyLine_, std::nullopt), line});
         return;
     }
+    if (droppingBlock_) {
+        // The rest of a block past its bound goes with it, up to the empty line that ends it.
+        droppingBlock_ = !line.isEmpty();
+        return;
+    }
     if (inBlock_) {
         if (!line.isEmpty()) {
             pendingBytes_ += bytes;
             pending_.append(std::move(line));
             if (pendingBytes_ > blockLimit || pending_.size() > blockLineLimit) {
                 inBlock_ = false;
+                droppingBlock_ = true;
                 pending_.clear();
                 pendingBytes_ = 0;
                 report_(DriverEvent::Error{longBlockText});

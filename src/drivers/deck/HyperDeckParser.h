@@ -149,6 +149,7 @@ private:
     QStringList pending_;
     qsizetype pendingBytes_ = 0;
     bool inBlock_ = false;
+    bool droppingBlock_ = false; // a block past its bound, until its end
     std::optional<QString> formatReadyLine_; // a "216 format ready" waiting for its token line
     qint64 lastInboundMs_ = 0;
     bool announced_ = false;

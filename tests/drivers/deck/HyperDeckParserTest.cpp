@@ -2,6 +2,7 @@
 // the format follow-up, on fake time.
 #include "drivers/deck/HyperDeckParser.h"
 #include "core/Clock.h"
+#include "core/TextRules.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
@@ -231,6 +232,33 @@ TEST_F(HyperDeckParserTest, OpenBlockIsDroppedBeforeItsLinesHoldMuchMemory)
         EXPECT_EQ(key("transport.status"), "play") << "the stream is read normally again";
         feed("208 transport info:\nstatus: stopped\n\n");
     }
+}
+
+// The rest of a block past its bound goes with it, whatever its lines look like: read on as
+// one-line replies, each of its lines was a refusal of its own.
+TEST_F(HyperDeckParserTest, AClipNameIsKeptAsANameIs)
+{
+    feed("205 clips info:\nclip count: 1\n3: " + QByteArray(100'000, 'c') + " 00:00:10:00 00:00:05:00\n\n");
+    EXPECT_EQ(key("clips"),
+              QStringLiteral("3\t") + QString(deviceTextLimit - 1, u'c') + QChar(0x2026) +
+                  "\t00:00:10:00\t00:00:05:00");
+}
+
+TEST_F(HyperDeckParserTest, TheRestOfABlockPastItsBoundIsDroppedWithIt)
+{
+    QByteArray block = "205 clips info:\n";
+    const QByteArray line = "102 invalid value " + QByteArray(1000, 'v') + "\n";
+    while (block.size() <= HyperDeckParser::blockLimit + 4 * line.size())
+        block += line;
+    feed(block);
+    ASSERT_EQ(all<DriverEvent::Error>().size(), 1u);
+    for (int more = 0; more < 100; ++more)
+        feed(line);
+    feed("\n");
+    EXPECT_EQ(all<DriverEvent::Error>().size(), 1u) << "one sentence for the block";
+    EXPECT_TRUE(all<DriverEvent::CommandRefused>().empty()) << "its lines were read as replies";
+    feed("102 invalid value\n");
+    EXPECT_EQ(all<DriverEvent::CommandRefused>().size(), 1u) << "the stream is read normally again";
 }
 
 TEST_F(HyperDeckParserTest, RandomAndTruncatedInputNeverBreaksIt)

@@ -1,5 +1,7 @@
 // The device panel host on a simulated router and, end to end, on a Videohub on loopback.
 #include "PanelFixture.h"
+#include "control/ScriptedDriver.h"
+#include "core/TextRules.h"
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "support/LoopbackWire.h"
 
@@ -318,6 +320,39 @@ TEST(DevicePanelHost, PromptReportsTheFailureShownWhenPressed)
     held->click();
     EXPECT_EQ(reported.value(QStringLiteral("correlationID")).toString(), second);
     EXPECT_EQ(reported.value(QStringLiteral("message")), prompt->detailLabel().text());
+}
+
+// A device's words of nearly a megabyte once made the prompt lay out a label of them on every
+// refresh: it draws, and reports, the bounded copy the controller keeps.
+TEST(DevicePanelHost, AFailedPromptDrawsTheDevicesWordsBounded)
+{
+    preparePanelTests();
+    RouterConnection record;
+    record.name = QStringLiteral("Deck");
+    record.vendor = RouterVendor::simulator;
+    const DriverFactory::DriverType type = DriverFactory::driverType(record);
+    ScriptedDriver *driver = nullptr;
+    DriverFactory::registerDriver(type, [&driver](const RouterConnection &) {
+        auto made = std::make_unique<ScriptedDriver>();
+        driver = made.get();
+        return made;
+    });
+    {
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        controller.connect();
+        ASSERT_NE(driver, nullptr);
+        driver->say(DriverEvent::Error{QStringLiteral("The deck refused: ") + QString(990'000, u'w')});
+        HostWindow shell(controller);
+        shell.show();
+        auto *prompt = qobject_cast<ConnectPrompt *>(shell.host->connectPrompt());
+        ASSERT_TRUE(prompt);
+        const QString shown = prompt->detailLabel().text();
+        EXPECT_LE(shown.size(), deviceMessageLimit);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "the cut is shown";
+        EXPECT_EQ(ConnectPrompt::reportContext(controller).value(QStringLiteral("message")), shown);
+    }
+    // The simulator's own driver again, for the tests after this one.
+    DriverRegistry::registerAll();
 }
 
 TEST(DevicePanelHost, CtrlDigitsPickTheFirstNinePanels)

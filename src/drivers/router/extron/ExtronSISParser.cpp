@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Overloaded.h"
+#include "core/TextRules.h"
 
 #include <algorithm>
 
@@ -112,8 +113,9 @@ void ExtronSISParser::errorCode(const QString &code)
                                  QStringLiteral("Close another controller's session and try again.")});
         return;
     }
+    // A code is digits as long as a line: it goes into the sentence as a name would.
     const QString message = deviceName_ + QStringLiteral(": ") + ExtronSIS::errorMeaning(code) +
-        QStringLiteral(" (") + code + QStringLiteral(").");
+        QStringLiteral(" (") + cutDeviceText(code, deviceTextLimit) + QStringLiteral(").");
     if (!outstandingTies_.empty()) {
         // The refusal of a tie: the display showed it ahead of the matrix, so its outputs are read back.
         const Tie refused = outstandingTies_.front();

@@ -1,6 +1,7 @@
 #include "drivers/router/lw3/LW3.h"
 
 #include "core/Overloaded.h"
+#include "core/TextRules.h"
 
 namespace LW3 {
 
@@ -196,18 +197,21 @@ QStringList listEntries(const QString &value, int count)
 
 QString refusal(const QString &action, const Intent &intent, const QString &reply)
 {
+    // The router's words go into the sentence as a name would, so that the action, the code and
+    // the hint around them stay whole however long a reply it sends.
+    const auto words = [](QStringView text) { return cutDeviceText(text, deviceTextLimit); };
     const qsizetype percent = reply.indexOf(u'%');
-    const QString detail = percent < 0 ? QString() : reply.mid(percent + 1).trimmed();
+    const QStringView detail = percent < 0 ? QStringView() : QStringView(reply).mid(percent + 1).trimmed();
     std::optional<QString> code;
-    QString text = detail;
+    QStringView text = detail;
     const qsizetype colon = detail.indexOf(u':');
     if (colon >= 0 && detail.startsWith(u'E')) {
-        code = detail.left(colon);
+        code = words(detail.left(colon));
         text = detail.mid(colon + 1).trimmed();
     }
     if (text.isEmpty())
         text = reply;
-    QString message = action + QStringLiteral(": ") + text;
+    QString message = action + QStringLiteral(": ") + words(text);
     if (code)
         message += QStringLiteral(" (") + *code + u')';
     return message + hint(intent, code);

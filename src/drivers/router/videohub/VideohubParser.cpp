@@ -186,12 +186,13 @@ void VideohubParser::readLocks(const QStringList &body)
 void VideohubParser::reportUnread(const QString &header)
 {
     // A device that repeats an unknown block is reported once. A peer that invents header after
-    // header stops being reported once the set is full, so the set stays bounded.
-    if (unknownBlocksSeen_.contains(header) || unknownBlocksSeen_.size() >= unknownBlocksLimit)
+    // header stops being reported once the set is full, and a header is kept as long as a name,
+    // so the set stays bounded.
+    const QString name = cutDeviceText(header, deviceTextLimit);
+    if (unknownBlocksSeen_.contains(name) || unknownBlocksSeen_.size() >= unknownBlocksLimit)
         return;
-    unknownBlocksSeen_.insert(header);
-    emit_(
-        DriverEvent::Status{deviceName_ + QStringLiteral(" sent a block this app does not read: ") + header});
+    unknownBlocksSeen_.insert(name);
+    emit_(DriverEvent::Status{deviceName_ + QStringLiteral(" sent a block this app does not read: ") + name});
 }
 
 void VideohubParser::reportPresenceIfBlocking()

@@ -1,3 +1,4 @@
+#include "core/TextRules.h"
 #include "drivers/router/lw3/LW3.h"
 #include "drivers/router/lw3/LW3Line.h"
 #include "drivers/router/lw3/LW3LineReader.h"
@@ -107,6 +108,20 @@ TEST(LW3, RefusalMessages)
     for (const auto &c : cases)
         EXPECT_EQ(LW3::refusal(c.action, c.intent, QString::fromUtf8(c.reply)), QString::fromUtf8(c.message))
             << c.reply;
+}
+
+// A router's words go into the sentence as a name would: the action, the code and the hint stay
+// whole around them however long its reply.
+TEST(LW3, ARefusalKeepsTheRoutersWordsAsANameIsKept)
+{
+    const QString words = QString(1'000'000, u'w');
+    const QString message = LW3::refusal(QStringLiteral("Input 2 → Output 5"), LW3::Intents::Route{1, 4},
+                                         QStringLiteral("mE /MEDIA/XP/VIDEO:switch %E007:") + words);
+    EXPECT_EQ(message,
+              QStringLiteral("Input 2 → Output 5: ") + QString(deviceTextLimit - 1, u'w') + QChar(0x2026) +
+                  QStringLiteral(" (E007) — the router refuses any route onto a locked output."));
+    const QString bare = LW3::refusal(QStringLiteral("Lock Out 1"), LW3::Intents::Lock{0}, words);
+    EXPECT_EQ(bare.size(), QStringLiteral("Lock Out 1: ").size() + deviceTextLimit);
 }
 
 TEST(LW3Line, Classification)

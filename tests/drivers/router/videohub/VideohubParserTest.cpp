@@ -2,6 +2,7 @@
 #include "core/Clock.h"
 #include "core/TextRules.h"
 #include "support/FakeClock.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,21 @@ TEST_F(VideohubParserTest, UnreadBlocksAreReportedOnceInTheirOwnCase)
     EXPECT_EQ(events,
               QList<RouterDriverEvent>{DriverEvent::Status{
                   QStringLiteral("Rack Hub sent a block this app does not read: Serial Port Routing:")}});
+}
+
+// A header is kept and told as long as a name: a peer inventing headers of a line's length once
+// made the set of those seen hold half a gigabyte.
+TEST_F(VideohubParserTest, UnreadBlocksOfTheLongestHeadersHoldLittle)
+{
+    const qint64 before = TestSupport::heapInUse();
+    for (qsizetype block = 0; block < VideohubParser::unknownBlocksLimit; ++block)
+        feed(QByteArray::number(block) + QByteArray(100'000, 'h') + ":\n0 1\n\n");
+    EXPECT_LT(TestSupport::heapInUse() - before, 4 * 1024 * 1024);
+    const QList<DriverEvent::Status> told = only<DriverEvent::Status>();
+    ASSERT_EQ(told.size(), VideohubParser::unknownBlocksLimit);
+    EXPECT_EQ(told.first().text,
+              QStringLiteral("Rack Hub sent a block this app does not read: 0") +
+                  QString(deviceTextLimit - 2, u'h') + QChar(0x2026));
 }
 
 TEST_F(VideohubParserTest, RefusalAsksForOneResyncEveryTwoSeconds)
