@@ -1707,3 +1707,30 @@ TEST_F(OffloadEdits, TheSelectAllBoxPicksEveryClipStillToMoveAndARowTapOpensOneD
     QTest::mouseClick(rows.at(1)->tapTarget(), Qt::LeftButton);
     EXPECT_EQ(view->openDeck(), std::nullopt);
 }
+
+// The real offload before any destination is named: nothing red, no server sentence made of an
+// address nobody gave, the headline does not say the server is not connected, and Transfer All
+// waits for a destination, as the card's footnote says.
+TEST_F(OffloadPanel, BeforeADestinationIsNamedNothingIsRedAndNothingCanBeQueued)
+{
+    RouterConnection row;
+    row.name = QStringLiteral("Offload");
+    row.vendor = RouterVendor::hyperDeckTransport;
+    row.transferSources = {
+        TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}};
+    store->add(row);
+    controller = store->controller(store->connections().last());
+    controller->connect();
+    ASSERT_TRUE(until([&] { return controller->deviceConfig().raw.contains(QStringLiteral("xfer.decks")); }));
+    makeView();
+    ASSERT_TRUE(until([&] { return setting(QStringLiteral("xfer.destination status")) != u"checking…"; }));
+    settle();
+    view->refresh();
+    EXPECT_EQ(setting(QStringLiteral("xfer.destination status")), QStringLiteral("unchecked"));
+    OffloadRunCard *card = runCard(view.get());
+    EXPECT_FALSE(card->queueButton()->isEnabled());
+    EXPECT_NE(card->headline()->text(), QStringLiteral("Not connected to the server"));
+    for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(view.get()))
+        EXPECT_FALSE(drawn.text.contains(QStringLiteral("ShareName"))) << drawn.text.toStdString();
+    screenshot(QStringLiteral("no-destination"));
+}

@@ -10,6 +10,7 @@
 #include "ui/routelog/WhoCell.h"
 #include "ui/routelog/WhoPopover.h"
 
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
@@ -423,6 +424,8 @@ TEST(RouteLogDrawnRows, ARefusalInALogOfNoChangeIsListed)
         router.log().entries().front().clockText;
     const QStringList drawn = textsOf(TextSizeChecks::drawnTexts(sheet.list()->viewport()));
     EXPECT_TRUE(drawn.contains(refusal)) << drawn.join(u'|').toStdString();
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    EXPECT_TRUE(sheet.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/routelog-refusal-alone.png")));
     // Clearing it leaves the empty state again.
     router.log().clear();
     QApplication::processEvents();
