@@ -484,6 +484,11 @@ protected:
         ASSERT_TRUE(until([&] { return engine && controller->isConnected(); }));
         makeView();
     }
+    // The engine has found its destination: clips can be sent.
+    void destinationFound()
+    {
+        publish({{QStringLiteral("xfer.destination path"), QStringLiteral("/media/offload")}});
+    }
     void publish(const QMap<QString, QString> &changes)
     {
         engine->say(changes);
@@ -617,6 +622,7 @@ TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
 TEST_F(OffloadEdits, TransferAllSendsEachDecksPickedClipsOnce)
 {
     startIdle({});
+    destinationFound();
     const auto clip = [](const QString &name, const QString &state) -> QString {
         return name + "\t10\t" + state + "\t0\t\t/" + name + "\t\t";
     };
@@ -1123,6 +1129,7 @@ TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
 {
     const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
     startIdle({a});
+    destinationFound();
     OffloadRunCard *card = runCard(view.get());
     const auto at = [&](QWidget *w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
     const auto sameRow = [&](QWidget *x, QWidget *y) {
