@@ -154,6 +154,7 @@ void RouterController::connect()
         return;
     }
     driver_ = DriverPtr(std::move(made));
+    driver_->setDialsAfterLoss(lostBecause_.has_value());
     setStatus(ConnectionStatus::connecting());
     setLastError(std::nullopt);
     eventConnection_ = QObject::connect(driver_.get(), &RouterDriver::event, this, &RouterController::apply);

@@ -382,6 +382,9 @@ private:
     void writeRouting(int level, int destination, std::optional<int> source);
     // Puts crosspoints back after a refusal, each only while it still shows what was sent.
     void rollBack(const QList<PriorRoute> &priors, const QString &message);
+    // The label of this computer's latest take on `destination` still awaiting its echo: the take
+    // a refusal of that destination answers. None without a destination or such a take.
+    std::optional<QString> takeAwaiting(std::optional<int> destination) const;
     QCoro::Task<> sendRoutes(DriverPtr driver, QList<Route> routes, QList<PriorRoute> priors, bool dropUndo);
     void pushUndo(const RouteUndo &entry);
     void dropUndoEntry(int destination);

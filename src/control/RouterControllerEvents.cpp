@@ -87,7 +87,7 @@ void RouterController::applyEvent(const RouterDriverEvent &event)
             [this](const DriverEvent::Error &error) { applyError(error.text); },
             [this](const DriverEvent::CommandRefused &refused) {
                 setLastError(refused.text);
-                routeLog_->refused(refused.text);
+                routeLog_->refused(refused.text, takeAwaiting(refused.destination));
                 noteFailure(QStringLiteral("command.refused"), QStringLiteral("command"), refused.text);
             },
         },

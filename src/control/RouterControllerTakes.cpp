@@ -150,10 +150,22 @@ void RouterController::rollBack(const QList<PriorRoute> &priors, const QString &
     const bool oneSource = !priors.isEmpty() && std::ranges::all_of(priors, [&](const PriorRoute &prior) {
         return prior.applied == priors.first().applied;
     });
-    const QString named =
-        oneSource ? undoLabel(priors.first().applied, distinct) + QStringLiteral(": ") + message : message;
-    setLastError(named);
-    routeLog_->refused(named);
+    const std::optional<QString> route =
+        oneSource ? std::optional(undoLabel(priors.first().applied, distinct)) : std::nullopt;
+    setLastError(route ? *route + QStringLiteral(": ") + message : message);
+    routeLog_->refused(message, route);
+}
+
+std::optional<QString> RouterController::takeAwaiting(std::optional<int> destination) const
+{
+    if (!destination)
+        return std::nullopt;
+    const QList<RouteLogExpectation> awaiting = routeLog_->expectations();
+    for (auto expected = awaiting.crbegin(); expected != awaiting.crend(); ++expected) {
+        if (expected->destination == *destination && expected->action)
+            return expected->action->label;
+    }
+    return std::nullopt;
 }
 
 void RouterController::confirmTake()

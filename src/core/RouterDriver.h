@@ -67,8 +67,17 @@ public:
     // True when `lockChanged` events tell the application's own locks from other clients'.
     virtual bool attributesLocks() const { return false; }
 
+    // Set by the controller before `connect()` when the device's last session at this address was
+    // up and then lost: a dial that hears nothing then is that loss going on, not an address to
+    // check, and a driver that words silence says so.
+    void setDialsAfterLoss(bool afterLoss) { dialsAfterLoss_ = afterLoss; }
+    bool dialsAfterLoss() const { return dialsAfterLoss_; }
+
 Q_SIGNALS:
     // The driver's one event stream. Emit from the main thread, or across threads through a
     // queued connection, which keeps the order.
     void event(const RouterDriverEvent &event);
+
+private:
+    bool dialsAfterLoss_ = false;
 };

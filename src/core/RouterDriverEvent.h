@@ -88,9 +88,11 @@ struct Error {
     bool operator==(const Error &) const = default;
 };
 
-// The device refused a command.
+// The device refused a command. `destination` names the take the refusal answers, where the
+// protocol ties the refusal to one: the controller then names the take in the route log.
 struct CommandRefused {
     QString text;
+    std::optional<int> destination;
     bool operator==(const CommandRefused &) const = default;
 };
 

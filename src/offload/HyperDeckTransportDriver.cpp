@@ -53,10 +53,11 @@ QCoro::Task<> HyperDeckTransportDriver::connect()
     Q_EMIT event(DriverEvent::Connected{freshState(connectionInfo_)});
     TransferEngine::Destination destination;
     // An address that does not parse still gives an engine; its destination check says why
-    // nothing can land.
+    // nothing can land. No address at all is no destination yet, which nothing has to check.
     destination.address = std::make_shared<const TransferTarget::Address>(
         TransferTarget::parse(connectionInfo_.transferServerURL)
             .value_or(TransferTarget::Address{QStringLiteral("smb"), {}, std::nullopt, {}, {}}));
+    destination.given = !connectionInfo_.transferServerURL.trimmed().isEmpty();
     destination.user = connectionInfo_.transferUsername;
     destination.password =
         TransferSecrets::password(connectionInfo_.id, TransferSecrets::Vault::hyperDeckTransport);

@@ -61,6 +61,8 @@ public:
         std::shared_ptr<const TransferTarget::Address> address;
         QString user;
         QString password; // never published or logged
+        // False while the operator has named no destination at all: nothing to check yet.
+        bool given = true;
     };
 
     struct ServerMemory {

@@ -54,6 +54,15 @@ void TransferEngine::refreshEverything()
 
 void TransferEngine::checkDestination(std::function<void()> then)
 {
+    // Before the operator names a destination there is nothing to check and nothing has failed:
+    // the page asks for one rather than reporting a server that was never given.
+    if (!destination_.given) {
+        destinationStatus_ = QStringLiteral("unchecked");
+        report(true);
+        if (then)
+            then();
+        return;
+    }
     destinationStatus_ = QStringLiteral("checking…");
     report(true);
     const Destination snapshot = destination_;

@@ -30,7 +30,7 @@ bool TransferEngine::refuseWithoutDestination()
     if (landing_)
         return false;
     runState_ = QStringLiteral("idle");
-    if (destinationStatus_ == u"reachable" || destinationStatus_ == u"unchecked")
+    if (destination_.given && (destinationStatus_ == u"reachable" || destinationStatus_ == u"unchecked"))
         destinationStatus_ =
             QStringLiteral("not connected to the server yet — press Refresh, or check the address "
                            "and login in this device's settings");

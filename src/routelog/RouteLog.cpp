@@ -156,7 +156,7 @@ void RouteLog::clear()
     setOpenWindowID(std::nullopt);
     hereCount_ = elsewhereCount_ = foreignRouteCount_ = awayCount_ = oscCount_ = 0;
     lockRequests_.clear();
-    changes_ = dropped_ = blindSpells_ = 0;
+    changes_ = refusals_ = dropped_ = blindSpells_ = 0;
     recordingSince_ = Clock::now();
     generation_ += 1;
     announce(expectationsChange);
@@ -169,6 +169,8 @@ void RouteLog::countOrigin(const Entry &entry, qint64 step)
 {
     if (entry.kind.isRoute() || entry.kind.isLock())
         changes_ += step;
+    else if (std::holds_alternative<Kind::Refused>(entry.kind.value))
+        refusals_ += step;
     if (!entry.origin)
         return;
     switch (*entry.origin) {
@@ -494,9 +496,10 @@ void RouteLog::closeWindow(const QUuid &id, double after, qint64 differed)
     insert(std::move(entry));
 }
 
-void RouteLog::refused(const QString &message)
+void RouteLog::refused(const QString &message, const std::optional<QString> &take)
 {
-    insert(eventEntry(Kind{Kind::Refused{message}}, RouteLogBodies::refusedBody(message), Clock::now()));
+    insert(eventEntry(Kind{Kind::Refused{message, take}}, RouteLogBodies::refusedBody(message, take),
+                      Clock::now()));
 }
 
 // --- Reading

@@ -79,6 +79,9 @@ public:
     qint64 oscCount() const { return oscCount_; }
     qint64 total() const { return qint64(entries_.size()); }
     qint64 changes() const { return changes_; }
+    // Refused commands kept: the one kind of event entry the operator must see even in a log that
+    // holds no change.
+    qint64 refusals() const { return refusals_; }
     qint64 dropped() const { return dropped_; }
     qint64 generation() const { return generation_; }
     qint64 inserted() const { return inserted_; }
@@ -151,7 +154,8 @@ public:
     void connected();
     // Closes away window `id` after `after` seconds away with `differed` routes found changed.
     void closeWindow(const QUuid &id, double after, qint64 differed);
-    void refused(const QString &message);
+    // `take` names the take the refusal answers, when the device said which.
+    void refused(const QString &message, const std::optional<QString> &take = std::nullopt);
 
     // --- Reading for the sheet and the exports.
     Timeline timeline(const Filter &filter, const QSet<QUuid> &expandedPresses,
@@ -207,6 +211,7 @@ private:
     qint64 awayCount_ = 0;
     qint64 oscCount_ = 0;
     qint64 changes_ = 0;
+    qint64 refusals_ = 0;
     qint64 dropped_ = 0;
     qint64 generation_ = 0;
     qint64 inserted_ = 0;

@@ -186,9 +186,14 @@ QString refusalSentence(const QString &message)
     return QStringLiteral("The device refused the last command: ") + message;
 }
 
-QString refusedBody(const QString &message)
+QString refusalLine(const QString &message, const std::optional<QString> &take)
 {
-    QString sentence = refusalSentence(message);
+    return take ? refusalSentence(message) + QStringLiteral(" · ") + *take : refusalSentence(message);
+}
+
+QString refusedBody(const QString &message, const std::optional<QString> &take)
+{
+    QString sentence = refusalLine(message, take);
     sentence[0] = sentence[0].toLower();
     return QStringLiteral("---- ") + sentence + QStringLiteral(" ----");
 }

@@ -42,6 +42,8 @@ QString linkBackBody(double after, qint64 differed);
 // "The device refused the last command: Locked", or the device's message alone when it already
 // says that the device or router refused, so that the sentence is not said twice.
 QString refusalSentence(const QString &message);
-// "---- the device refused the last command: Locked ----".
-QString refusedBody(const QString &message);
+// The sentence, then " · " and the take it answers when that is known.
+QString refusalLine(const QString &message, const std::optional<QString> &take);
+// "---- the device refused the last command: Locked ----", the take before the closing dashes.
+QString refusedBody(const QString &message, const std::optional<QString> &take);
 } // namespace RouteLogBodies

@@ -210,7 +210,7 @@ qint64 kindBytes(const RouteLogKind &kind)
     if (const auto *lost = std::get_if<RouteLogKind::LinkLost>(&kind.value))
         return textBytes(lost->reason);
     if (const auto *refused = std::get_if<RouteLogKind::Refused>(&kind.value))
-        return textBytes(refused->message);
+        return textBytes(refused->message) + textBytes(refused->take);
     return 0;
 }
 

@@ -101,6 +101,8 @@ struct RouteLogKind {
     };
     struct Refused {
         QString message;
+        // The take the refusal answers ("Cam 3 → Program"), where the device said which.
+        std::optional<QString> take;
         bool operator==(const Refused &) const = default;
     };
     std::variant<Route, Lock, Connected, LinkLost, LinkBack, Refused> value = Route{};

@@ -24,6 +24,7 @@ struct DrawnText {
     int pixelSize = 0;
     QRectF line; // from the ascent to the descent, in the coordinates of the widget that drew it
     QPointer<QWidget> by;
+    QColor color; // the pen it was drawn with
 };
 
 // A paint device that draws nothing and keeps every text item painted on it.
@@ -95,7 +96,8 @@ private:
                             QRectF(baseline.x(), baseline.y() - item.ascent() * scale, item.width() * scale,
                                    (item.ascent() + item.descent()) * scale),
                             device && device->devType() == QInternal::Widget ? static_cast<QWidget *>(device)
-                                                                             : nullptr};
+                                                                             : nullptr,
+                            painter()->pen().color()};
             texts << drawn;
         }
 

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -193,4 +194,54 @@ TEST_F(DemoDriverTest, FormatRefusesUntilEveryClipIsVerifiedAndNeverWhileTransfe
     EXPECT_EQ(map().value("xfer.deck.d1.status"), QStringLiteral("no clips"));
     send("format d1");
     EXPECT_TRUE(map().value("xfer.deck.d1.format").endsWith(QStringLiteral("Press Refresh first.")));
+}
+
+namespace {
+// The newest value the driver published for `key`; empty when none.
+QString published(const QSignalSpy &spy, const QString &key)
+{
+    QString value;
+    for (const auto &changed : eventsOf<DriverEvent::ConfigurationChanged>(spy)) {
+        if (changed.changes.contains(key))
+            value = changed.changes.value(key);
+    }
+    return value;
+}
+} // namespace
+
+// Before the operator names any destination nothing has failed: no check runs, so the page has no
+// server sentence to show in red, and a press of Transfer All leaves it so. A destination that is
+// named and cannot be used still says why.
+TEST(HyperDeckTransportDriver, NoDestinationYetIsNotAFailedServer)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    const QString status = QStringLiteral("xfer.destination status");
+    for (const QString &url : {QString(), QStringLiteral("  "), QStringLiteral("smb://server")}) {
+        SCOPED_TRACE(url.toStdString());
+        RouterConnection row = offloadRow();
+        row.transferServerURL = url;
+        HyperDeckTransportDriver driver(row, QThread::currentThread());
+        QSignalSpy spy(&driver, &RouterDriver::event);
+        run(driver.connect());
+        const auto settled = [&] {
+            const QString now = published(spy, status);
+            return !now.isEmpty() && now != u"checking…";
+        };
+        ASSERT_TRUE(QTest::qWaitFor(settled, 5000));
+        if (url.trimmed().isEmpty()) {
+            EXPECT_EQ(published(spy, status), QStringLiteral("unchecked"));
+            run(driver.setConfiguration({{QStringLiteral("xfer.command"), QStringLiteral("transfer-all")}}));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(published(spy, status), QStringLiteral("unchecked"));
+        } else {
+            EXPECT_TRUE(published(spy, status).startsWith(QStringLiteral("Add the share name")))
+                << published(spy, status).toStdString();
+        }
+        run(driver.disconnect());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TransferEngine::utilityPool().waitForDone();
+    Clock::install(nullptr);
 }

@@ -141,7 +141,8 @@ void ATEMDriver::handshakeDue()
     }
     if (session_.handshakeAttempts() >= maxHellos) {
         handshakeTimer_->stop();
-        report(DriverEvent::Error{noAnswerText});
+        // A switcher that answered before and went silent is still lost: its address was right.
+        report(DriverEvent::Error{dialsAfterLoss() ? stoppedRespondingText : noAnswerText});
         return;
     }
     session_.beginHandshake();

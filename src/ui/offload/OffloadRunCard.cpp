@@ -594,7 +594,8 @@ void OffloadRunCard::showControls(const OffloadSnapshot &s)
     if (queue_->text() != OffloadTexts::queueLabel(selected))
         queue_->setText(OffloadTexts::queueLabel(selected));
     setTip(queue_, OffloadTexts::queueHelp(selected));
-    queue_->setEnabled(!s.decks.isEmpty());
+    // Nothing can be queued to a destination that is not there; the card says so beside it.
+    queue_->setEnabled(!s.decks.isEmpty() && !s.serverURL.isEmpty());
     select_->setEnabled(!s.decks.isEmpty());
     OffloadStyle::setVisible(verify_, idle && s.anythingToVerify());
     verify_->setEnabled(!s.decks.isEmpty());

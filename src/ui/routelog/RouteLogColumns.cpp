@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool indented, double clockWidth)
+RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool indented, double clockWidth,
+                                        bool withoutWas)
 {
+    const bool was = !narrow && !withoutWas;
     RouteLogColumns c;
     const double top = bounds.top();
     const double height = bounds.height();
@@ -15,14 +17,14 @@ RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool 
     const double indentRoom = space + 1;
     // Fixed widths and the gaps between the columns: gutter, [indent], time, in, label, arrow, out,
     // label, [was], who.
-    const int columns = (narrow ? 8 : 9) + (indented ? 1 : 0);
+    const int columns = (was ? 9 : 8) + (indented ? 1 : 0);
     const double fixed = gutterWidth + (indented ? indentRoom : 0) + timeW + inWidth + arrowWidth + outWidth +
         whoWidth + spacing * (columns - 1);
     const double free = std::max(0.0, bounds.width() - fixed);
     // The two labels share the free room (a third of it each while "was" is shown), never below
     // their least width; "was" takes what is left.
-    const double label = std::max(labelMin, narrow ? free / 2 : free / 3);
-    const double was = narrow ? 0 : std::max(0.0, free - 2 * label);
+    const double label = std::max(labelMin, was ? free / 3 : free / 2);
+    const double wasWidth = was ? std::max(0.0, free - 2 * label) : 0;
 
     double x = bounds.left();
     const auto take = [&](double width) {
@@ -42,8 +44,8 @@ RouteLogColumns RouteLogColumns::layout(const QRectF &bounds, bool narrow, bool 
     c.arrow = take(arrowWidth);
     c.outNumber = take(outWidth);
     c.outLabel = take(label);
-    if (!narrow)
-        c.was = take(was);
+    if (was)
+        c.was = take(wasWidth);
     c.who = QRectF(std::max(x, bounds.right() - whoWidth), top, whoWidth, height);
     return c;
 }

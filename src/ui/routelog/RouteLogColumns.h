@@ -30,5 +30,7 @@ struct RouteLogColumns {
     // Columns across `bounds` (leading and trailing insets already taken off). `clockWidth` is what
     // a clock text needs: an indented row's time column widens to hold it whole, taking the room
     // from the space before its rule first, so that the later columns stay where they are.
-    static RouteLogColumns layout(const QRectF &bounds, bool narrow, bool indented, double clockWidth = 0);
+    // A row `withoutWas` (a lock row) has no "was" column: its two labels share all the free room.
+    static RouteLogColumns layout(const QRectF &bounds, bool narrow, bool indented, double clockWidth = 0,
+                                  bool withoutWas = false);
 };

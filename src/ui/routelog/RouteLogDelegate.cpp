@@ -10,9 +10,12 @@
 #include "ui/routelog/RouteLogViewText.h"
 #include "ui/routelog/WhoCell.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 constexpr double leading = 13;
@@ -129,6 +132,20 @@ void RouteLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
                       context_.env.color(SystemColor::separator));
     painter->restore();
+}
+
+bool RouteLogDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                 const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        const RouteLogRow &row = model_.row(index.row());
+        const QRect cell = whoRect(option.rect, row);
+        if (const std::optional<RouteLogEntry> entry = row.entry(); entry && cell.contains(event->pos())) {
+            QToolTip::showText(event->globalPos(), entry->whoInFull(), view->viewport(), cell);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QRect RouteLogDelegate::whoRect(const QRect &rowRect, const RouteLogRow &row) const
@@ -330,7 +347,7 @@ void RouteLogDelegate::paintLock(QPainter &p, const QRectF &rect, const RouteLog
     paintSelection(p, rect, entry);
     const QColor secondary = env.color(SystemColor::secondaryLabel);
     const QRectF inner(rect.left() + leading, rect.top(), rect.width() - leading - trailing, rect.height());
-    const RouteLogColumns c = RouteLogColumns::layout(inner, context_.narrow, false);
+    const RouteLogColumns c = RouteLogColumns::layout(inner, context_.narrow, false, 0, true);
     paintGutter(p, c.gutter, rect.adjusted(0, 3, 0, -3), entry.origin);
     text(p, c.time, entry.clockText, F().numeric, env.color(SystemColor::tertiaryLabel));
     symbol(p, c.inNumber, lock->locked ? QStringLiteral("lock") : QStringLiteral("lock.open"), 11, secondary,

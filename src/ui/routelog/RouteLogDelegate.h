@@ -38,6 +38,10 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Over a who cell, the full attribution as its hover help; the compact cell's symbol alone
+    // does not say it.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     // Where a row's who cell stands in a row of that rectangle; empty when it shows none.
     QRect whoRect(const QRect &rowRect, const RouteLogRow &row) const;

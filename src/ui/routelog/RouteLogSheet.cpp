@@ -571,7 +571,8 @@ void RouteLogSheet::refreshFrame()
     suppression_->setVisible(hidden >= 1);
     suppressionText_->setText(RouteLogViewText::suppression(hidden));
 
-    if (log_.changes() == 0) {
+    // A refusal is shown even in a log of no change: it is what the operator needs to read there.
+    if (log_.changes() == 0 && log_.refusals() == 0) {
         const RouteLogViewText::EmptyState empty =
             RouteLogViewText::emptyLog(controller_.status(), connection.name, log_.recordingSince());
         emptySymbol_->setPixmap(
@@ -579,7 +580,7 @@ void RouteLogSheet::refreshFrame()
         emptyHeadline_->setText(empty.headline);
         emptyText_->setText(empty.body);
         body_->setCurrentIndex(emptyPage);
-    } else if (timeline_.shown == 0) {
+    } else if (timeline_.shown == 0 && log_.changes() > 0) {
         nothingMatches_->setText(RouteLogViewText::nothingMatches(filter()));
         body_->setCurrentIndex(nothingPage);
     } else {

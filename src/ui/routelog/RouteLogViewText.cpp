@@ -223,7 +223,9 @@ QString seamText(const RouteLog::Entry &entry, bool *fault)
     if (const auto *refused = std::get_if<RouteLogKind::Refused>(&entry.kind.value)) {
         if (fault)
             *fault = true;
-        return RouteLogBodies::refusalSentence(refused->message);
+        // Its time, as the other seams say theirs: the toast that told of it is gone by now.
+        return RouteLogBodies::refusalLine(refused->message, refused->take) + QStringLiteral(" · ") +
+            entry.clockText;
     }
     if (std::holds_alternative<RouteLogKind::Connected>(entry.kind.value))
         return QStringLiteral("Connected ") + entry.clockText;

@@ -389,9 +389,13 @@ QList<CameraEndpoint> SidebarModel::heads(const RouterConnection &record)
 SidebarModel::Counts SidebarModel::counts() const
 {
     Counts c;
+    int simulatorsOnline = 0;
     for (const RouterConnection &record : store_.connections()) {
-        if (record.vendor == RouterVendor::simulator)
+        if (record.vendor == RouterVendor::simulator) {
+            const RouterController *simulated = controllers_.value(record.id);
+            simulatorsOnline += simulated && simulated->isConnected() ? 1 : 0;
             continue;
+        }
         ++c.total;
         const RouterController *controller = controllers_.value(record.id);
         if (!controller)
@@ -399,7 +403,7 @@ SidebarModel::Counts SidebarModel::counts() const
         c.online += controller->isConnected() ? 1 : 0;
         c.connecting = c.connecting || controller->status().is<ConnectionStatus::Connecting>();
     }
-    c.summary = SidebarText::statusSummary(c.online, c.total, c.connecting);
+    c.summary = SidebarText::statusSummary(c.online, c.total, c.connecting, simulatorsOnline);
     return c;
 }
 

@@ -105,7 +105,9 @@ QString headAddress(const CameraEndpoint &head);
 QString headAccessibleLabel(const CameraEndpoint &head, const QString &parentName);
 
 // --- Header, notice and summary
-QString statusSummary(int online, int total, bool anyConnecting);
+// `online` and `total` count the hardware; `simulatorsOnline` the simulators online, which the
+// count of devices online takes in, since it stands beside their dots.
+QString statusSummary(int online, int total, bool anyConnecting, int simulatorsOnline = 0);
 QString unconfirmedNotice(qsizetype count);
 
 // --- Confirmations

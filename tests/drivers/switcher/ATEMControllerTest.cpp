@@ -71,3 +71,24 @@ TEST(ATEMRegistryTest, SwitcherRecordsGetTheSwitcherDriversFromTheFactory)
     record.simulates = RouterVendor::blackmagicATEM;
     EXPECT_TRUE(dynamic_cast<ATEMDemoDriver *>(DriverFactory::makeDriver(record).get()));
 }
+
+// A switcher that was live and went silent is lost, and stays so while it is dialled again: the
+// dial that hears nothing says it stopped responding, not that its address wants checking. A
+// first dial that hears nothing still says so.
+TEST_F(ATEMControllerTest, ASilentSwitcherDialledAgainAfterItsLossIsStillLostNotMisaddressed)
+{
+    device.silent = true;
+    ASSERT_TRUE(runUntil([&] { return !controller->isConnected(); }, 12000, 100));
+    EXPECT_EQ(controller->lostBecause(), ATEMDriver::stoppedRespondingText);
+    controller->redialIfDue(Clock::now());
+    ASSERT_TRUE(runUntil([&] { return controller->status().is<ConnectionStatus::Failed>(); }, 12000, 100));
+    const auto &failed = std::get<ConnectionStatus::Failed>(controller->status().value);
+    EXPECT_EQ(failed.message, ATEMDriver::stoppedRespondingText);
+
+    // The operator's disconnect forgets the loss: the next dial is a first one.
+    controller->disconnect();
+    controller->connect();
+    ASSERT_TRUE(runUntil([&] { return controller->status().is<ConnectionStatus::Failed>(); }, 12000, 100));
+    EXPECT_EQ(std::get<ConnectionStatus::Failed>(controller->status().value).message,
+              ATEMDriver::noAnswerText);
+}

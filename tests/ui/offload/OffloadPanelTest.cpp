@@ -484,6 +484,11 @@ protected:
         ASSERT_TRUE(until([&] { return engine && controller->isConnected(); }));
         makeView();
     }
+    // The engine has found its destination: clips can be sent.
+    void destinationFound()
+    {
+        publish({{QStringLiteral("xfer.destination path"), QStringLiteral("/media/offload")}});
+    }
     void publish(const QMap<QString, QString> &changes)
     {
         engine->say(changes);
@@ -617,6 +622,7 @@ TEST_F(OffloadEdits, TheFailedCountOpensTheFirstDeckWithAFailedClip)
 TEST_F(OffloadEdits, TransferAllSendsEachDecksPickedClipsOnce)
 {
     startIdle({});
+    destinationFound();
     const auto clip = [](const QString &name, const QString &state) -> QString {
         return name + "\t10\t" + state + "\t0\t\t/" + name + "\t\t";
     };
@@ -1123,6 +1129,7 @@ TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
 {
     const TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("10.0.0.1"), {}};
     startIdle({a});
+    destinationFound();
     OffloadRunCard *card = runCard(view.get());
     const auto at = [&](QWidget *w) { return QRect(w->mapTo(card, QPoint(0, 0)), w->size()); };
     const auto sameRow = [&](QWidget *x, QWidget *y) {
@@ -1713,4 +1720,31 @@ TEST_F(OffloadEdits, TheSelectAllBoxPicksEveryClipStillToMoveAndARowTapOpensOneD
     EXPECT_TRUE(rows.at(1)->openRegion()->isVisible());
     QTest::mouseClick(rows.at(1)->tapTarget(), Qt::LeftButton);
     EXPECT_EQ(view->openDeck(), std::nullopt);
+}
+
+// The real offload before any destination is named: nothing red, no server sentence made of an
+// address nobody gave, the headline does not say the server is not connected, and Transfer All
+// waits for a destination, as the card's footnote says.
+TEST_F(OffloadPanel, BeforeADestinationIsNamedNothingIsRedAndNothingCanBeQueued)
+{
+    RouterConnection row;
+    row.name = QStringLiteral("Offload");
+    row.vendor = RouterVendor::hyperDeckTransport;
+    row.transferSources = {
+        TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}};
+    store->add(row);
+    controller = store->controller(store->connections().last());
+    controller->connect();
+    ASSERT_TRUE(until([&] { return controller->deviceConfig().raw.contains(QStringLiteral("xfer.decks")); }));
+    makeView();
+    ASSERT_TRUE(until([&] { return setting(QStringLiteral("xfer.destination status")) != u"checking…"; }));
+    settle();
+    view->refresh();
+    EXPECT_EQ(setting(QStringLiteral("xfer.destination status")), QStringLiteral("unchecked"));
+    OffloadRunCard *card = runCard(view.get());
+    EXPECT_FALSE(card->queueButton()->isEnabled());
+    EXPECT_NE(card->headline()->text(), QStringLiteral("Not connected to the server"));
+    for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(view.get()))
+        EXPECT_FALSE(drawn.text.contains(QStringLiteral("ShareName"))) << drawn.text.toStdString();
+    screenshot(QStringLiteral("no-destination"));
 }

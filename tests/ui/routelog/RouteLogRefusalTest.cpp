@@ -47,7 +47,9 @@ TEST(RouteLogRefusal, SaysThatTheDeviceRefusedOnce)
         router.log().refused(refusal.message);
         const RouteLog::Entry &entry = router.log().entries().front();
         bool fault = false;
-        EXPECT_EQ(RouteLogViewText::seamText(entry, &fault), refusal.seam);
+        // The seam says when, as the other seams do.
+        EXPECT_EQ(RouteLogViewText::seamText(entry, &fault),
+                  refusal.seam + QStringLiteral(" · ") + entry.clockText);
         EXPECT_TRUE(fault);
         EXPECT_EQ(entry.body(), refusal.body);
         const QString exported =
@@ -75,7 +77,8 @@ TEST(RouteLogRefusal, TheSheetsSeamRowSaysItOnce)
         QStringList rows;
         for (int i = 0; i < sheet.model()->rowCount(); ++i)
             rows << sheet.model()->index(i).data(Qt::DisplayRole).toString();
-        EXPECT_TRUE(rows.contains(QStringLiteral("The device refused the last command.")))
+        EXPECT_TRUE(rows.contains(QStringLiteral("The device refused the last command. · ") +
+                                  router.log().entries().front().clockText))
             << rows.join(u'\n').toStdString();
         const QString file = QStringLiteral(VANTREL_SCREENSHOT_DIR "/routelog-refusal-") +
             (scheme == AppTheme::light ? QStringLiteral("light.png") : QStringLiteral("dark.png"));

@@ -325,6 +325,12 @@ TEST_F(SidebarViewTest, HeaderCountsAndRevealOpensEveryGroupHoldingTheDevice)
     goOnline(hubB.id);
     goOnline(deck.id);
     EXPECT_EQ(view.model().counts().summary, "3 online");
+    // Beside four green dots, four online.
+    controllerOf(sim.id).connect();
+    for (int i = 0; i < 20 && !controllerOf(sim.id).isConnected(); ++i)
+        settle(100);
+    ASSERT_TRUE(controllerOf(sim.id).isConnected());
+    EXPECT_EQ(view.model().counts().summary, "4 online");
     controllerOf(deck.id).disconnect();
     settle();
     EXPECT_EQ(view.model().counts().summary, "1 offline");

@@ -113,8 +113,8 @@ TEST_F(EndToEndTest, PaintedWindowAndTheDrivenBlocksFade)
 }
 
 // A switcher that goes away: the prompt says that it stopped responding, and while the switcher
-// is dialled again and does not answer, what went wrong stays in view through every new attempt
-// rather than coming and going with it.
+// is dialled again and does not answer, that stays in view through every new attempt rather than
+// coming and going with it or turning into advice to check its address.
 TEST_F(EndToEndTest, ASwitcherThatGoesAwaySaysSoThroughEveryNewAttempt)
 {
     ConnectPrompt prompt(*controller, nullptr);
@@ -133,7 +133,7 @@ TEST_F(EndToEndTest, ASwitcherThatGoesAwaySaysSoThroughEveryNewAttempt)
 
     // The registry's supervisor steps every 2 s for half a minute of silence.
     QStringList gaps;
-    bool heardNoAnswer = false;
+    bool dialFailed = false;
     int dials = 0;
     for (qint64 spent = 0; spent < 30000; spent += 100) {
         if (spent % 2000 == 0) {
@@ -145,13 +145,15 @@ TEST_F(EndToEndTest, ASwitcherThatGoesAwaySaysSoThroughEveryNewAttempt)
         const QStringList lines = seen();
         if (!lines.contains(ATEMDriver::stoppedRespondingText))
             gaps << QStringLiteral("%1 ms: %2").arg(spent).arg(lines.join(u'|'));
-        heardNoAnswer = heardNoAnswer || lines.contains(ATEMDriver::noAnswerText);
-        if (heardNoAnswer && !lines.contains(ATEMDriver::noAnswerText))
-            gaps << QStringLiteral("%1 ms: the failure went: %2").arg(spent).arg(lines.join(u'|'));
+        // A switcher that answered at this address before is lost, not misaddressed: the dials'
+        // failure says it stopped responding, never to check the address.
+        dialFailed = dialFailed || controller->lastDialFailure() == ATEMDriver::stoppedRespondingText;
+        if (lines.contains(ATEMDriver::noAnswerText))
+            gaps << QStringLiteral("%1 ms: the address is blamed: %2").arg(spent).arg(lines.join(u'|'));
         clock.advance(100);
     }
     EXPECT_GE(dials, 2);
-    EXPECT_TRUE(heardNoAnswer) << "the dials' failure was never shown";
+    EXPECT_TRUE(dialFailed) << "no dial failed";
     EXPECT_TRUE(gaps.isEmpty()) << gaps.join(u'\n').toStdString();
 
     // Back: the panel's work resumes and nothing of the loss is kept.

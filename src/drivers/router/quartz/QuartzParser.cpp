@@ -90,9 +90,14 @@ void QuartzParser::handle(const QString &line)
 
 void QuartzParser::refused()
 {
-    emit_(DriverEvent::CommandRefused{refusedText});
-    if (!pendingConnects_.isEmpty())
-        recheck(pendingConnects_.takeFirst().destination);
+    // The router answers set commands in order, so the refusal is the oldest one's.
+    if (pendingConnects_.isEmpty()) {
+        emit_(DriverEvent::CommandRefused{refusedText});
+        return;
+    }
+    const int destination = pendingConnects_.takeFirst().destination;
+    emit_(DriverEvent::CommandRefused{refusedText, destination});
+    recheck(destination);
 }
 
 void QuartzParser::crosspoint(int destination, int source)

@@ -111,7 +111,7 @@ void SWP08Parser::refused()
     }
     const PendingCommand oldest = pendingCommands_.takeFirst();
     if (const Connect *connect = std::get_if<Connect>(&oldest)) {
-        emit_(DriverEvent::CommandRefused{routeRefusedText});
+        emit_(DriverEvent::CommandRefused{routeRefusedText, connect->destination});
         recheck(connect->destination);
     }
 }

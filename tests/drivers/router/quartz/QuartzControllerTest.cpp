@@ -79,6 +79,23 @@ TEST_F(QuartzControllerTest, RefusedTakeIsPutBackFromTheRoutersAnswer)
     EXPECT_EQ(device.lines.last(), QStringLiteral(".IV1"));
 }
 
+// The router's refusal answers the oldest set command still open, so the route log names the take
+// it refused, at the time it came.
+TEST_F(QuartzControllerTest, RefusalIsLoggedWithTheTakeItAnswers)
+{
+    connect();
+    device.refuses = true;
+    const QString take = controller->undoLabel(2, {4});
+    controller->take(2, 4);
+    ASSERT_TRUE(waitUntil([&] { return controller->routeLog().refusals() == 1; }));
+    const RouteLogEntry &entry = controller->routeLog().entries().front();
+    const auto *refused = std::get_if<RouteLogKind::Refused>(&entry.kind.value);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, QuartzParser::refusedText);
+    EXPECT_EQ(refused->take, take);
+    EXPECT_TRUE(entry.body().contains(take)) << entry.body().toStdString();
+}
+
 TEST_F(QuartzControllerTest, SilentRouterIsProbedThenGivenUp)
 {
     connect();

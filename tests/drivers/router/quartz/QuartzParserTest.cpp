@@ -129,7 +129,7 @@ TEST_F(QuartzParserTest, RefusalIsChargedToTheOldestSetCommand)
     EXPECT_EQ(parser->lineForConnect(2, 4), QStringLiteral(".SV5,3"));
     parser->lineForConnect(0, 7);
     parser->ingest(".E\r"); // the refusal real routers send
-    EXPECT_EQ(events, (Events{DriverEvent::CommandRefused{QuartzParser::refusedText}}));
+    EXPECT_EQ(events, (Events{DriverEvent::CommandRefused{QuartzParser::refusedText, 4}}));
     EXPECT_EQ(sent, QByteArray(".IV5\r"));
     EXPECT_EQ(parser->pendingConnects(), QList<int>{7});
     parser->ingest(".AV8,1\r");
@@ -149,9 +149,9 @@ TEST_F(QuartzParserTest, RefusedSetIsCorrectedEvenWhenTheAnswerIsUnchanged)
     connectWith(".AV5,3\r");
     parser->lineForConnect(9, 4);
     parser->ingest("?\r.AV5,3\r.AV5,3\r");
-    EXPECT_EQ(
-        events,
-        (Events{DriverEvent::CommandRefused{QuartzParser::refusedText}, DriverEvent::RouteChanged{0, 4, 2}}));
+    EXPECT_EQ(events,
+              (Events{DriverEvent::CommandRefused{QuartzParser::refusedText, 4},
+                      DriverEvent::RouteChanged{0, 4, 2}}));
 }
 
 // A set whose route was already made gets no answer, and a re-read of a port the router lacks

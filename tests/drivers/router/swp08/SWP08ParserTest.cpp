@@ -68,9 +68,10 @@ struct SWP08ParserTest : ::testing::Test {
         sent.clear();
     }
 
-    QList<RouterDriverEvent> refused(const QString &text) const
+    // The refusal, naming the destination of the connect it answers when it answers one.
+    QList<RouterDriverEvent> refused(const QString &text, std::optional<int> destination = std::nullopt) const
     {
-        return {DriverEvent::CommandRefused{text}};
+        return {DriverEvent::CommandRefused{text, destination}};
     }
 };
 
@@ -144,7 +145,7 @@ TEST_F(SWP08ParserTest, AcknowledgementsMatchTheOldestOutstandingCommand)
          {Connect{3}, Interrogate{}},
          nakBytes,
          {Interrogate{}, Interrogate{}},
-         refused(SWP08Parser::routeRefusedText),
+         refused(SWP08Parser::routeRefusedText, 3),
          interrogate(3)},
         {"NAK of an interrogate is dropped",
          {Interrogate{}, Interrogate{}},
@@ -232,7 +233,7 @@ TEST_F(SWP08ParserTest, RefusedConnectIsCorrectedEvenWhenTheAnswerIsUnchanged)
     parser->queueConnect(3);
     parser->ingest(QByteArray(nakBytes + tally(3, 5)));
     EXPECT_EQ(events,
-              (QList<RouterDriverEvent>{DriverEvent::CommandRefused{SWP08Parser::routeRefusedText},
+              (QList<RouterDriverEvent>{DriverEvent::CommandRefused{SWP08Parser::routeRefusedText, 3},
                                         DriverEvent::RouteChanged{0, 3, 5}}));
     events.clear();
     parser->ingest(tally(3, 5));
