@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 
 FocusRingView *FocusRingView::attach(QWidget *control, double radius, QWidget *holder)
@@ -42,7 +43,7 @@ FocusRingView::FocusRingView(QWidget *control, double radius, QWidget *holder, s
 
 void FocusRingView::follow()
 {
-    const bool shown = holder_ && holder_->hasFocus() && (!shows_ || shows_());
+    const bool shown = holder_ && holder_->hasFocus() && byKeyboard_ && (!shows_ || shows_());
     if (shown == isVisible())
         return;
     setVisible(shown);
@@ -58,7 +59,18 @@ bool FocusRingView::eventFilter(QObject *watched, QEvent *event)
         if (watched == parentWidget())
             setGeometry(static_cast<QWidget *>(watched)->rect());
         break;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // A window coming forward, or a popup closing, gives the keyboard back as it came.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (watched == holder_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            byKeyboard_ = reason != Qt::MouseFocusReason;
+        follow();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        byKeyboard_ = false;
+        follow();
+        break;
     case QEvent::FocusOut:
     case QEvent::Paint:
         follow();

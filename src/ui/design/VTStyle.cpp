@@ -1,5 +1,6 @@
 #include "ui/design/VTStyle.h"
 
+#include "ui/design/ChosenRows.h"
 #include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
@@ -521,6 +522,9 @@ bool VTStyle::eventFilter(QObject *watched, QEvent *event)
         reason != Qt::ShortcutFocusReason && reason != Qt::OtherFocusReason)
         return QProxyStyle::eventFilter(watched, event);
     auto *focused = static_cast<QWidget *>(watched);
+    // Before the list itself picks a row for the keyboard, which would be its first.
+    if (auto *list = qobject_cast<QAbstractItemView *>(focused); list && reason != Qt::OtherFocusReason)
+        ChosenRows::enter(*list);
     for (QWidget *above = focused->parentWidget(); above; above = above->parentWidget()) {
         if (auto *scroll = qobject_cast<QScrollArea *>(above);
             scroll && scroll->widget() && scroll->widget()->isAncestorOf(focused))
