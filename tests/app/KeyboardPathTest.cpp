@@ -215,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ComingBackTest, ::testing::ValuesIn(deviceKinds(
 TEST_F(KeyboardPathTest, EachWindowOpensShowingWhereTheKeyboardIs)
 {
     openRouter();
-    EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange)) << "the main window";
+    // The click that chose the router put the main window's rings away.
+    EXPECT_FALSE(window->testAttribute(Qt::WA_KeyboardFocusChange)) << "the main window";
     const QList<std::function<QWidget *()>> opens{
         [&] { return static_cast<QWidget *>(app->showSettings(window)); },
         [&] { return static_cast<QWidget *>(app->showAbout(window)); },

@@ -145,7 +145,7 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawText(QRectF(nameLeft, rect.top(), nameWidth, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(name).elidedText(index.data().toString(), Qt::ElideMiddle, nameWidth));
-    if (option.state.testFlag(QStyle::State_HasFocus))
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, QRectF(rect).adjusted(1, 1, -1, -1), 6, env);
     painter->restore();
 }

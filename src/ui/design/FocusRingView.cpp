@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QPainter>
 
 FocusRingView *FocusRingView::attach(QWidget *control, double radius, QWidget *holder)
@@ -43,7 +42,7 @@ FocusRingView::FocusRingView(QWidget *control, double radius, QWidget *holder, s
 
 void FocusRingView::follow()
 {
-    const bool shown = holder_ && holder_->hasFocus() && byKeyboard_ && (!shows_ || shows_());
+    const bool shown = holder_ && FocusRing::shows(holder_) && (!shows_ || shows_());
     if (shown == isVisible())
         return;
     setVisible(shown);
@@ -59,19 +58,9 @@ bool FocusRingView::eventFilter(QObject *watched, QEvent *event)
         if (watched == parentWidget())
             setGeometry(static_cast<QWidget *>(watched)->rect());
         break;
-    case QEvent::FocusIn: {
-        // A window coming forward, or a popup closing, gives the keyboard back as it came.
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (watched == holder_ && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            byKeyboard_ = reason != Qt::MouseFocusReason;
-        follow();
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        byKeyboard_ = false;
-        follow();
-        break;
+    case QEvent::FocusIn:
     case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
     case QEvent::Paint:
         follow();
         break;

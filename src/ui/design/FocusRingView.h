@@ -9,8 +9,8 @@ class QAbstractItemView;
 
 // The focus ring laid over a control while the keyboard is on it, for a control whose look draws
 // its focus no differently from its resting look (a default push button, a box drawn by a style
-// sheet). It shows where the keyboard came by the keyboard (Tab, a shortcut, a window opening on
-// the control), not where a click put it: a click on a list is no cue to ring the whole list. It takes no
+// sheet). Like every ring it shows while the operator works the window by keys, not after a click:
+// a click on a list or a page is no cue to ring it whole. It takes no
 // clicks and no focus, follows the control's size and goes with it. `holder` is the widget that takes the
 // keyboard for the control when that is not the control itself (the text field inside a search box).
 class FocusRingView : public QWidget {
@@ -31,5 +31,4 @@ private:
     double radius_;
     QPointer<QWidget> holder_;
     std::function<bool()> shows_;
-    bool byKeyboard_ = true;
 };

@@ -55,4 +55,5 @@ private:
     static void drawFieldFrame(const QStyleOption &option, QPainter &painter);
     static void drawPushButtonFocus(const QStyleOption &option, QPainter &painter, const QWidget *widget);
     static void drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette);
+    static void followKeyboardCue(QWidget *widget, const QEvent &event);
 };

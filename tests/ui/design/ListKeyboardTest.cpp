@@ -2,6 +2,7 @@
 // and the ring around a list that has no row to be on shows only for the keyboard, never for a
 // click.
 #include "ui/design/ChosenRows.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/ThemeManager.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,19 @@ TEST_F(ListKeyboard, AListIsRingedWholeForTheKeyboardButNotForAClick)
     EXPECT_TRUE(ringed()) << "Tab left no ring on a list without rows";
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->rect().center());
     EXPECT_FALSE(ringed()) << "a click on the ringed list kept the ring";
+}
+
+// Every ring follows the same cue: a click puts the rings of the window away, even on a control
+// the keyboard had reached by Tab before, and a key that moves the keyboard brings them back.
+TEST_F(ListKeyboard, AClickPutsTheRingsAwayAndAKeyBringsThemBack)
+{
+    ASSERT_NO_FATAL_FAILURE(tabIn());
+    EXPECT_TRUE(FocusRing::shows(list));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model.index(2, 0)).center());
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_FALSE(FocusRing::shows(list)) << "the row a click chose is ringed";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_TRUE(FocusRing::shows(list)) << "the row an arrow moved to is not ringed";
 }
 
 } // namespace
