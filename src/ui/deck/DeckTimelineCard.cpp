@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "ui/deck/DeckPanelState.h"
 #include "ui/deck/DeckStyle.h"
+#include "ui/design/ChosenRows.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -87,7 +88,9 @@ QVariant DeckClipModel::data(const QModelIndex &index, int role) const
         return clip.id;
     case durationRole:
         return clip.duration;
+    // The clip the deck is on is where Tab brings the keyboard.
     case currentRole:
+    case ChosenRows::role:
         return current_ && *current_ == clip.id;
     case digitsRole:
         return digits_;
