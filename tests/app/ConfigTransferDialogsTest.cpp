@@ -55,14 +55,21 @@ TEST(ConfigTransferDialogsTest, ImportRefusalsOfferAReportAndCancellingSaysNothi
     person.press = "Report This Issue…";
     std::optional<ReportButtonRequest> started;
     ViewServices::shared().startReport = [&](const ReportButtonRequest &request) { started = request; };
-    const qsizetype rowsBefore = ErrorReporter::shared().recent(100).size();
+    // The ledger keeps one row per code: a run before this one may have left one for this code.
+    const auto importFailures = [] {
+        for (const ErrorReporter::LedgerRow &row : ErrorReporter::shared().recent(100))
+            if (row.code == u"import.failed")
+                return row.count;
+        return qint64(0);
+    };
+    const qint64 failuresBefore = importFailures();
     EXPECT_FALSE(dialogs.pickAndDecode(nullptr));
     ASSERT_EQ(person.alerts.size(), 1);
     EXPECT_EQ(person.alerts[0],
               "Import failed | Couldn't read that file — it doesn't look like a Vantrel "
               "configuration. | OK,Report This Issue…");
     const QList<ErrorReporter::LedgerRow> rows = ErrorReporter::shared().recent(100);
-    EXPECT_GT(rows.size(), rowsBefore);
+    EXPECT_GT(importFailures(), failuresBefore);
     EXPECT_EQ(rows.front().code, "import.failed");
     // The report opens about that very error.
     ASSERT_TRUE(started);

@@ -166,7 +166,9 @@ TEST_F(ActivitySheetTest, ARowsReasonAndDetailCanBeSelected)
     sheet.show();
     const QModelIndex index = sheet.model().index(0);
     const auto open = [&] { return sheet.model().index(0).data(ActivityLogModel::openRole).toBool(); };
-    // The note's announcement re-reads the list first; the row being read keeps its texts.
+    // The note's announcement re-reads the list first; the row being read keeps its texts. The
+    // pointer comes from elsewhere, as a move to where it already rests (a run before) is none.
+    QTest::mouseMove(sheet.list()->viewport(), QPoint(1, 1));
     QTest::mouseMove(sheet.list()->viewport(), sheet.list()->visualRect(index).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.refreshCount() > 0; }));
     auto *texts = sheet.list()->viewport()->findChild<ActivityLogRowText *>();
