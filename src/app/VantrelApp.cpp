@@ -115,13 +115,26 @@ AppActions VantrelApp::actions()
     return actions;
 }
 
+// The main window in front: the active one, else the last shown; none when none is shown.
+QWidget *VantrelApp::frontWindow() const
+{
+    QWidget *last = nullptr;
+    for (const QPointer<MainWindow> &each : windows_) {
+        if (each && each->isVisible() && each->isActiveWindow())
+            return each;
+        last = each && each->isVisible() ? each.data() : last;
+    }
+    return last;
+}
+
 MainWindow *VantrelApp::newWindow()
 {
     auto *window = new MainWindow(store(), TypingUndo::shared(), actions(), hooks_);
-    // The first window comes back as the last one closed was; another one opens where the
-    // window manager puts a new window, not on top of the first.
-    if (std::none_of(windows_.cbegin(), windows_.cend(),
-                     [](const QPointer<MainWindow> &each) { return each && each->isVisible(); }))
+    // The first window comes back as the last one closed was; another one opens a step from the
+    // window in front, wholly on the screen, not on top of it.
+    if (QWidget *front = frontWindow())
+        WindowMemory::cascade(*window, *front);
+    else
         WindowMemory::restore(*window);
     windows_.append(window);
     connect(window, &MainWindow::firstShown, this, &VantrelApp::firstShown);

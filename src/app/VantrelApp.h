@@ -42,6 +42,7 @@ public:
     void requestQuit(QWidget *window = nullptr);
 
 private:
+    QWidget *frontWindow() const;
     AppActions actions();
     void firstShown();
     void windowClosed(MainWindow *window);

@@ -73,6 +73,45 @@ bool WindowMemory::restore(QWidget &window)
     return true;
 }
 
+namespace {
+
+// One axis of a cascaded frame: the stepped start where the least length still fits after it,
+// else the room's start, and the length cut to what the room has from there.
+std::pair<int, int> cascadedAxis(int start, int length, int least, int roomStart, int roomLength)
+{
+    if (start < roomStart || start + least > roomStart + roomLength)
+        start = roomStart;
+    return {start, std::min(length, roomStart + roomLength - start)};
+}
+
+} // namespace
+
+void WindowMemory::cascade(QWidget &window, const QWidget &from)
+{
+    const QScreen *screen = from.screen();
+    if (!screen)
+        return;
+    // The new window has no frame yet: the one it was asked from, from the same window manager,
+    // stands in for it.
+    const QRect opener = from.frameGeometry();
+    const QMargins frame(from.geometry().left() - opener.left(), from.geometry().top() - opener.top(),
+                         opener.right() - from.geometry().right(),
+                         opener.bottom() - from.geometry().bottom());
+    const QSize size = window.size().grownBy(frame);
+    const QSize least = window.minimumSize().grownBy(frame);
+    const QRect room = screen->availableGeometry();
+    constexpr int step = 28;
+    const auto [left, width] =
+        cascadedAxis(opener.left() + step, size.width(), least.width(), room.left(), room.width());
+    const auto [top, height] =
+        cascadedAxis(opener.top() + step, size.height(), least.height(), room.top(), room.height());
+    const QRect placed = fitted(QRect(left, top, width, height), room, least);
+    // Set as the window's own rectangle inside its frame: a window system that does not know the
+    // frame yet would take a frame position for the window's own and leave the frame below the
+    // screen.
+    window.setGeometry(placed.marginsRemoved(frame));
+}
+
 QRect WindowMemory::fitted(const QRect &frame, const QRect &room, const QSize &least)
 {
     QRect placed(frame.topLeft(), frame.size().boundedTo(room.size()).expandedTo(least));

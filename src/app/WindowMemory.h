@@ -14,6 +14,11 @@ namespace WindowMemory {
 void save(const QWidget &window);
 // The frame last written, given to a window that is not shown yet; false when there is none.
 bool restore(QWidget &window);
+// A further window, not shown yet, placed a step down and right of the window it was asked from
+// and made smaller where the screen ends; along an edge where even its least size would leave
+// the screen it starts from the screen's edge instead. It is wholly inside the screen unless the
+// screen is smaller than its least size.
+void cascade(QWidget &window, const QWidget &from);
 // A window frame brought inside `room`: no larger than the room unless `least` (the frame the
 // window's least size needs) is larger, then moved in from whichever edge it crosses, keeping its
 // top left corner on the room where it cannot fit.

@@ -115,6 +115,13 @@ protected:
 
     RouterController &controller() const { return panel()->controller(); }
     std::optional<int> routed(int destination) const { return controller().state().source(destination, 0); }
+
+    // The row the keyboard is on in the list that has it; the first when it is on none.
+    static int listRow()
+    {
+        const auto *list = qobject_cast<const QAbstractItemView *>(QApplication::focusWidget());
+        return list && list->currentIndex().isValid() ? list->currentIndex().row() : 0;
+    }
 };
 
 TEST_F(KeyboardDayTest, AnOperatorsDayByKeysAlone)
@@ -180,7 +187,9 @@ TEST_F(KeyboardDayTest, AnOperatorsDayByKeysAlone)
     key(Qt::Key_Space);
     EXPECT_EQ(controller().selectedDestination(), 2);
     ASSERT_TRUE(tabTo([](QWidget *widget) { return inPane(widget, "sourcesPane"); }, true));
-    keys(Qt::Key_Down, 7);
+    // Tab comes in on the source the destination shows, not on the first.
+    ASSERT_EQ(routed(2), std::optional(listRow()));
+    keys(Qt::Key_Down, 7 - listRow());
     key(Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return routed(2) == 7; }));
 
@@ -201,14 +210,16 @@ TEST_F(KeyboardDayTest, AnOperatorsDayByKeysAlone)
     key(Qt::Key_Space);
     EXPECT_EQ(controller().takeMode(), TakeMode::confirm);
     ASSERT_TRUE(tabTo([](QWidget *widget) { return inPane(widget, "destinationsPane"); }));
-    // The selected destination (number 3) is in the gang already; number 6 joins it.
-    keys(Qt::Key_Down, 5);
+    // The selected destination (number 3) is in the gang already, and Tab comes in on it; number
+    // 6 joins it.
+    EXPECT_EQ(listRow(), 2);
+    keys(Qt::Key_Down, 5 - listRow());
     key(Qt::Key_Space);
     ASSERT_EQ(controller().xyTargets(), (QList<int>{2, 5}));
     const std::optional<int> before2 = routed(2);
     const std::optional<int> before5 = routed(5);
     ASSERT_TRUE(tabTo([](QWidget *widget) { return inPane(widget, "sourcesPane"); }, true));
-    keys(Qt::Key_Down, 9);
+    keys(Qt::Key_Down, 9 - listRow());
     key(Qt::Key_Space);
     ASSERT_TRUE(controller().pendingTake());
     EXPECT_EQ(controller().pendingTake()->destinations, (QList<int>{2, 5}));

@@ -2,11 +2,13 @@
 // each window opens showing which control has the keyboard, and every focus ring is the accent
 // ring, read from what the window draws.
 #include "OperatorDayRig.h"
+#include "PanelKinds.h"
 
 #include "app/AboutWindow.h"
 #include "app/SettingsWindow.h"
 #include "reports/Analytics.h"
 #include "ui/design/SystemColor.h"
+#include "ui/design/VTKeyboardHandoff.h"
 #include "ui/panel/CapsuleButton.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
@@ -131,16 +133,90 @@ TEST_F(KeyboardPathTest, ADroppedRouterKeepsTheKeyboardInItsPlace)
     QTest::keyClick(connect, Qt::Key_Space);
     ASSERT_TRUE(runUntil([&] { return controller.isConnected(); }));
     settle();
-    EXPECT_TRUE(panel()->isAncestorOf(QApplication::focusWidget()))
+    EXPECT_TRUE(inPane(QApplication::focusWidget(), "sourcesPane"))
         << "the keyboard went to "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
+
+// Tab into a list rings the row it shows as chosen (the selected destination), not its first.
+TEST_F(KeyboardPathTest, TabIntoAListRingsItsChosenRow)
+{
+    openRouter();
+    RouterController &controller = panel()->controller();
+    controller.setViewMode(RouteViewMode::list);
+    controller.setDirection(RoutingDirection::destinationLed);
+    settle();
+    controller.focusDestination(5);
+    settle();
+    ASSERT_GE(pressesTo([](QWidget *widget) { return inPane(widget, "destinationsPane"); }), 1);
+    auto *list = qobject_cast<PortListView *>(QApplication::focusWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(list->model()->data(list->currentIndex()).toString().section(u',', 0, 0), QStringLiteral("6"))
+        << "the keyboard came in on " << list->model()->data(list->currentIndex()).toString().toStdString();
+}
+
+// A device of every kind that drops while the keyboard is on a control of its panel, and comes
+// back, gives the keyboard back to that control, not to the panel's first.
+class ComingBackTest : public OperatorDayRig, public ::testing::WithParamInterface<PanelKind> { };
+
+TEST_P(ComingBackTest, ADeviceThatComesBackGivesTheKeyboardBackWhereItWas)
+{
+    const RouterConnection device =
+        simulated(QStringLiteral("Back ") + QString::fromLatin1(GetParam().name), GetParam().simulates);
+    Analytics::shared().acknowledgeDisclosure();
+    launchWith({device});
+    click(device.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    settle();
+    QApplication::setActiveWindow(window);
+    const auto name = [](const QWidget *widget) {
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        return QStringLiteral("%1 [%2] %3")
+            .arg(QString::fromLatin1(widget ? widget->metaObject()->className() : "nothing"),
+                 widget ? widget->accessibleName() : QString(), button ? button->text() : QString())
+            .toStdString();
+    };
+    // The last control of the panel's own: the first is where a panel made anew would put it.
+    QWidget *last = nullptr;
+    for (QWidget *each : panel()->findChildren<QWidget *>())
+        if (each->isVisible() && VTKeyboardHandoff::takesKeyboard(each))
+            last = each;
+    ASSERT_NE(last, nullptr);
+    last->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    const std::string had = name(last);
+    RouterController &controller = panel()->controller();
+    controller.disconnect();
+    settle();
+    controller.connect();
+    ASSERT_TRUE(runUntil([&] { return controller.isConnected(); }));
+    // The control may come, or become able to take the keyboard, with the device's first report.
+    runUntil([&] { return name(QApplication::focusWidget()) == had; }, 3000);
+    EXPECT_EQ(name(QApplication::focusWidget()), had);
+    EXPECT_TRUE(panel()->isAncestorOf(QApplication::focusWidget()));
+}
+
+std::vector<PanelKind> deviceKinds()
+{
+    std::vector<PanelKind> kinds;
+    for (const PanelKind &kind : panelKinds)
+        if (!kind.group)
+            kinds.push_back(kind);
+    return kinds;
+}
+
+const auto comingBackName = [](const ::testing::TestParamInfo<PanelKind> &info) {
+    return panelKindTestName(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, ComingBackTest, ::testing::ValuesIn(deviceKinds()), comingBackName);
 
 // Settings and About open with a control holding the keyboard, drawn as such.
 TEST_F(KeyboardPathTest, EachWindowOpensShowingWhereTheKeyboardIs)
 {
     openRouter();
-    EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange)) << "the main window";
+    // The click that chose the router put the main window's rings away.
+    EXPECT_FALSE(window->testAttribute(Qt::WA_KeyboardFocusChange)) << "the main window";
     const QList<std::function<QWidget *()>> opens{
         [&] { return static_cast<QWidget *>(app->showSettings(window)); },
         [&] { return static_cast<QWidget *>(app->showAbout(window)); },

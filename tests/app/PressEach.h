@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -22,10 +25,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 // Every button of a view pressed as the keyboard presses it, one at a time: the button is given
-// the keyboard and Space goes to it. A window or sheet the press opens is handed to the caller and
-// closed again, whether it was opened to wait on its own loop or not; a menu is closed. A button
+// the keyboard and Space goes to it. A window, sheet or popover the press opens is handed to the
+// caller and closed again, whether it was opened to wait on its own loop or not; a menu is closed. A button
 // that hides itself, is disabled or goes as it is pressed must leave the keyboard on a control the
 // operator can see, never nowhere or on the bare window.
 namespace PressEach {
@@ -71,9 +75,19 @@ inline bool isSheet(const QWidget *window)
         !qobject_cast<const QFileDialog *>(window);
 }
 
-// Looks out, while a press runs and just after it, for what the press opened: a menu is closed, a
-// window or sheet is visited once and closed. It looks from a timer, so that a window that waits
-// on a loop of its own is seen too.
+// While an item of a context menu is being chosen, the menu is left open for it.
+inline bool menuHeld = false;
+
+// A popup of items, none of which the walk is about: a menu or a picker's own open list.
+inline bool listsItems(const QWidget *popup)
+{
+    return qobject_cast<const QMenu *>(popup) || qobject_cast<const QComboBox *>(popup->parentWidget());
+}
+
+// Looks out, while a press runs and just after it, for what the press opened: a menu or a
+// picker's list is closed, every other window (a sheet, a popover, an alert, a window of its own)
+// is visited once and closed. It looks from a timer, so that a window that waits on a loop of its
+// own is seen too.
 class Watch : public QObject {
 public:
     Watch(const QSet<QWidget *> &before, QString by, Reopen reopen, Visit visit)
@@ -89,19 +103,20 @@ public:
 
     void look()
     {
-        if (QWidget *popup = QApplication::activePopupWidget())
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            if (!listsItems(popup) || (menuHeld && qobject_cast<QMenu *>(popup)))
+                break;
             popup->close();
+        }
         for (QWidget *window : shownWindows()) {
-            if (before_.contains(window) || seen_.contains(window))
+            if (before_.contains(window) || seen_.contains(window) || listsItems(window))
                 continue;
             seen_.insert(window);
             ++opened;
             const QPointer<QWidget> held(window);
-            // What the visit opens in turn is its own to look after. Only the program's sheets are
-            // visited: a window of its own (the feedback window), an alert and the file system's
-            // own picker (whose buttons make folders) are closed unread.
+            // What the visit opens in turn is its own to look after.
             timer_.stop();
-            if (visit_ && isSheet(window))
+            if (visit_)
                 visit_(window, by_, reopen_);
             if (held)
                 close(held);
@@ -218,6 +233,121 @@ inline QList<std::pair<QString, QAction *>> namedMenuItems(QWidget *root)
     return named;
 }
 
+// Runs `open`, which may show a menu (at once, or on a loop of its own), and hands the menu to
+// `use` as it shows; the menu is closed after if `use` left it open. Qt's own edit menus (a
+// text's Copy and Select All) are closed unused.
+inline void withMenu(const std::function<void()> &open, const std::function<void(QMenu *)> &use)
+{
+    bool done = false;
+    const auto take = [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (done || !menu)
+            return;
+        done = true;
+        menuHeld = false;
+        const QPointer<QMenu> held(menu);
+        if (menu->objectName() != QLatin1String("qt_edit_menu"))
+            use(menu);
+        if (held && QApplication::activePopupWidget() == held)
+            held->close();
+    };
+    QTimer catcher;
+    catcher.setInterval(0);
+    QObject::connect(&catcher, &QTimer::timeout, take);
+    menuHeld = true;
+    catcher.start();
+    open();
+    take();
+    catcher.stop();
+    menuHeld = false;
+}
+
+// How the control asks for its context menu from the keyboard (the Menu key): at its middle or,
+// in a list, on its keyboard row, else its first. Qt's own fields and bars have none of the view's.
+inline std::function<void()> contextMenuOpener(QWidget *widget)
+{
+    const Qt::ContextMenuPolicy policy = widget->contextMenuPolicy();
+    if (policy == Qt::NoContextMenu || policy == Qt::PreventContextMenu || widget->isWindow())
+        return {};
+    for (const char *kind :
+         {"QLineEdit", "QTextEdit", "QPlainTextEdit", "QAbstractSpinBox", "QScrollBar", "QMenu"})
+        if (widget->inherits(kind))
+            return {};
+    // A scroll area's page takes the request for the area.
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget->parentWidget());
+        area && area->viewport() == widget)
+        return {};
+    QPointer<QWidget> receiver = widget;
+    QPoint at = widget->rect().center();
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+        const QModelIndex index = view->currentIndex().isValid() || !view->model()
+            ? view->currentIndex()
+            : view->model()->index(0, 0, view->rootIndex());
+        if (!index.isValid())
+            return {};
+        receiver = view->viewport();
+        at = view->visualRect(index).center();
+    } else if (auto *area = qobject_cast<QAbstractScrollArea *>(widget)) {
+        receiver = area->viewport();
+        at = receiver->rect().center();
+    }
+    return [receiver, at] {
+        if (!receiver)
+            return;
+        // The request goes to this control alone, not on to the parts around it.
+        const bool stops = receiver->testAttribute(Qt::WA_NoMousePropagation);
+        receiver->setAttribute(Qt::WA_NoMousePropagation);
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, receiver->mapToGlobal(at));
+        QCoreApplication::sendEvent(receiver, &request);
+        if (receiver)
+            receiver->setAttribute(Qt::WA_NoMousePropagation, stops);
+    };
+}
+
+struct MenuItem {
+    QString name;
+    QString text;
+    std::function<void()> open;
+};
+
+// Every item of every context menu the view's controls open, named by the control and its text,
+// each chosen as the keyboard chooses it: the menu opened again and the item taken with Return.
+inline QList<MenuItem> namedContextItems(QWidget *root)
+{
+    QList<MenuItem> named;
+    QHash<QString, int> seen;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget->window() != root->window() || !widget->isVisible() || !widget->isEnabled())
+            continue;
+        const std::function<void()> open = contextMenuOpener(widget);
+        if (!open)
+            continue;
+        withMenu(open, [&](QMenu *menu) {
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator() || action->menu() || !action->isEnabled() || !action->isVisible())
+                    continue;
+                const QString text = action->text();
+                const QString name = describe(widget) + QStringLiteral(" ⋯ ") + QString(text).remove(u'&');
+                named.append({QStringLiteral("%1 #%2").arg(name).arg(seen[name]++), text, open});
+            }
+        });
+    }
+    return named;
+}
+
+inline void choose(const MenuItem &item)
+{
+    withMenu(item.open, [&item](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == item.text && action->isEnabled()) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+}
+
 // A letter typed into each empty field first, so that what a field shows only while it holds text
 // (a search's Clear) is there to be pressed too.
 inline void typeIntoEmptyFields(QWidget *root)
@@ -287,7 +417,8 @@ inline void expectKeyboardInSight(QWidget *window, const QString &name, const QL
 }
 
 // `settle` runs the view's turns between presses (queued work, fake time). Every control is
-// pressed once, then every item of the menus its buttons open is chosen once.
+// pressed once, then every item of the menus its buttons open is chosen once, then every item of
+// the context menus its controls open.
 inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const Visit &visit)
 {
     Tour tour;
@@ -329,7 +460,19 @@ inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const 
                 break;
             }
         }
-        if (!control && !item)
+        std::optional<MenuItem> context;
+        if (!control && !item) {
+            for (const MenuItem &each : namedContextItems(held)) {
+                if (pressed.contains(each.name))
+                    continue;
+                pressed.insert(each.name);
+                context = each;
+                lastItem = each.name;
+                name = each.name.section(QStringLiteral(" #"), 0, 0);
+                break;
+            }
+        }
+        if (!control && !item && !context)
             break;
         ++tour.pressed;
         const QList<QPointer<QWidget>> parts = control ? partsAround(control) : QList<QPointer<QWidget>>();
@@ -344,8 +487,9 @@ inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const 
         {
             // Another like the sheet it opens, opened again the same way.
             const QPointer<QWidget> again(control);
-            const QString itemName = item ? lastItem : QString();
-            const Reopen reopen = [again, itemName, held, settle]() -> QWidget * {
+            const QString itemName = item || context ? lastItem : QString();
+            const bool fromContext = context.has_value();
+            const Reopen reopen = [again, itemName, fromContext, held, settle]() -> QWidget * {
                 if (again && again->isVisible() && again->isEnabled())
                     return sheetOpenedBy(
                         [again] {
@@ -356,6 +500,12 @@ inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const 
                         settle);
                 if (itemName.isEmpty() || !held)
                     return nullptr;
+                if (fromContext) {
+                    for (const MenuItem &each : namedContextItems(held))
+                        if (each.name == itemName)
+                            return sheetOpenedBy([each] { choose(each); }, settle);
+                    return nullptr;
+                }
                 for (const auto &[each, action] : namedMenuItems(held))
                     if (each == itemName)
                         return sheetOpenedBy([action = action] { action->trigger(); }, settle);
@@ -366,6 +516,8 @@ inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const 
                 QTest::keyClick(control.data(), Qt::Key_Space);
             else if (item)
                 item->trigger();
+            else
+                choose(*context);
             settle();
             watch.look();
             opened = watch.opened;

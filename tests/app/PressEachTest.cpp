@@ -16,7 +16,9 @@
 // stood. Every sheet so reached, and every sheet opened here by name, follows its window: resized
 // while the sheet is open, the sheet takes the size it opens with at the window's new size; what it
 // scrolls, like what each settings section scrolls, ends with its last control. And a wheel notch
-// over any of its controls changes nothing.
+// over any of its controls changes nothing, with the keyboard on the control or off it, in every
+// window a press opens: sheets, popovers (a row's or a desk button's editor), alerts, the file
+// system's picker and windows of their own, each walked as it opens.
 namespace {
 
 class PressEachRig : public WheelRig {
@@ -44,7 +46,7 @@ protected:
         const QPointer<QWidget> held(sheet);
         const QSize followed = expectFollowsTheWindow(sheet, what);
         if (held && held->isVisible())
-            expectWheelChangesNothing(sheet, what);
+            expectWalked(sheet, what);
         if (held && held->isVisible() && depth < 1)
             tour(sheet, what, depth + 1);
         if (held)
@@ -91,12 +93,32 @@ protected:
         return followed;
     }
 
+    // The wheel over every control of a window a press opened, with the keyboard on it and off
+    // it. A window the walk cannot reach (gone, or none of its controls under the pointer) fails.
+    void expectWalked(QWidget *opened, const QString &what)
+    {
+        const QPointer<QWidget> held(opened);
+        const bool hasControls = !WheelChecks::controls(opened).isEmpty();
+        const WheelChecks::Walk walk = expectWheelChangesNothing(opened, what);
+        EXPECT_TRUE(held && held->isVisible()) << what.toStdString() << " closed under the wheel";
+        if (hasControls)
+            EXPECT_GT(walk.notches, 0) << "the wheel walk reached no control of " << what.toStdString();
+    }
+
+    // A sheet is followed, walked and toured; any other window a press opens (a popover, an
+    // alert, the file system's picker, a window of its own) is walked by the wheel and closed.
     PressEach::Tour tour(QWidget *root, const QString &where, int depth = 0)
     {
         return PressEach::pressEach(
             root, [this] { settle(); },
             [this, depth, where](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
-                visitSheet(opened, where + QStringLiteral(" > ") + by, reopen, depth);
+                const QString what = where + QStringLiteral(" > ") + by;
+                if (PressEach::isSheet(opened)) {
+                    visitSheet(opened, what, reopen, depth);
+                } else {
+                    SCOPED_TRACE(what.toStdString());
+                    expectWalked(opened, what);
+                }
             });
     }
 
@@ -122,7 +144,9 @@ TEST_P(PressEachTest, EveryButtonOfThePanelAndEverySheetItOpens)
 {
     const QString name = QStringLiteral("Press ") + QString::fromLatin1(GetParam().name);
     const QList<RouterConnection> devices = kindDevices(name, GetParam().simulates, GetParam().group, 12, 12);
-    launchWith(devices);
+    // A router beside it, so that what a panel picks among other devices (a desk button's router
+    // and input, a link's routes) has choices a notch could move between.
+    launchWith(devices + QList{simulated(QStringLiteral("Press beside"), std::nullopt)});
     if (GetParam().group) {
         ASSERT_NO_FATAL_FAILURE(showKind(devices, true));
     } else {

@@ -22,8 +22,9 @@
 #include <functional>
 
 // A wheel notch over every control of a view, sent as the window system sends one, where the
-// pointer would rest on it while the operator scrolls the page: the control keeps its value and
-// the keyboard stays where it was, and where the page can move the page scrolls.
+// pointer would rest on it while the operator scrolls the page, once with the keyboard elsewhere
+// and once with it on the control: the control keeps its value and the keyboard stays where it
+// was, and where the page can move the page scrolls.
 namespace WheelChecks {
 
 inline QString describe(const QWidget *widget)
@@ -127,19 +128,30 @@ inline QRect inWindow(const QWidget *widget)
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
+// The widget's ancestors inside its window, innermost first: a popover or a sheet stands over the
+// window it was opened from, not inside it.
+inline QList<QWidget *> above(const QWidget *widget)
+{
+    QList<QWidget *> parts;
+    for (QWidget *part = widget->isWindow() ? nullptr : widget->parentWidget(); part;
+         part = part->isWindow() ? nullptr : part->parentWidget())
+        parts.append(part);
+    return parts;
+}
+
 // The part of the widget its ancestors let through, in window coordinates.
 inline QRect visiblePart(const QWidget *widget)
 {
     QRect shown = inWindow(widget);
-    for (const QWidget *above = widget->parentWidget(); above; above = above->parentWidget())
-        shown &= inWindow(above);
+    for (const QWidget *part : above(widget))
+        shown &= inWindow(part);
     return shown;
 }
 
 // The page around the widget that can scroll up and down: its nearest scrolling ancestor.
 inline QScrollBar *pageBar(QWidget *widget)
 {
-    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+    for (QWidget *above : WheelChecks::above(widget)) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(above);
             area && area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum())
             return area->verticalScrollBar();
@@ -150,7 +162,7 @@ inline QScrollBar *pageBar(QWidget *widget)
 // Brings the widget into its pages' view, as the operator would scroll to it.
 inline void reveal(QWidget *widget)
 {
-    for (QWidget *above = widget->parentWidget(); above; above = above->parentWidget()) {
+    for (QWidget *above : WheelChecks::above(widget)) {
         if (auto *area = qobject_cast<QScrollArea *>(above);
             area && area->widget() && area->widget()->isAncestorOf(widget))
             area->ensureWidgetVisible(widget, 0, 0);
@@ -162,53 +174,80 @@ struct Walk {
     int scrolled = 0;
 };
 
-// The notch over each control of the view: no value moves, the keyboard is not taken, and a page
-// that can move in the notch's direction does.
+// Whether the keyboard can be put on the control, as Tab or a click would.
+inline bool holdsKeyboard(QWidget *control)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == control || control->isAncestorOf(focus) || control->focusProxy() == focus);
+}
+
+// The keyboard put on the control, or taken from it; false when the control cannot hold it.
+inline bool placeKeyboard(QWidget *control, bool on)
+{
+    if (!on) {
+        if (holdsKeyboard(control))
+            QApplication::focusWidget()->clearFocus();
+        return true;
+    }
+    if (!(control->focusPolicy() & Qt::StrongFocus) || !control->isEnabled())
+        return false;
+    // A popover holds the keyboard while it is open; another window takes it once it is active.
+    if (control->window()->windowType() != Qt::Popup)
+        QApplication::setActiveWindow(control->window());
+    control->setFocus(Qt::TabFocusReason);
+    return holdsKeyboard(control);
+}
+
+// One notch over the control where the operator sees it: no value moves, the keyboard stays where
+// it was, and a page that can move in the notch's direction does.
+inline void expectNotchPassesOn(QWidget *root, const QPointer<QWidget> &control, bool keyboard, Walk &walk)
+{
+    if (!control || !control->isVisible() || !placeKeyboard(control, keyboard))
+        return;
+    reveal(control);
+    const QRect part = visiblePart(control);
+    if (part.isEmpty())
+        return;
+    QWidget *window = root->window();
+    const QPoint point = part.center();
+    QWidget *hit = window->childAt(point);
+    // Something drawn over it (a floating bar) takes the pointer there.
+    if (!hit || (hit != control && !control->isAncestorOf(hit)))
+        return;
+    const QString name = describe(control) + (keyboard ? QStringLiteral(" (with the keyboard)") : QString());
+    const Values before = values(root);
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    QScrollBar *bar = pageBar(control);
+    const int delta = bar && bar->value() == bar->maximum() ? 120 : -120;
+    const int barBefore = bar ? bar->value() : 0;
+    wheelNotch(window, point, delta);
+    ++walk.notches;
+    EXPECT_FALSE(control.isNull()) << name.toStdString() << " went under the wheel";
+    for (const auto &[widget, value] : before) {
+        if (widget)
+            EXPECT_EQ(valueOf(widget).toStdString(), value.toStdString())
+                << "a notch over " << name.toStdString() << " changed " << describe(widget).toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore.data())
+        << "a notch over " << name.toStdString() << " moved the keyboard";
+    if (bar) {
+        EXPECT_NE(bar->value(), barBefore)
+            << "a notch over " << name.toStdString() << " did not scroll its page";
+        walk.scrolled += bar->value() != barBefore;
+    }
+}
+
+// The notch over each control of the view, with the keyboard off the control and then on it.
 inline Walk expectWheelPassesOn(QWidget *root)
 {
     Walk walk;
     openDisclosures(root);
-    QWidget *window = root->window();
     QList<QPointer<QWidget>> held;
     for (QWidget *widget : controls(root))
         held.append(widget);
-    for (const QPointer<QWidget> &control : std::as_const(held)) {
-        if (!control || !control->isVisible())
-            continue;
-        reveal(control);
-        const QRect part = visiblePart(control);
-        if (part.isEmpty())
-            continue;
-        const QPoint point = part.center();
-        QWidget *hit = window->childAt(point);
-        // Something drawn over it (a floating bar) takes the pointer there.
-        if (!hit || (hit != control && !control->isAncestorOf(hit)))
-            continue;
-        if (QWidget *focus = QApplication::focusWidget();
-            focus && (focus == control || control->isAncestorOf(focus)))
-            focus->clearFocus();
-        const QString name = describe(control);
-        const Values before = values(root);
-        const QPointer<QWidget> focusBefore = QApplication::focusWidget();
-        QScrollBar *bar = pageBar(control);
-        const int delta = bar && bar->value() == bar->maximum() ? 120 : -120;
-        const int barBefore = bar ? bar->value() : 0;
-        wheelNotch(window, point, delta);
-        ++walk.notches;
-        EXPECT_FALSE(control.isNull()) << name.toStdString() << " went under the wheel";
-        for (const auto &[widget, value] : before) {
-            if (widget)
-                EXPECT_EQ(valueOf(widget).toStdString(), value.toStdString())
-                    << "a notch over " << name.toStdString() << " changed " << describe(widget).toStdString();
-        }
-        EXPECT_EQ(QApplication::focusWidget(), focusBefore.data())
-            << "a notch over " << name.toStdString() << " moved the keyboard";
-        if (bar) {
-            EXPECT_NE(bar->value(), barBefore)
-                << "a notch over " << name.toStdString() << " did not scroll its page";
-            walk.scrolled += bar->value() != barBefore;
-        }
-    }
+    for (const QPointer<QWidget> &control : std::as_const(held))
+        for (const bool keyboard : {false, true})
+            expectNotchPassesOn(root, control, keyboard, walk);
     return walk;
 }
 

@@ -9,9 +9,11 @@
 
 // A pointer resting on a control while the operator scrolls changes nothing: over every control
 // of every panel kind, device sheet, window sheet, the device editor of every type and every
-// settings section, one wheel notch reaches no device, changes no store or preference and no
-// control's value, and the page under the pointer scrolls where it can. The window is at its
-// smallest, where most pages scroll.
+// settings section, one wheel notch, with the keyboard on the control and off it, reaches no
+// device, changes no store or preference and no control's value, and the page under the pointer
+// scrolls where it can. The window is at its smallest, where most pages scroll. Every window a
+// press opens (popovers, menus' editors, sheets, alerts) is walked the same way as it opens, by
+// the press-each tour (PressEachTest).
 namespace {
 
 class WheelTest : public WheelRig, public ::testing::WithParamInterface<PanelKind> { };

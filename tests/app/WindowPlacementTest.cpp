@@ -216,7 +216,7 @@ TEST_F(WindowPlacementTest, EveryWindowAndSheetOpensOverItsWindowInsideTheScreen
 }
 
 // Closed and launched again, the main window comes back at the size and place it was closed at,
-// inside the screen; a second window opens where the window manager puts a new one.
+// inside the screen; a second window opens beside it, not on top of it.
 TEST_F(WindowPlacementTest, TheMainWindowOpensWhereItWasLastClosed)
 {
     launch();
@@ -269,6 +269,47 @@ TEST_F(WindowPlacementTest, TheMainWindowOpensWhereItWasLastClosed)
     settle();
     EXPECT_NE(second->frameGeometry(), first);
     EXPECT_GE(second->width(), least.width());
+}
+
+// File ▸ New Window opens a window wholly on the screen, a step from the window in front, wherever
+// that window stands and however large it is.
+TEST_F(WindowPlacementTest, ANewWindowOpensWhollyOnTheScreen)
+{
+    launch();
+    const QRect room = window->screen()->availableGeometry();
+    const QSize least(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    struct Case {
+        const char *what;
+        QPoint at;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"in the screen's top left corner", room.topLeft(), least},
+        {"at the screen's bottom", {room.left(), room.bottom() + 1 - least.height()}, least},
+        {"as tall as the screen", room.topLeft(), {least.width(), room.height()}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        window->resize(each.size);
+        window->move(each.at);
+        settle();
+        QApplication::setActiveWindow(window);
+        const QSet<QWidget *> before = shown();
+        menuAction(QStringLiteral("New Window"))->trigger();
+        settle();
+        QWidget *made = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            made = !before.contains(top) && top->isVisible() && qobject_cast<MainWindow *>(top) ? top : made;
+        ASSERT_NE(made, nullptr) << "no window opened";
+        const QRect frame = made->frameGeometry();
+        EXPECT_LE(frame.bottom(), room.bottom()) << "the new window runs below the screen";
+        EXPECT_GE(frame.top(), room.top());
+        if (least.width() <= room.width())
+            EXPECT_TRUE(room.contains(frame)) << "the new window runs off the screen";
+        EXPECT_NE(frame.topLeft(), window->frameGeometry().topLeft()) << "the new window lies on the first";
+        made->close();
+        settle();
+    }
 }
 
 // The erase sheet, from a deck panel's erase menu, at the smallest window.

@@ -64,7 +64,7 @@ void FoundRow::paintEvent(QPaintEvent *)
     const DesignEnv env = DesignEnv::current();
     if ((hovered_ || isDown()) && isEnabled())
         painter.fillRect(rect(), env.color(SystemColor::label, isDown() ? 0.08 : 0.04));
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 6, env);
     const RouterVendor type = DiscoveredList::effectiveType(device_);
     const QRectF icon(padding, (height() - iconSide) / 2.0, iconSide, iconSide);

@@ -76,7 +76,7 @@ void TypeTile::paintEvent(QPaintEvent *)
     painter.setPen(env.color(SystemColor::secondaryLabel));
     painter.drawText(QRect(textLeft, padding + name.height() + 2, textWidth, subtitleRect(width()).height()),
                      Qt::TextWordWrap, subtitle_);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, env);
 }
 

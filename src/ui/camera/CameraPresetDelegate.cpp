@@ -38,7 +38,7 @@ void CameraPresetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(
         QPen(active ? env.color(SystemColor::accent, 0.6) : env.color(SystemColor::separator, 0.7), 1));
     painter->drawPath(shape);
-    if (option.state.testFlag(QStyle::State_HasFocus))
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, box, 8, env);
     const QRectF badge(box.left() + 8, box.center().y() - 12, 24, 24);
     painter->setPen(Qt::NoPen);

@@ -1,5 +1,7 @@
 #include "ui/camera/CameraPresetModel.h"
 
+#include "ui/design/ChosenRows.h"
+
 CameraPresetModel::CameraPresetModel(QObject *parent)
     : QAbstractListModel(parent)
 { }
@@ -53,7 +55,9 @@ QVariant CameraPresetModel::data(const QModelIndex &index, int role) const
         return tr("Recall %1").arg(preset.name);
     case idRole:
         return preset.id;
+    // The active preset is where Tab brings the keyboard.
     case activeRole:
+    case ChosenRows::role:
         return active_ == preset.id;
     default:
         return {};

@@ -74,7 +74,7 @@ protected:
                                         : env.color(SystemColor::separator, 0.7),
                             1));
         painter.drawPath(shape);
-        if (hasFocus()) {
+        if (FocusRing::shows(this)) {
             if (selected_)
                 FocusRing::paintOnChosen(painter, QRectF(rect()), 10, env);
             else

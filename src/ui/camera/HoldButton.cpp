@@ -107,7 +107,7 @@ void HoldButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, fill);
     painter.setPen(QPen(border, 1));
     painter.drawPath(shape);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
     painter.setPen(tint);
     switch (look_) {

@@ -43,7 +43,7 @@ void PhonePortRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     } else {
         model->rowAt(index.row()).paint(*painter, rect, env, look.opacity, step);
     }
-    if (option.state & QStyle::State_HasFocus)
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, QRectF(rect).adjusted(-2, -2, 2, 2), 12, env);
 }
 

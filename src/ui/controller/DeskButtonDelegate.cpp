@@ -129,7 +129,7 @@ void DeskButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->setPen(ringed ? QPen(Qt::white, 2)
                            : QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
     painter->drawPath(shape);
-    if (option.state & QStyle::State_HasFocus) {
+    if (FocusRing::shows(option)) {
         FocusRing::paint(*painter, box.adjusted(2, 2, -2, -2), 8, DesignEnv::current());
     }
 

@@ -199,7 +199,7 @@ void MappingRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         SymbolIcon::paint(*painter, QRectF(at.revert).adjusted(5, 5, -5, -5),
                           QStringLiteral("arrow.uturn.backward"), SystemColors::current(SystemColor::accent));
     // Last, over the row's fields, which reach to its edges.
-    if (option.state & QStyle::State_HasFocus)
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, QRectF(rect), 5, DesignEnv::current());
     painter->restore();
 }

@@ -53,7 +53,7 @@ void DeckButton::paintEvent(QPaintEvent *)
                           : env.color(SystemColor::separator, 0.7);
     painter.setPen(QPen(outline, 1));
     painter.drawPath(path);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, env);
     const QColor glyph = Contrast::readableOn(lit_                ? tint
                                                   : alwaysTinted_ ? ink

@@ -152,7 +152,7 @@ void DeckSlotRow::paintEvent(QPaintEvent *)
                          writeProtectedSuffix);
     }
     // Last, over the slot's mark and texts, which reach to the row's edges.
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 6, env);
 }
 

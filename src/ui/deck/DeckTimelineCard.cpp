@@ -3,6 +3,7 @@
 #include "control/RouterController.h"
 #include "ui/deck/DeckPanelState.h"
 #include "ui/deck/DeckStyle.h"
+#include "ui/design/ChosenRows.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
@@ -87,7 +88,9 @@ QVariant DeckClipModel::data(const QModelIndex &index, int role) const
         return clip.id;
     case durationRole:
         return clip.duration;
+    // The clip the deck is on is where Tab brings the keyboard.
     case currentRole:
+    case ChosenRows::role:
         return current_ && *current_ == clip.id;
     case digitsRole:
         return digits_;
@@ -145,7 +148,7 @@ void DeckClipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawText(QRectF(nameLeft, rect.top(), nameWidth, rect.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetricsF(name).elidedText(index.data().toString(), Qt::ElideMiddle, nameWidth));
-    if (option.state.testFlag(QStyle::State_HasFocus))
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, QRectF(rect).adjusted(1, 1, -1, -1), 6, env);
     painter->restore();
 }

@@ -3,12 +3,24 @@
 #include "ui/design/DesignEnv.h"
 
 #include <QPainter>
+#include <QStyleOption>
+#include <QWidget>
 
 namespace FocusRing {
 
 namespace {
 constexpr double line = 2.5;
 } // namespace
+
+bool shows(const QWidget *control)
+{
+    return control->hasFocus() && control->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool shows(const QStyleOption &option)
+{
+    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+}
 
 void paint(QPainter &painter, const QRectF &rect, double radius, const DesignEnv &env)
 {

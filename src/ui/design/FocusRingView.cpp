@@ -42,7 +42,7 @@ FocusRingView::FocusRingView(QWidget *control, double radius, QWidget *holder, s
 
 void FocusRingView::follow()
 {
-    const bool shown = holder_ && holder_->hasFocus() && (!shows_ || shows_());
+    const bool shown = holder_ && FocusRing::shows(holder_) && (!shows_ || shows_());
     if (shown == isVisible())
         return;
     setVisible(shown);
@@ -60,6 +60,7 @@ bool FocusRingView::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
     case QEvent::Paint:
         follow();
         break;

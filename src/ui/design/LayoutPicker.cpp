@@ -172,7 +172,7 @@ void LayoutOption::paintEvent(QPaintEvent *)
     painter.setPen(env.color(selected_ ? SystemColor::label : SystemColor::secondaryLabel));
     painter.drawText(QRectF(tile.left() + 2, top + 34, tile.width() - 4, metrics.height()), Qt::AlignCenter,
                      metrics.elidedText(title_, Qt::ElideRight, tile.width() - 4));
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10 + ringRoom, env);
 }
 

@@ -79,6 +79,16 @@ VTKeyboardHandoff &VTKeyboardHandoff::shared()
     return *handoff;
 }
 
+QWidget *VTKeyboardHandoff::nearestIn(QWidget *part, const QRect &stood)
+{
+    return ::nearestIn(part, part->window(), stood);
+}
+
+bool VTKeyboardHandoff::takesKeyboard(const QWidget *control)
+{
+    return ::takesKeyboard(control, control->window());
+}
+
 void VTKeyboardHandoff::watch(QApplication *application)
 {
     connect(application, &QApplication::focusChanged, this, &VTKeyboardHandoff::focusChanged,

@@ -24,6 +24,12 @@ public:
     void watch(QApplication *application);
     void unwatch(QApplication *application);
 
+    // The control in `part` that takes the keyboard and stands nearest `stood` (in the part's
+    // window); none when the part has none.
+    static QWidget *nearestIn(QWidget *part, const QRect &stood);
+    // Whether the control can take the keyboard from Tab in its window now.
+    static bool takesKeyboard(const QWidget *control);
+
 private:
     VTKeyboardHandoff() = default;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -96,7 +96,7 @@ void VTSegmentButton::paintEvent(QPaintEvent *)
         painter.fillPath(pill, Contrast::readableFill(env.color(SystemColor::accent), white, Contrast::text));
     }
     paintContent(painter, selected ? white : env.color(SystemColor::label));
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), outerRadius, env);
 }
 

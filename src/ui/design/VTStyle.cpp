@@ -1,5 +1,6 @@
 #include "ui/design/VTStyle.h"
 
+#include "ui/design/ChosenRows.h"
 #include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
@@ -16,11 +17,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -499,6 +502,42 @@ QString VTStyle::wrapped(const QString &text, const QFontMetrics &metrics, int w
     return lines.join(u'\n');
 }
 
+// The rings show while the operator works a window by keys: a press of the pointer puts them away
+// and a key that moves the keyboard (Tab, an arrow, a page key) brings them back, as the ring
+// otherwise stays on a control the pointer chose once any key had moved the keyboard there.
+void VTStyle::followKeyboardCue(QWidget *widget, const QEvent &event)
+{
+    bool keys = false;
+    if (event.type() == QEvent::KeyPress) {
+        switch (static_cast<const QKeyEvent &>(event).key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            keys = true;
+            break;
+        default:
+            return;
+        }
+    }
+    QWidget *window = widget->window();
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange) == keys)
+        return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange, keys);
+    // The control holding the keyboard draws its ring again, or without it.
+    if (QWidget *focus = window->focusWidget()) {
+        focus->update();
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(focus))
+            area->viewport()->update();
+    }
+}
+
 bool VTStyle::eventFilter(QObject *watched, QEvent *event)
 {
     // A tooltip wider than a few words wraps: the platform's tip keeps plain text on one line.
@@ -514,6 +553,11 @@ bool VTStyle::eventFilter(QObject *watched, QEvent *event)
         }
         return QProxyStyle::eventFilter(watched, event);
     }
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        watched->isWidgetType()) {
+        followKeyboardCue(static_cast<QWidget *>(watched), *event);
+        return QProxyStyle::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return QProxyStyle::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -521,6 +565,12 @@ bool VTStyle::eventFilter(QObject *watched, QEvent *event)
         reason != Qt::ShortcutFocusReason && reason != Qt::OtherFocusReason)
         return QProxyStyle::eventFilter(watched, event);
     auto *focused = static_cast<QWidget *>(watched);
+    // The keyboard moved by keys, however they were sent: its ring shows.
+    if (reason != Qt::OtherFocusReason)
+        focused->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    // Before the list itself picks a row for the keyboard, which would be its first.
+    if (auto *list = qobject_cast<QAbstractItemView *>(focused); list && reason != Qt::OtherFocusReason)
+        ChosenRows::enter(*list);
     for (QWidget *above = focused->parentWidget(); above; above = above->parentWidget()) {
         if (auto *scroll = qobject_cast<QScrollArea *>(above);
             scroll && scroll->widget() && scroll->widget()->isAncestorOf(focused))

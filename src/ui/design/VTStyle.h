@@ -8,7 +8,8 @@
 // colour, which all but vanishes on a dark window), push and tool buttons in the design system's
 // look, scroll bars as a track and a thumb without arrow buttons, and message boxes as the design
 // system's confirmations. It also carries the wheel's rule (VTWheelRule) and the keyboard's handoff
-// (VTKeyboardHandoff) to every widget.
+// (VTKeyboardHandoff) to every widget, puts a window's focus rings away at a click and back at a
+// key that moves the keyboard, and brings the keyboard into a list on its chosen row (ChosenRows).
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -55,4 +56,5 @@ private:
     static void drawFieldFrame(const QStyleOption &option, QPainter &painter);
     static void drawPushButtonFocus(const QStyleOption &option, QPainter &painter, const QWidget *widget);
     static void drawFocusRing(QPainter &painter, const QRectF &rect, const QPalette &palette);
+    static void followKeyboardCue(QWidget *widget, const QEvent &event);
 };

@@ -1,8 +1,9 @@
 #include "ui/design/VTWheelRule.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractSlider>
+#include <QComboBox>
 #include <QEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -16,6 +17,13 @@ bool scrolls(const QWidget *widget)
     return area && area->viewport() == widget;
 }
 
+// A picker's open list or a menu: a popup of items, none of which a turn sets.
+bool listsItems(const QWidget *window)
+{
+    return window->windowType() == Qt::Popup &&
+        (qobject_cast<const QMenu *>(window) || qobject_cast<const QComboBox *>(window->parentWidget()));
+}
+
 } // namespace
 
 VTWheelRule &VTWheelRule::shared()
@@ -26,12 +34,7 @@ VTWheelRule &VTWheelRule::shared()
 
 bool VTWheelRule::takesWheel(const QWidget *receiver)
 {
-    // A popup (a menu, a picker's open list) has the pointer's whole attention while it is open.
-    if (receiver->window()->windowType() == Qt::Popup || scrolls(receiver))
-        return true;
-    if (qobject_cast<const QAbstractSlider *>(receiver))
-        return false;
-    return receiver->hasFocus();
+    return scrolls(receiver) || listsItems(receiver->window());
 }
 
 void VTWheelRule::keepKeyboardFromWheel(QWidget *widget)

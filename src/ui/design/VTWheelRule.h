@@ -4,11 +4,12 @@
 
 class QWidget;
 
-// The wheel moves through pages; it changes a value only where the operator chose to. A control
-// takes a wheel turn only while it holds the keyboard; over any other control the turn goes on to
-// the page around it, which scrolls, so a pointer resting on a picker while the page scrolls
-// changes nothing. A slider never takes it: a notch is no edit that ends, and on a fader it would
-// start what the fader drives. Scroll areas, scroll bars and open popups keep the wheel as before.
+// The wheel moves through pages and lists; it never changes a value. A turn over a picker, a
+// number, a segmented control, a slider or any other control goes on to the page around it, which
+// scrolls, whether or not the control holds the keyboard: keys change a focused value, and a
+// pointer resting on a control while the page scrolls changes nothing. On a fader a notch would
+// also start what the fader drives. Scroll areas and scroll bars keep the wheel, and so does a
+// picker's own open list or a menu, which scroll their items; a popover's controls do not.
 //
 // The application's style applies the rule to every widget: it watches the wheel for the whole
 // application and, as each widget is polished, keeps the wheel from handing it the keyboard.

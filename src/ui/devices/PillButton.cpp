@@ -81,7 +81,7 @@ void PillButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, fill);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(shape);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), look_.radius, DesignEnv::current());
 
     const QColor ink =

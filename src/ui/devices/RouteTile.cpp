@@ -145,7 +145,7 @@ void RouteTile::paintEvent(QPaintEvent *)
     painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     painter.setPen(QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
     painter.drawPath(shape);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
 
     const Drawn parts = drawn(size());

@@ -84,7 +84,7 @@ protected:
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(disc.adjusted(-3, -3, 3, 3));
         }
-        if (hasFocus()) {
+        if (FocusRing::shows(this)) {
             const QRectF around = disc.adjusted(-4, -4, 4, 4);
             FocusRing::paint(painter, around, around.width() / 2, DesignEnv::current());
         }

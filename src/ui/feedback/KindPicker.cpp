@@ -78,7 +78,7 @@ void KindTile::paintEvent(QPaintEvent *)
                                    : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
     painter.setPen(QPen(border, selected ? 2 : 1));
     painter.drawPath(shape);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 11, DesignEnv::current());
     const QFont bodyFont = Font::vtBodyEmphasis();
     const QFontMetrics body(bodyFont);

@@ -59,7 +59,7 @@ void GroupActionButton::paintEvent(QPaintEvent *)
     painter.fillPath(shape, fill);
     painter.setPen(QPen(VTColor::withAlpha(tint, 0.55), 1));
     painter.drawPath(shape);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, env);
     const QRectF glyph(padding, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
     const QColor ink = Contrast::readableOn(tint, fill, env.color(SystemColor::windowBackground));

@@ -1,6 +1,7 @@
 #include "ui/group/GroupActionCard.h"
 
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/group/DeviceGroupView.h"
@@ -194,7 +195,7 @@ void GroupMenuButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     GroupMenuFace::paint(painter, rect(), text(), symbol_, SystemColors::current(SystemColor::label),
-                         hasFocus());
+                         FocusRing::shows(this));
 }
 
 void GroupMenuButton::fill()

@@ -405,7 +405,7 @@ void GroupMemberRow::paintEvent(QPaintEvent *event)
         paintIdentity(painter);
     paintReadouts(painter, dirty);
     // Last, over the readouts that run to the row's edges.
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()).adjusted(0, 1, 0, -1), 7, env);
 }
 

@@ -17,7 +17,7 @@ void RowControlFace::paint(QAbstractButton &button) const
     const DesignEnv env = DesignEnv::current();
     if (backed)
         painter.fillPath(shape, env.color(SystemColor::quaternaryLabel, button.isDown() ? 0.6 : 0.35));
-    if (button.hasFocus())
+    if (FocusRing::shows(&button))
         FocusRing::paint(painter, QRectF(button.rect()), 7, env);
     const QColor drawn = ink ? ink->resolve(env) : button.palette().color(QPalette::WindowText);
     const QRectF glyph((button.width() - symbolSize) / 2, (button.height() - symbolSize) / 2, symbolSize,

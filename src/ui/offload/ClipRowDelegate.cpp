@@ -184,7 +184,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRect r = option.rect.adjusted(6, 4, -6, -4);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & QStyle::State_HasFocus)
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, QRectF(option.rect), 6, DesignEnv::current());
     const QRectF main(r.left(), r.top(), r.width(), mainHeight());
     double x = main.left();

@@ -121,7 +121,7 @@ void FoldToggle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paint(painter, rect(), text(), turn_, hovering_, ThemeManager::shared().scheme());
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 8, DesignEnv::current());
 }
 

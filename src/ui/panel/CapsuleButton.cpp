@@ -107,7 +107,7 @@ void CapsuleButton::paintEvent(QPaintEvent *)
     painter.setPen(QPen(env.color(SystemColor::separator, 0.6), 1));
     painter.drawPath(capsule);
 
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), radius + 0.5, env);
 
     const QColor ink = env.color(isEnabled() ? SystemColor::label : SystemColor::tertiaryLabel);

@@ -8,6 +8,7 @@
 #include "ui/design/ScreenTracker.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StatusBadge.h"
+#include "ui/design/VTKeyboardHandoff.h"
 #include "ui/design/ViewServices.h"
 #include "ui/panel/CompactMenu.h"
 #include "ui/panel/ConnectPrompt.h"
@@ -245,9 +246,13 @@ void DevicePanelHost::refresh()
 void DevicePanelHost::rebuild()
 {
     shape_ = shape();
-    const QWidget *focused = QApplication::focusWidget();
+    QWidget *focused = QApplication::focusWidget();
     // The host's own overlays (the control bar, the banner) go with the content they float over.
     const bool heldKeyboard = content_ && focused && isAncestorOf(focused);
+    const std::optional<KeyboardPlace> here = heldKeyboard ? KeyboardPlace::of(this, focused) : std::nullopt;
+    // Where the operator had the keyboard in the panel is kept while the prompt stands in for it.
+    if (here && !(prompt_ && prompt_->isAncestorOf(focused)))
+        keyboardPlace_ = here;
     if (content_) {
         // The old content may be the sender of the change being handled; it goes at the next turn.
         content_->hide();
@@ -262,17 +267,27 @@ void DevicePanelHost::rebuild()
         content_ = prompt_ = new ConnectPrompt(controller_, store_, this);
     }
     layout()->addWidget(content_);
-    // The keyboard was on what went (a device that dropped, or came back): it goes to the first
-    // control of what took its place, not to whatever follows it in the window.
-    if (heldKeyboard)
-        QTimer::singleShot(0, content_, [content = QPointer<QWidget>(content_)] {
-            for (QWidget *next = content ? content->nextInFocusChain() : nullptr;
-                 next && next != content && content->isAncestorOf(next); next = next->nextInFocusChain())
-                if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
-                    next->setFocus(Qt::OtherFocusReason);
-                    return;
-                }
-        });
+    // The keyboard was on what went. A device that dropped gives it to the prompt's first
+    // control; one that came back to where the operator had it in its panel, else to the control
+    // nearest where it stood on the prompt. Never to whatever follows in the window.
+    if (!heldKeyboard)
+        return;
+    const std::optional<KeyboardPlace> back =
+        shape_->connected ? (keyboardPlace_ ? keyboardPlace_ : here) : std::nullopt;
+    QTimer::singleShot(0, content_, [this, content = QPointer<QWidget>(content_), back] {
+        if (!content)
+            return;
+        // Placed as the operator will see it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (back && back->giveBack(this))
+            return;
+        for (QWidget *next = content->nextInFocusChain();
+             next && next != content && content->isAncestorOf(next); next = next->nextInFocusChain())
+            if (VTKeyboardHandoff::takesKeyboard(next)) {
+                next->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    });
 }
 
 QWidget *DevicePanelHost::buildConnected()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DeviceKind.h"
+#include "ui/design/KeyboardPlace.h"
 
 #include <QList>
 #include <QPointer>
@@ -132,6 +133,8 @@ private:
     std::optional<Shape> shape_;
     QWidget *content_ = nullptr;
     QWidget *prompt_ = nullptr;
+    // Where the operator had the keyboard in the connected panel, for when the device comes back.
+    std::optional<KeyboardPlace> keyboardPlace_;
     PanelHeaderRow *header_ = nullptr;
     QWidget *panel_ = nullptr;
     ControlBar *controlBar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/panel/PortListModel.h"
 
 #include "control/RouterController.h"
+#include "ui/design/ChosenRows.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Prefs.h"
 #include "ui/panel/PanelPrefs.h"
@@ -61,6 +62,9 @@ QVariant PortListModel::data(const QModelIndex &index, int role) const
     // description, and Space on the row does what the badge does.
     if (role == Qt::AccessibleDescriptionRole && row(index.row()).hasBadge)
         return QString(QStringLiteral("Toggle ") + port.label + QStringLiteral(" in selection"));
+    // The row shown as chosen (the routed or selected port) is where Tab brings the keyboard.
+    if (role == ChosenRows::role)
+        return row(index.row()).isCurrent;
     if (role == Qt::ToolTipRole && side_ == PortKind::source)
         return signalDetail(port).value_or(QString());
     return {};

@@ -57,7 +57,7 @@ void LabelRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 {
     painter->save();
     const QRect r = shownRow(option);
-    if (option.state & QStyle::State_HasFocus)
+    if (FocusRing::shows(option))
         FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
     QFont number = Font::vtNumeric();
     number.setBold(true);

@@ -44,7 +44,7 @@ public:
     {
         painter->save();
         const QRect r = option.rect;
-        if (option.state & QStyle::State_HasFocus)
+        if (FocusRing::shows(option))
             FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
         const int column =
             std::max(20, QFontMetrics(Font::vtNumeric()).horizontalAdvance(QStringLiteral("0000")));

@@ -54,7 +54,7 @@ public:
         const QRect r = option.rect;
         if (option.state & QStyle::State_Selected)
             painter->fillRect(r, VTColor::withAlpha(SystemColors::current(SystemColor::accent), 0.10));
-        if (option.state & QStyle::State_HasFocus)
+        if (FocusRing::shows(option))
             FocusRing::paint(*painter, QRectF(r).adjusted(1, 1, -1, -1), 6, DesignEnv::current());
         const QColor accent = SystemColors::current(SystemColor::accent);
         SymbolIcon::paint(*painter, QRectF(r.left() + 10, r.center().y() - 9, 18, 18),

@@ -119,7 +119,7 @@ void PresetChip::paintEvent(QPaintEvent *)
         painter.fillPath(capsule, VTColor::withAlpha(accent, (isDown() ? 0.3 : 0.16) * fade));
         text = VTColor::withAlpha(accent, fade);
     }
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), height() / 2.0, DesignEnv::current());
     painter.setFont(chipFont());
     const QFontMetrics metrics(painter.font());

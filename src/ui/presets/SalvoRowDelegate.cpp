@@ -232,7 +232,7 @@ void SalvoRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect rect = option.rect;
-    const bool focused = option.state & QStyle::State_HasFocus;
+    const bool focused = FocusRing::shows(option);
     switch (entry.kind) {
     case Kind::row:
         paintRow(*painter, rect, *entry.salvo, focused);

@@ -109,7 +109,7 @@ void ScopeTab::paintEvent(QPaintEvent *)
         capsule.addRoundedRect(bar, underlineHeight / 2, underlineHeight / 2);
         painter.fillPath(capsule, SystemColors::current(SystemColor::accent));
     }
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 4, DesignEnv::current());
 }
 

@@ -170,7 +170,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     }
     }
-    if (option.state & QStyle::State_HasFocus) {
+    if (FocusRing::shows(option)) {
         const double radius = model_.row(at).kind == Kind::devicesHeader ? 5 : 7;
         if (drawsChosen(option, index))
             FocusRing::paintOnChosen(*painter, focusRect(option.rect, index), radius, env);

@@ -106,7 +106,7 @@ void LayoutTile::paint(QPainter *painter, const QStyleOptionViewItem &option, co
         drawInStrips(*painter, rect.topLeft(),
                      face(rect.size().toSize(), entry, painter->device()->devicePixelRatioF()));
         // The keyboard's place among the tiles.
-        if ((option.state & QStyle::State_HasFocus) && grid_->hasFocus()) {
+        if (FocusRing::shows(option) && grid_->hasFocus()) {
             painter->setOpacity(1);
             FocusRing::paint(*painter, rect, radius(grid_), DesignEnv::current());
         }

@@ -68,7 +68,7 @@ void SuperSourceBoxChip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(area, 7, 7);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 8, DesignEnv::current());
     const QColor hue = SuperSourceStage::hue(index_);
     const QRectF swatch(8, (height() - 9) / 2.0, 9, 9);

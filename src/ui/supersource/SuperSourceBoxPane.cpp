@@ -86,7 +86,7 @@ protected:
         painter.drawRoundedRect(area, 7, 7);
         // With the keyboard on it, the ring takes the tile's edge and the tile's own outline
         // steps inside it, so a tile being edited still shows both.
-        const bool focused = hasFocus();
+        const bool focused = FocusRing::shows(this);
         painter.setPen(outline);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(focused ? area.adjusted(3, 3, -3, -3) : area, focused ? 4 : 7,
@@ -153,7 +153,7 @@ protected:
         painter.setBrush(isChecked() ? VTColor::withAlpha(SuperSourceStage::hue(index_), 0.85)
                                      : named(SystemColor::quaternaryLabel, 0.35));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
-        if (hasFocus())
+        if (FocusRing::shows(this))
             FocusRing::paint(painter, QRectF(rect()), 7, DesignEnv::current());
         QFont bold = Font::vtFootnote();
         bold.setBold(true);

@@ -247,7 +247,7 @@ void ATEMBus::paintButton(QPainter &painter, qsizetype position, const Fonts &fo
             QRect(inner.left(), labelRect.bottom() + 2, inner.width(), inner.bottom() - labelRect.bottom()),
             Qt::AlignHCenter | Qt::AlignTop, QString::number(source.index));
     }
-    if (hasFocus() && position == cursor_) {
+    if (FocusRing::shows(this) && position == cursor_) {
         painter.save();
         painter.setOpacity(1);
         FocusRing::paint(painter, box, 10, DesignEnv::current());

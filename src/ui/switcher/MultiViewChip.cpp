@@ -80,7 +80,7 @@ void MultiViewChip::paintEvent(QPaintEvent *)
     painter.fillPath(shape, VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35));
     painter.strokePath(shape,
                        QPen(VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7), 1));
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), height() / 2.0, DesignEnv::current());
     painter.setFont(font());
     painter.setPen(SystemColors::current(painting_ ? SystemColor::label : SystemColor::secondaryLabel));

@@ -79,7 +79,7 @@ void MultiViewTile::paintEvent(QPaintEvent *)
     if (metrics.boundingRect(text, Qt::TextWordWrap, name_).height() > 2 * metrics.lineSpacing())
         shown = metrics.elidedText(name_, Qt::ElideRight, text.width() * 2 - metrics.averageCharWidth() * 2);
     painter.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, shown);
-    if (hasFocus())
+    if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
 }
 

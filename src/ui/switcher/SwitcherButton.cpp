@@ -66,7 +66,7 @@ void SwitcherButton::paintEvent(QPaintEvent *)
     const QColor border = look_.border.resolve(env);
     if (look_.borderWidth > 0 && border.alpha() > 0)
         painter.strokePath(shape, QPen(border, look_.borderWidth));
-    if (hasFocus()) {
+    if (FocusRing::shows(this)) {
         painter.setOpacity(1);
         FocusRing::paint(painter, QRectF(rect()), radius + inset, env);
     }

@@ -1,5 +1,5 @@
-// The wheel over a form: it scrolls the page unless the control under the pointer holds the
-// keyboard, it never gives a control the keyboard and never moves a slider; a slider's edits go
+// The wheel over a form: it scrolls the page whether or not the control under the pointer holds
+// the keyboard, never changes a value and never gives a control the keyboard; a slider's edits go
 // out once each, when they end.
 #include "support/WheelNotch.h"
 #include "ui/design/ThemeManager.h"
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -63,28 +65,71 @@ protected:
     QSlider *slider = nullptr;
 };
 
-TEST_F(WheelPage, OverAControlWithoutTheKeyboardThePageScrolls)
+// Over a picker, a number or a slider, with the keyboard on the control or not: the page scrolls
+// and the value stays. Keys change a focused value; the wheel only moves through the page.
+TEST_F(WheelPage, ANotchOverAControlScrollsThePageWithTheKeyboardOnItOrNot)
 {
-    EXPECT_GT(notchOver(picker), 0);
-    EXPECT_GT(notchOver(number), 0);
-    EXPECT_LT(notchOver(slider, 120), 0);
+    struct Case {
+        const char *what;
+        QWidget *control;
+        int delta;
+    };
+    const Case cases[] = {
+        {"a picker", picker, -120},
+        {"a number", number, 120},
+        {"a slider", slider, 120},
+    };
+    for (const bool keyboard : {false, true}) {
+        for (const Case &each : cases) {
+            const std::string what =
+                std::string(each.what) + (keyboard ? " with the keyboard" : " without it");
+            if (keyboard)
+                each.control->setFocus(Qt::TabFocusReason);
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_NE(notchOver(each.control, each.delta), 0) << what << " took the notch from its page";
+            EXPECT_EQ(QApplication::focusWidget(), focus) << what << ": the wheel moved the keyboard";
+        }
+    }
     EXPECT_EQ(picker->currentIndex(), 1);
     EXPECT_EQ(number->value(), 5);
     EXPECT_EQ(slider->value(), 50);
-    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the wheel gave a control the keyboard";
 }
 
-TEST_F(WheelPage, AControlWithTheKeyboardTakesTheWheelButASliderNever)
+// A popover of its own (an editor over a row) is a window whose controls keep their values under
+// the wheel as a page's do; only the picker's own open list scrolls, through its items.
+TEST(WheelPopover, OnlyAPickersOpenListScrolls)
 {
-    picker->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(notchOver(picker), 0);
-    EXPECT_EQ(picker->currentIndex(), 2);
-    number->setFocus(Qt::TabFocusReason);
-    EXPECT_EQ(notchOver(number, 120), 0);
-    EXPECT_EQ(number->value(), 6);
-    slider->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(notchOver(slider, 120), 0) << "a notch over a slider scrolls its page";
-    EXPECT_EQ(slider->value(), 50);
+    ThemeManager::shared().install();
+    QFrame popover(nullptr, Qt::Popup);
+    auto *column = new QVBoxLayout(&popover);
+    auto *picker = new QComboBox(&popover);
+    for (int item = 0; item < 60; ++item)
+        picker->addItem(QStringLiteral("In %1").arg(item + 1));
+    picker->setMaxVisibleItems(5);
+    auto *number = new QSpinBox(&popover);
+    number->setValue(5);
+    column->addWidget(picker);
+    column->addWidget(number);
+    popover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    for (const bool keyboard : {false, true}) {
+        for (QWidget *control : {static_cast<QWidget *>(picker), static_cast<QWidget *>(number)}) {
+            if (keyboard)
+                control->setFocus(Qt::PopupFocusReason);
+            wheelNotch(&popover, control->geometry().center(), -120);
+            wheelNotch(&popover, control->geometry().center(), 120);
+        }
+    }
+    EXPECT_EQ(picker->currentIndex(), 0);
+    EXPECT_EQ(number->value(), 5);
+    picker->showPopup();
+    QAbstractItemView *list = picker->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const int before = list->verticalScrollBar()->value();
+    wheelNotch(list->window(), list->mapTo(list->window(), list->viewport()->geometry().center()), -120);
+    EXPECT_GT(list->verticalScrollBar()->value(), before) << "the open list kept still under the wheel";
+    EXPECT_EQ(picker->currentIndex(), 0);
+    picker->hidePopup();
 }
 
 // Each way of moving a slider, and what goes out for it: one value as each edit ends.
