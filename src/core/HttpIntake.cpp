@@ -2,6 +2,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/ContentDecoder.h"
+#include "core/HttpHead.h"
 #include "core/TurnReader.h"
 
 #include <QPointer>
@@ -10,9 +11,7 @@
 #include <curl/curl.h>
 
 #include <netdb.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstring>
@@ -29,46 +28,6 @@ void setUpLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// How much of an answer's head the socket holds, read without taking it.
-enum class Head { whole, partial, holdsNul, other };
-
-// Where a head ends: after the line feed of its empty line, which may be "\r\n" or "\n"; -1 when
-// it has not come yet.
-qsizetype headEnd(QByteArrayView bytes)
-{
-    for (qsizetype at = bytes.indexOf('\n'); at >= 0; at = bytes.indexOf('\n', at + 1)) {
-        if (at + 1 < bytes.size() && bytes[at + 1] == '\n')
-            return at + 2;
-        if (at + 2 < bytes.size() && bytes[at + 1] == '\r' && bytes[at + 2] == '\n')
-            return at + 3;
-    }
-    return -1;
-}
-
-bool peerClosed(qintptr socket)
-{
-    pollfd state{int(socket), POLLRDHUP, 0};
-    return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR));
-}
-
-Head peekHead(qintptr socket, int waiting)
-{
-    const auto length = qsizetype(std::min<qint64>(waiting, HttpIntake::headerBytesLimit + 3));
-    QByteArray bytes(length, Qt::Uninitialized);
-    const ssize_t got = ::recv(int(socket), bytes.data(), size_t(length), MSG_PEEK | MSG_DONTWAIT);
-    if (got <= 0)
-        return Head::other;
-    bytes.truncate(qsizetype(got));
-    const QByteArrayView status("HTTP/");
-    if (!bytes.startsWith(status.first(std::min(status.size(), bytes.size()))))
-        return Head::other;
-    const qsizetype end = headEnd(bytes);
-    if (end < 0)
-        return bytes.size() >= HttpIntake::headerBytesLimit || peerClosed(socket) ? Head::other
-                                                                                  : Head::partial;
-    return std::memchr(bytes.constData(), 0, size_t(end)) ? Head::holdsNul : Head::whole;
 }
 
 } // namespace
@@ -97,6 +56,7 @@ struct HttpIntake::Transfer {
     int headerCount = 0;
     bool headersEnded = false;
     bool headJudged = false; // its head came whole and was read for what libcurl reads unevenly
+    int headWaiting = 0; // the bytes of its head waiting when it was last looked at
     std::unique_ptr<ClockTimer> deadline;
     std::unique_ptr<ClockTimer> idle;
     QMetaObject::Connection cancelling;
@@ -446,16 +406,19 @@ bool HttpIntake::judgeHead(Watch &watch, qintptr socket, int waiting)
     Transfer *transfer = readingHead(watch);
     if (!transfer || waiting <= 0)
         return true;
-    switch (peekHead(socket, waiting)) {
-    case Head::partial:
+    // Bytes held back are bytes that came: the peer is not idle.
+    if (std::exchange(transfer->headWaiting, waiting) < waiting)
+        transfer->touched();
+    switch (HttpHead::look(socket, waiting, headerBytesLimit)) {
+    case HttpHead::State::partial:
         pause(watch);
         return false;
-    case Head::holdsNul:
+    case HttpHead::State::holdsNul:
         finish(*transfer, HttpAnswer::Outcome::failed, HttpAnswer::nulInHeadSentence());
         resumeFinished();
         return false;
-    case Head::whole:
-    case Head::other:
+    case HttpHead::State::whole:
+    case HttpHead::State::other:
         break;
     }
     transfer->headJudged = true;
