@@ -162,6 +162,10 @@ private:
                 return false;
             head.append(buffer, got);
         }
+        // Counted as answering before the request is, so that no one sees it asked and not
+        // answering in between.
+        if (kind_ != Kind::silent)
+            ++answering_;
         ++requests_;
         const QByteArray first = head.left(head.indexOf("\r\n"));
         if (first.endsWith(" HTTP/1.1") || first.endsWith(" HTTP/1.0"))
@@ -181,23 +185,22 @@ private:
         }
     }
 
-    // Counts a connection as answered to while it lives.
+    // Ends the answering that reading the request began, as it goes.
     struct Answering {
         explicit Answering(std::atomic<int> &count)
             : count_(count)
-        {
-            ++count_;
-        }
+        { }
         ~Answering() { --count_; }
         Answering(const Answering &) = delete;
         Answering &operator=(const Answering &) = delete;
         std::atomic<int> &count_;
     };
 
+    // An answer counts as answering until the client has had it: until it asks again or goes.
     bool answerFixed(int connection)
     {
         const Answering writing(answering_);
-        return put(connection, answers_.at((requests_ - 1) % answers_.size()));
+        return put(connection, answers_.at((requests_ - 1) % answers_.size())) && readRequest(connection);
     }
 
     void serve(int connection)
@@ -206,13 +209,18 @@ private:
             return;
         switch (kind_) {
         case Kind::fixed:
-            while (answerFixed(connection) && readRequest(connection)) { }
+            while (answerFixed(connection)) { }
             return;
         case Kind::silent:
             idleUntilGone(connection);
             return;
-        case Kind::hangUp:
+        case Kind::hangUp: {
+            // Closed on our side; the client has had that once it closes too.
+            const Answering closing(answering_);
+            ::shutdown(connection, SHUT_WR);
+            idleUntilGone(connection);
             return;
+        }
         default:
             break;
         }
