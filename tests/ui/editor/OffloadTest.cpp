@@ -314,6 +314,7 @@ TEST_F(OffloadEditor, AnAddressThatCannotBeReadIsRefusedWithASentence)
     for (const QLabel *label : editor->findChildren<QLabel *>())
         shown = shown || (label->isVisibleTo(editor.get()) && label->text() == saved.error());
     EXPECT_TRUE(shown);
+    editor->resize(460, editor->preferredHeight());
     QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
     EXPECT_TRUE(
         editor->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-offload-unreadable-address.png")));
