@@ -53,42 +53,77 @@ ContentDecoder::~ContentDecoder() = default;
 
 ContentDecoder::State ContentDecoder::feed(QByteArrayView bytes, QByteArray &out, qint64 limit)
 {
-    if (state_ != State::reading || bytes.isEmpty())
-        return state_;
-    if (coding_ == Coding::identity) {
-        const qint64 room = std::max<qint64>(limit - out.size(), 0);
-        out.append(bytes.first(std::min<qint64>(bytes.size(), room)));
-        if (bytes.size() > room)
+    if (coding_ == Coding::identity && state_ == State::reading) {
+        if (!appendWithin(out, bytes, limit))
             state_ = State::tooLarge;
         return state_;
     }
-    if (!stream_) {
-        // A deflate body's first two bytes may come apart; nothing is unpacked before both are here.
-        if (coding_ == Coding::deflate && opening_.size() + bytes.size() < 2) {
-            opening_.append(bytes);
-            return state_;
+    while (state_ == State::reading && !bytes.isEmpty()) {
+        if (!stream_ || betweenMembers_) {
+            // A stream's first two bytes, and a gzip member's, may come apart: nothing is unpacked
+            // before both are here.
+            const qsizetype wanted = std::min<qsizetype>(2 - opening_.size(), bytes.size());
+            opening_.append(bytes.first(wanted));
+            bytes = bytes.sliced(wanted);
+            if (opening_.size() < 2 || !begin())
+                return state_;
+            QByteArrayView first(opening_);
+            state_ = inflate(first, out, limit);
+            opening_.clear();
+            continue;
         }
-        const QByteArray first = opening_ + bytes;
-        opening_.clear();
-        if (!start(first))
-            return state_ = State::broken;
-        return state_ = inflate(first, out, limit);
+        state_ = inflate(bytes, out, limit);
     }
-    return state_ = inflate(bytes, out, limit);
+    return state_;
 }
 
-bool ContentDecoder::start(QByteArrayView first)
+ContentDecoder::State ContentDecoder::finish()
 {
+    // A packed body that ends inside its stream, or inside a gzip member, was cut short.
+    const bool whole = coding_ == Coding::identity || betweenMembers_ || (!stream_ && opening_.isEmpty());
+    if (state_ == State::reading)
+        state_ = whole ? State::ended : State::broken;
+    return state_;
+}
+
+bool ContentDecoder::appendWithin(QByteArray &out, QByteArrayView bytes, qint64 limit)
+{
+    const qint64 room = std::max<qint64>(limit - out.size(), 0);
+    const auto taken = qsizetype(std::min<qint64>(bytes.size(), room));
+    const qsizetype needed = out.size() + taken;
+    if (needed > out.capacity()) {
+        const qint64 grown = std::max<qint64>(needed, qint64(out.capacity()) * 2);
+        out.reserve(qsizetype(std::min<qint64>(grown, std::max<qint64>(limit, needed))));
+    }
+    out.append(bytes.first(taken));
+    return taken == bytes.size();
+}
+
+bool ContentDecoder::begin()
+{
+    if (betweenMembers_) {
+        // What follows the last member of a gzip body is not read, unless it is another member.
+        if (uchar(opening_[0]) != 0x1F || uchar(opening_[1]) != 0x8B) {
+            state_ = State::ended;
+            return false;
+        }
+        betweenMembers_ = false;
+        if (inflateReset(&stream_->z) != Z_OK)
+            state_ = State::broken;
+        return state_ == State::reading;
+    }
     stream_ = std::make_unique<Stream>();
     // gzip (or zlib, which servers send as gzip too); deflate with its zlib header or without.
     const int windowBits = coding_ == Coding::gzip ? MAX_WBITS + 32
-        : opensZlibStream(first)                   ? MAX_WBITS
+        : opensZlibStream(opening_)                ? MAX_WBITS
                                                    : -MAX_WBITS;
     stream_->ready = inflateInit2(&stream_->z, windowBits) == Z_OK;
+    if (!stream_->ready)
+        state_ = State::broken;
     return stream_->ready;
 }
 
-ContentDecoder::State ContentDecoder::inflate(QByteArrayView bytes, QByteArray &out, qint64 limit)
+ContentDecoder::State ContentDecoder::inflate(QByteArrayView &bytes, QByteArray &out, qint64 limit)
 {
     z_stream &z = stream_->z;
     char piece[outputPiece];
@@ -96,27 +131,30 @@ ContentDecoder::State ContentDecoder::inflate(QByteArrayView bytes, QByteArray &
         const qsizetype taken = std::min<qsizetype>(bytes.size(), std::numeric_limits<uInt>::max());
         z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
         z.avail_in = uInt(taken);
+        int status = Z_OK;
         for (;;) {
             z.next_out = reinterpret_cast<Bytef *>(piece);
             z.avail_out = uInt(outputPiece);
-            const int status = ::inflate(&z, Z_NO_FLUSH);
+            status = ::inflate(&z, Z_NO_FLUSH);
             // What came before a fault is given out before the fault counts, so that the limit
             // is met at the same byte however the body was split.
             const qint64 produced = outputPiece - qint64(z.avail_out);
-            const qint64 room = std::max<qint64>(limit - out.size(), 0);
-            out.append(piece, qsizetype(std::min(produced, room)));
-            if (produced > room)
+            if (!appendWithin(out, QByteArrayView(piece, qsizetype(produced)), limit))
                 return State::tooLarge;
-            if (status == Z_STREAM_END)
-                return State::ended;
-            if (status == Z_BUF_ERROR || (status == Z_OK && z.avail_in == 0 && z.avail_out > 0))
+            if (status == Z_STREAM_END || status == Z_BUF_ERROR ||
+                (status == Z_OK && z.avail_in == 0 && z.avail_out > 0))
                 break;
             if (status != Z_OK)
                 return State::broken;
         }
         bytes = bytes.sliced(taken - qsizetype(z.avail_in));
+        if (status == Z_STREAM_END) {
+            // A gzip body may hold several members, each a stream of its own, one after another.
+            betweenMembers_ = coding_ == Coding::gzip;
+            return betweenMembers_ ? State::reading : State::ended;
+        }
         if (z.avail_in > 0)
-            break;
+            bytes = {};
     }
     return State::reading;
 }

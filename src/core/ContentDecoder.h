@@ -24,21 +24,28 @@ public:
     ContentDecoder(const ContentDecoder &) = delete;
     ContentDecoder &operator=(const ContentDecoder &) = delete;
 
-    // Unpacks `bytes` onto the end of `out`, which is never let pass `limit` bytes: past it the
-    // state is tooLarge and `out` holds the first `limit` bytes. Bytes after the stream's end,
-    // or after it stopped, are not read.
+    // Unpacks `bytes` onto the end of `out`, which is never let pass `limit` bytes, in what it
+    // holds as well as in what it gives: past it the state is tooLarge and `out` holds the first
+    // `limit` bytes. A gzip body's members are read one after another, within the same limit;
+    // bytes after the stream's end (after the last member that follows), or after it stopped,
+    // are not read.
     State feed(QByteArrayView bytes, QByteArray &out, qint64 limit);
+    // The body has ended: a packed one cut short inside its stream is broken.
+    State finish();
     State state() const { return state_; }
 
 private:
     struct Stream;
 
-    State inflate(QByteArrayView bytes, QByteArray &out, qint64 limit);
-    bool start(QByteArrayView first);
+    static bool appendWithin(QByteArray &out, QByteArrayView bytes, qint64 limit);
+    State inflate(QByteArrayView &bytes, QByteArray &out, qint64 limit);
+    bool begin();
 
     Coding coding_;
     State state_ = State::reading;
-    // A deflate body may come with or without its zlib header; its first two bytes tell which.
+    // A deflate body may come with or without its zlib header, and a gzip member may follow the
+    // last: their first two bytes tell.
     QByteArray opening_;
+    bool betweenMembers_ = false;
     std::unique_ptr<Stream> stream_;
 };

@@ -42,6 +42,12 @@ QString HttpAnswer::brokenBodySentence()
     return QStringLiteral("The answer's compressed body could not be unpacked, so none of it was kept.");
 }
 
+QString HttpAnswer::nulInHeadSentence()
+{
+    return QStringLiteral(
+        "The answer's headers held a NUL byte, which no HTTP answer holds, so it was dropped.");
+}
+
 QString HttpAnswer::unknownCodingSentence(QByteArrayView coding)
 {
     // The name is the peer's: only its start is told.

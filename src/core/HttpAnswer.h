@@ -44,6 +44,7 @@ struct HttpAnswer {
     static QString bodyTooLargeSentence(qint64 limit);
     static QString headersTooLargeSentence();
     static QString brokenBodySentence();
+    static QString nulInHeadSentence();
     static QString unknownCodingSentence(QByteArrayView coding);
     static QString timedOutSentence();
     static QString cancelledSentence();

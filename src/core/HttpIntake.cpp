@@ -2,6 +2,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/ContentDecoder.h"
+#include "core/HttpHead.h"
 #include "core/TurnReader.h"
 
 #include <QPointer>
@@ -10,8 +11,10 @@
 #include <curl/curl.h>
 
 #include <netdb.h>
+#include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -52,6 +55,8 @@ struct HttpIntake::Transfer {
     qint64 headerBytes = 0;
     int headerCount = 0;
     bool headersEnded = false;
+    bool headJudged = false; // its head came whole and was read for what libcurl reads unevenly
+    int headWaiting = 0; // the bytes of its head waiting when it was last looked at
     std::unique_ptr<ClockTimer> deadline;
     std::unique_ptr<ClockTimer> idle;
     QMetaObject::Connection cancelling;
@@ -74,6 +79,11 @@ struct HttpIntake::Wait {
 struct HttpIntake::Watch {
     TurnReader *read;
     QSocketNotifier *write;
+    QTimer *gather; // ends a pause in which a trickle's bytes gather
+    void *easy = nullptr; // the transfer that uses the socket now
+    bool reading = false; // libcurl asked to hear of input
+    bool paused = false;
+    bool lastPassSmall = false;
 };
 
 size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
@@ -117,6 +127,14 @@ size_t HttpIntake::onHeader(char *data, size_t size, size_t count, void *context
     if (++transfer->headerCount > headerCountLimit || transfer->headerBytes > headerBytesLimit) {
         transfer->stoppedFor = HttpAnswer::Outcome::headersTooLarge;
         transfer->stoppedText = HttpAnswer::headersTooLargeSentence();
+        return 0;
+    }
+    // No HTTP answer holds a NUL byte in its head. It is refused here, whatever line it is in,
+    // as libcurl refuses it on its own only where it happens to look, which depends on how the
+    // bytes were split on their way.
+    if (std::memchr(data, 0, size * count)) {
+        transfer->stoppedFor = HttpAnswer::Outcome::failed;
+        transfer->stoppedText = HttpAnswer::nulInHeadSentence();
         return 0;
     }
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
@@ -282,7 +300,21 @@ void HttpIntake::finishFromCurl(void *easy, int code)
     using Outcome = HttpAnswer::Outcome;
     switch (CURLcode(code)) {
     case CURLE_OK:
+        // A packed body that ends inside its stream is no whole answer, however whole the
+        // exchange looked.
+        if (transfer->decoder && transfer->decoder->finish() == ContentDecoder::State::broken) {
+            answer.body.clear();
+            finish(*transfer, Outcome::unreadable, HttpAnswer::brokenBodySentence());
+            return;
+        }
         finish(*transfer, Outcome::answered, {});
+        return;
+    case CURLE_WEIRD_SERVER_REPLY:
+        if (said.contains(QLatin1String("Nul byte"))) {
+            finish(*transfer, Outcome::failed, HttpAnswer::nulInHeadSentence());
+            return;
+        }
+        finish(*transfer, Outcome::failed, words);
         return;
     case CURLE_OUT_OF_MEMORY:
         // What libcurl says of a single header line past its own bound.
@@ -339,6 +371,92 @@ void HttpIntake::act(qintptr socket, int action)
     resumeFinished();
 }
 
+void HttpIntake::readable(qintptr socket)
+{
+    Watch *watch = watches_.value(socket);
+    if (!watch)
+        return;
+    // A pass costs the same whatever it reads, so a peer that writes its answer a few bytes at a
+    // time would cost a pass for each: after a small pass, what comes next is let gather for a
+    // moment and read in one. A sender's trickle costs at most a pass a pause, each byte about
+    // what it costs in an answer written whole; an answer that comes whole waits for nothing.
+    const int waiting = waitingBytes(socket);
+    if (waiting > 0 && waiting < smallPass && watch->lastPassSmall) {
+        pause(*watch);
+        return;
+    }
+    if (!judgeHead(*watch, socket, waiting))
+        return;
+    pass(*watch, socket, waiting);
+}
+
+void HttpIntake::pause(Watch &watch)
+{
+    watch.paused = true;
+    watch.read->setEnabled(false);
+    watch.gather->start();
+}
+
+// libcurl reads a head's lines as they come, and what it makes of some (a NUL byte in one)
+// depends on where the bytes were split. So a plain answer's head is given to it only once it is
+// whole, or past the intake's bound, or the peer has stopped, and a NUL byte in it is refused
+// here, whatever the split. False when the pass is not to be made now.
+bool HttpIntake::judgeHead(Watch &watch, qintptr socket, int waiting)
+{
+    Transfer *transfer = readingHead(watch);
+    if (!transfer || waiting <= 0)
+        return true;
+    // Bytes held back are bytes that came: the peer is not idle.
+    if (std::exchange(transfer->headWaiting, waiting) < waiting)
+        transfer->touched();
+    switch (HttpHead::look(socket, waiting, headerBytesLimit)) {
+    case HttpHead::State::partial:
+        pause(watch);
+        return false;
+    case HttpHead::State::holdsNul:
+        finish(*transfer, HttpAnswer::Outcome::failed, HttpAnswer::nulInHeadSentence());
+        resumeFinished();
+        return false;
+    case HttpHead::State::whole:
+    case HttpHead::State::other:
+        break;
+    }
+    transfer->headJudged = true;
+    return true;
+}
+
+HttpIntake::Transfer *HttpIntake::readingHead(const Watch &watch) const
+{
+    Transfer *transfer = running_.value(watch.easy).get();
+    const bool plain = transfer && transfer->request.url.scheme() == u"http";
+    return plain && !transfer->headJudged ? transfer : nullptr;
+}
+
+void HttpIntake::gathered(qintptr socket)
+{
+    Watch *watch = watches_.value(socket);
+    if (!watch)
+        return;
+    watch->paused = false;
+    watch->read->setEnabled(watch->reading);
+    const int waiting = waitingBytes(socket);
+    if (watch->reading && judgeHead(*watch, socket, waiting))
+        pass(*watch, socket, waiting);
+}
+
+void HttpIntake::pass(Watch &watch, qintptr socket, int waiting)
+{
+    watch.lastPassSmall = waiting < smallPass;
+    ++readPasses_;
+    act(socket, CURL_CSELECT_IN);
+}
+
+int HttpIntake::waitingBytes(qintptr socket)
+{
+    int waiting = 0;
+    return ::ioctl(int(socket), FIONREAD, &waiting) == 0 ? waiting : 0;
+}
+
 void HttpIntake::drain()
 {
     int left = 0;
@@ -358,17 +476,19 @@ void HttpIntake::resumeFinished()
     }
 }
 
-int HttpIntake::onSocket(void *, int socket, int what, void *context, void *assigned)
+int HttpIntake::onSocket(void *easy, int socket, int what, void *context, void *assigned)
 {
     auto *intake = static_cast<HttpIntake *>(context);
     auto *watch = static_cast<Watch *>(assigned);
     if (what == CURL_POLL_REMOVE) {
         if (watch) {
-            // Either notifier may be the one whose signal is being handled.
+            // Either notifier, or the timer, may be the one whose signal is being handled.
             watch->read->setEnabled(false);
             watch->write->setEnabled(false);
+            watch->gather->stop();
             watch->read->deleteLater();
             watch->write->deleteLater();
+            watch->gather->deleteLater();
             intake->watches_.remove(socket);
             delete watch;
         }
@@ -377,16 +497,21 @@ int HttpIntake::onSocket(void *, int socket, int what, void *context, void *assi
     if (!watch) {
         watch = new Watch{TurnReader::notices(socket, intake, QStringLiteral("HTTP"), 1,
                                               [intake, socket] {
-                                                  intake->act(socket, CURL_CSELECT_IN);
+                                                  intake->readable(socket);
                                                   return false;
                                               }),
-                          new QSocketNotifier(socket, QSocketNotifier::Write, intake)};
+                          new QSocketNotifier(socket, QSocketNotifier::Write, intake), new QTimer(intake)};
         connect(watch->write, &QSocketNotifier::activated, intake,
                 [intake, socket] { intake->act(socket, CURL_CSELECT_OUT); });
+        watch->gather->setSingleShot(true);
+        watch->gather->setInterval(trickleGatherMs);
+        connect(watch->gather, &QTimer::timeout, intake, [intake, socket] { intake->gathered(socket); });
         intake->watches_.insert(socket, watch);
         curl_multi_assign(multiOf(intake->multi_), curl_socket_t(socket), watch);
     }
-    watch->read->setEnabled(what & CURL_POLL_IN);
+    watch->easy = easy;
+    watch->reading = what & CURL_POLL_IN;
+    watch->read->setEnabled(watch->reading && !watch->paused);
     watch->write->setEnabled(what & CURL_POLL_OUT);
     return 0;
 }

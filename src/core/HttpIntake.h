@@ -38,7 +38,15 @@ public:
     // The next request opens a new connection rather than reuse a kept one.
     void dropConnections() { freshConnect_ = true; }
 
+    // A pass over a socket that finds less than this waiting is a trickle's: the next one is let
+    // gather for this long first.
+    static constexpr int smallPass = 4096;
+    static constexpr int trickleGatherMs = 5;
+
     int requestsInFlight() const { return int(running_.size()); }
+    // How many passes of reading the intake has made over its sockets: the work a peer's answer
+    // cost, whatever it held.
+    qint64 readPasses() const { return readPasses_; }
     // How many bytes of answers the requests in flight hold right now: the budget a peer can
     // make this intake keep.
     qint64 heldBytes() const;
@@ -52,6 +60,13 @@ private:
     void finish(Transfer &transfer, HttpAnswer::Outcome outcome, const QString &description);
     void finishFromCurl(void *easy, int code);
     void act(qintptr socket, int action);
+    void readable(qintptr socket);
+    void gathered(qintptr socket);
+    void pass(Watch &watch, qintptr socket, int waiting);
+    void pause(Watch &watch);
+    bool judgeHead(Watch &watch, qintptr socket, int waiting);
+    Transfer *readingHead(const Watch &watch) const;
+    static int waitingBytes(qintptr socket);
     void drain();
     void resumeFinished();
     static size_t onBody(char *data, size_t size, size_t count, void *transfer);
@@ -64,6 +79,7 @@ private:
     QHash<void *, std::shared_ptr<Transfer>> running_;
     QList<std::shared_ptr<Transfer>> finished_;
     QHash<qintptr, Watch *> watches_;
+    qint64 readPasses_ = 0;
     bool freshConnect_ = false;
     bool closing_ = false;
 };

@@ -57,7 +57,8 @@ Unpacked unpacked(Coding coding, const QByteArray &body, const QList<qsizetype> 
         decoder.feed(QByteArrayView(body).sliced(from, cut - from), out, limit);
         from = cut;
     }
-    return {decoder.feed(QByteArrayView(body).sliced(from), out, limit), out};
+    decoder.feed(QByteArrayView(body).sliced(from), out, limit);
+    return {decoder.finish(), out};
 }
 
 const struct {
@@ -112,6 +113,8 @@ TEST(ContentDecoder, WhatABodyBecomesDoesNotDependOnHowItsBytesAreSplit)
                         << limit;
             }
         }
+        // Cut short, a body is broken, not whole.
+        EXPECT_EQ(unpacked(packing.coding, bodies[3], {}, 1 << 20).state, State::broken) << packing.name;
         // A raw stream carries no check of its own; the others find both faults.
         if (packing.windowBits > 0) {
             EXPECT_EQ(unpacked(packing.coding, middle, {}, 1 << 20).state, State::broken) << packing.name;
@@ -146,5 +149,66 @@ TEST(ContentDecoder, RandomFaultsEndTheSameWayHoweverTheyArrive)
             << packing.name << ", round " << round;
         ASSERT_EQ(unpacked(packing.coding, body, pieces, limit), whole)
             << packing.name << ", round " << round;
+    }
+}
+
+// A gzip body of several members is read whole, member after member within the one limit, at
+// every split; what follows the last member and is none is not read, and a body that ends inside
+// a member, the first or a later one, was cut short.
+TEST(ContentDecoder, ReadsEveryMemberOfAGzipBodyWithinItsLimit)
+{
+    QRandomGenerator random(5);
+    const QByteArray first = text(random, 2000);
+    const QByteArray second = text(random, 1500);
+    const QByteArray members = packed(first, MAX_WBITS + 16) + packed(second, MAX_WBITS + 16);
+    const struct {
+        const char *name;
+        QByteArray body;
+        qint64 limit;
+        Unpacked outcome;
+    } cases[] = {
+        {"two members", members, 1 << 20, {State::ended, first + second}},
+        {"past the limit in the second",
+         members,
+         2500,
+         {State::tooLarge, QByteArray(first + second).left(2500)}},
+        {"then padding", members + QByteArray(7, '\0'), 1 << 20, {State::ended, first + second}},
+        {"cut in the second", members.chopped(5), 1 << 20, {State::broken, {}}},
+        {"a second member's first byte alone",
+         packed(first, MAX_WBITS + 16) + "\x1f",
+         1 << 20,
+         {State::ended, first}},
+    };
+    for (const auto &c : cases) {
+        for (qsizetype cut = 0; cut < c.body.size(); cut += 7) {
+            Unpacked got =
+                unpacked(Coding::gzip, c.body, cut ? QList<qsizetype>{cut} : QList<qsizetype>{}, c.limit);
+            if (c.outcome.state == State::broken)
+                got.kept.clear(); // what came before the cut is the caller's to drop
+            ASSERT_EQ(got, c.outcome) << c.name << ", split at " << cut;
+        }
+    }
+}
+
+// What the decoder holds for its output counts against the limit: fed a byte at a time and a
+// piece at a time up to a limit, the output's capacity never passes it, where doubling would
+// leave it nearly twice the limit.
+TEST(ContentDecoder, WhatTheOutputHoldsStaysWithinTheLimit)
+{
+    constexpr qint64 limit = 3 * 1024 * 1024 + 17;
+    const QByteArray plain(4 * 1024 * 1024, 'x');
+    for (const auto &[coding, body] :
+         {std::pair{Coding::identity, plain}, std::pair{Coding::gzip, packed(plain, MAX_WBITS + 16)}}) {
+        ContentDecoder decoder(coding);
+        QByteArray out;
+        qint64 mostHeld = 0;
+        for (qsizetype at = 0; at < body.size() && decoder.state() == State::reading; at += 1000) {
+            decoder.feed(QByteArrayView(body).sliced(at, std::min<qsizetype>(1000, body.size() - at)), out,
+                         limit);
+            mostHeld = std::max<qint64>(mostHeld, out.capacity());
+        }
+        EXPECT_EQ(decoder.state(), State::tooLarge);
+        EXPECT_EQ(out.size(), limit);
+        EXPECT_LE(mostHeld, limit + 64) << int(coding);
     }
 }

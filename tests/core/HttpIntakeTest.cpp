@@ -10,6 +10,8 @@
 
 #include <cerrno>
 
+#include <zlib.h>
+
 namespace {
 
 using Kind = HostileHttpPeer::Kind;
@@ -256,3 +258,95 @@ TEST(HttpIntake, NamesARefusedConnection)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray gzipped(const QByteArray &plain)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(plain.size())) + 32), '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.data()));
+    z.avail_in = uInt(plain.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+// A gzip body whose stated length ends inside its stream is no whole answer: it is unreadable,
+// with its sentence, and none of it is kept. One of several members is read whole, each member
+// in turn.
+TEST(HttpIntake, AGzipBodyCutShortIsUnreadableAndEveryMemberIsRead)
+{
+    const QByteArray first = QByteArray("{\"name\": \"Camera 1\", \"value\": \"").repeated(40) + "\"}";
+    const QByteArray second = QByteArray("Program ").repeated(300);
+    const QByteArray packed = gzipped(first);
+    const auto gzipAnswer = [](const QByteArray &body) {
+        return HostileHttpPeer::answer(200, body, "Content-Encoding: gzip\r\n");
+    };
+    HostileHttpPeer peer({gzipAnswer(packed.left(packed.size() / 2)), gzipAnswer(packed + gzipped(second))});
+    HttpIntake intake;
+    const HttpAnswer cut = TestSupport::run(intake.send(request(peer)));
+    EXPECT_EQ(cut.outcome, Outcome::unreadable);
+    EXPECT_EQ(cut.description, HttpAnswer::brokenBodySentence());
+    EXPECT_TRUE(cut.body.isEmpty());
+    const HttpAnswer members = TestSupport::run(intake.send(request(peer)));
+    EXPECT_EQ(members.outcome, Outcome::answered) << members.description.toStdString();
+    EXPECT_EQ(members.body, first + second);
+}
+
+// A NUL byte in an answer's head ends the exchange the same way however the head is cut on its
+// way: whole, or in two at any of the points that made libcurl end it three different ways.
+TEST(HttpIntake, ANulInTheHeadEndsTheSameWayHoweverItArrives)
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray heads[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n" + nul + "\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nX-Name: a" + nul + "b\r\nContent-Length: 0\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX: 1\r" + nul + "\n\r\n",
+    };
+    for (const QByteArray &head : heads) {
+        for (const qsizetype cut :
+             {qsizetype(0), head.indexOf('\0'), head.indexOf('\0') + 1, head.size() - 1}) {
+            QList<QByteArray> pieces;
+            if (cut > 0)
+                pieces.append(head.left(cut));
+            pieces.append(head.mid(cut));
+            HostileHttpPeer peer(Kind::pieces, pieces);
+            HttpIntake intake;
+            HttpRequest asked = request(peer);
+            asked.method = "HEAD";
+            const HttpAnswer answer = TestSupport::run(intake.send(asked));
+            EXPECT_EQ(answer.outcome, Outcome::failed) << "cut at " << cut;
+            EXPECT_EQ(answer.description, HttpAnswer::nulInHeadSentence()) << "cut at " << cut;
+        }
+    }
+    // In a body, a NUL byte is data.
+    HostileHttpPeer peer(Kind::fixed, HostileHttpPeer::answer(200, QByteArray("a\0b", 3)));
+    HttpIntake intake;
+    EXPECT_EQ(TestSupport::run(intake.send(request(peer))).body, QByteArray("a\0b", 3));
+}
+
+// An answer written a byte at a time costs about the passes it costs written whole, not one for
+// each byte: each pause lets what comes next gather. Counted in passes over the socket, bounded
+// by what the bytes and the time they took allow however fast the machine is.
+TEST(HttpIntake, ATrickledAnswerCostsPassesByItsTimeNotByItsBytes)
+{
+    const QByteArray body(8 * 1024, 'a');
+    HostileHttpPeer peer(Kind::bytewise, HostileHttpPeer::answer(200, body));
+    HttpIntake intake;
+    QElapsedTimer took;
+    took.start();
+    const HttpAnswer answer = TestSupport::run(intake.send(request(peer, 60000)));
+    const qint64 elapsedMs = took.elapsed();
+    ASSERT_EQ(answer.outcome, Outcome::answered) << answer.description.toStdString();
+    EXPECT_EQ(answer.body, body);
+    const qint64 bound =
+        2 * (body.size() / HttpIntake::smallPass + 1) + elapsedMs / HttpIntake::trickleGatherMs + 4;
+    EXPECT_LE(intake.readPasses(), bound) << "over " << elapsedMs << " ms";
+}

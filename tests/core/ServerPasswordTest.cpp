@@ -50,9 +50,22 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         {"smb://op@nas:445/a:b@c", "smb://op@nas:445/a:b@c", std::nullopt},
         {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
         {"smb://op:p@ss/w0rd@nas/media", "smb://op@ss/w0rd@nas/media", "p"},
-        // A "/" typed into a password ends the server part, as every URL reader has it: what is
-        // left names a port that is none, and no reader finds a password in it.
-        {"smb://op:Sw0rd/fish@nas/media", "smb://op:Sw0rd/fish@nas/media", std::nullopt},
+        // A "/", "?" or "#" typed into a password: what URL readers would take for the server
+        // names a port that is none, so the password runs on to the "@" a server follows.
+        {"smb://op:Sw0rd/fish@nas/media", "smb://op@nas/media", "Sw0rd/fish"},
+        {"smb://op:S3c#ret@nas/media", "smb://op@nas/media", "S3c#ret"},
+        {"smb://op:S3c?ret@nas:445/media", "smb://op@nas:445/media", "S3c?ret"},
+        {"ftp://op:a/b@c@nas/in@2", "ftp://op@nas/in@2", "a/b@c"},
+        {"smb://op:S3c#ret@[fd00::5]/media", "smb://op@[fd00::5]/media", "S3c#ret"},
+        {"smb://nas:abc/media", "smb://nas:abc/media", std::nullopt},
+        // Windows' "\" ends the server part after the user's "@", and is a domain's before it.
+        {"smb://op:S3cret@nas\\media\\clips@2024", "smb://op@nas\\media\\clips@2024", "S3cret"},
+        {"smb://CORP\\op:pw@nas/media", "smb://CORP\\op@nas/media", "pw"},
+        {"smb://nas\\media\\a:b", "smb://nas\\media\\a:b", std::nullopt},
+        // A known scheme typed without its slashes is the scheme, never a user called that.
+        {"smb:op:S3cret@nas/media", "smb:op@nas/media", "S3cret"},
+        {"davs:op:pw@nas", "davs:op@nas", "pw"},
+        {"ftp:21/in", "ftp:21/in", std::nullopt},
         // Bracketed addresses: their colons belong to the server, with a password or without.
         {"smb://[fd00::5]/media@home", "smb://[fd00::5]/media@home", std::nullopt},
         {"smb://[fd00::5]:445/media@home", "smb://[fd00::5]:445/media@home", std::nullopt},
@@ -82,6 +95,7 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
     };
     for (const auto &c : cases) {
         const ServerPassword::Lifted lifted = ServerPassword::lift(c.address);
+        EXPECT_TRUE(lifted.readable) << qPrintable(c.address);
         EXPECT_EQ(lifted.text, c.left) << qPrintable(c.address);
         EXPECT_EQ(lifted.password, c.password) << qPrintable(c.address);
         // Lifting twice finds nothing more: what an export or a copy lifts again stays as it is.
@@ -92,11 +106,29 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
         const QUrl typed(ServerPassword::trimmed(c.address));
         if (typed.scheme().compare(u"file", Qt::CaseInsensitive) == 0)
             continue;
-        if (typed.isValid() && !typed.host().isEmpty()) {
+        // A Windows path is none of a URL's, so Qt's reader takes its "\\" for the user's.
+        if (typed.isValid() && !typed.host().isEmpty() && !c.address.contains(u'\\')) {
             EXPECT_EQ(typed.password(QUrl::FullyDecoded), c.password.value_or(QString()))
                 << qPrintable(c.address);
         }
         EXPECT_TRUE(QUrl(ServerPassword::trimmed(lifted.text)).password().isEmpty()) << qPrintable(c.address);
+    }
+}
+
+// Where no reading finds the password's end, nothing of it is left behind, and the address says
+// it cannot be read, so that the editor refuses it.
+TEST(ServerPassword, AnAddressWhosePasswordHasNoEndIsUnreadableAndKeepsNoneOfIt)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"smb://op:pw/x@/media", "smb://op@/media"},
+        {"smb://op:S3c#ret@@", "smb://op@"},
+        {"//op:a?b@ nas/x", "//op@ nas/x"},
+    };
+    for (const auto &[address, left] : cases) {
+        const ServerPassword::Lifted lifted = ServerPassword::lift(address);
+        EXPECT_FALSE(lifted.readable) << qPrintable(address);
+        EXPECT_EQ(lifted.text, left) << qPrintable(address);
+        EXPECT_FALSE(ServerPassword::serverPart(address)) << qPrintable(address);
     }
 }
 
@@ -109,7 +141,8 @@ TEST(ServerPassword, TheUserBeforeTheServer)
         {"ftp://nas/a@b", ""},
         {"/media/op@x/clips", ""},
         {"//root@nas/x", "root"},
-        {"smb://op:Sw0rd/fish@nas/media", ""},
+        {"smb://op:Sw0rd/fish@nas/media", "op"},
+        {"smb:op:S3cret@nas/media", "op"},
         {"smb://op@example.com:pw@nas/x", "op@example.com"},
         {"\u200Bop:pw@nas", "op"},
         {"smb://op%3Apw@nas/media", "op%3Apw"},

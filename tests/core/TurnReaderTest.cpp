@@ -312,6 +312,8 @@ TEST(TurnReader, EveryReaderOfAPeerGoesThroughIt)
          QStringLiteral("the erase runner's threads")},
         {QStringLiteral("src/drivers/camera/panel/SonyControllerDiscovery.cpp"),
          QStringLiteral("the discovery sweep's pool thread")},
+        // Takes nothing: a bounded look, inside the HTTP reader's own notice, at a head waiting.
+        {QStringLiteral("src/core/HttpHead.cpp"), QStringLiteral("the HTTP intake's notices, peeking")},
     };
     static const QRegularExpression reads(QStringLiteral(
         R"(\breadyRead\b|\bnewConnection\b|\bpendingConnectionAvailable\b|QSocketNotifier::Read\b|)"

@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ public:
         silent, // reads the request and never answers
         hangUp, // reads the request and closes the connection without a word
         fixed, // answers `answer` as given, once per request
+        pieces, // answers each request with the given pieces in turn, each sent apart, as they come
+        bytewise, // answers `answer` a byte at a time, each byte written apart, as fast as it goes
     };
 
     explicit HostileHttpPeer(Kind kind, QByteArray answer = {})
@@ -84,6 +87,9 @@ public:
     int connections() const { return accepted_; }
     // The requests whose first line was an HTTP request's.
     int httpRequests() const { return httpRequests_; }
+    // The connections the peer is writing an answer to right now: until it has had its say, a
+    // client's deadline coming on fake time would race what it is still reading.
+    int answering() const { return answering_; }
 
     // A fixed answer of that status and body, with its length stated.
     static QByteArray answer(int status, const QByteArray &body, const QByteArray &extraHeaders = {})
@@ -156,6 +162,10 @@ private:
                 return false;
             head.append(buffer, got);
         }
+        // Counted as answering before the request is, so that no one sees it asked and not
+        // answering in between.
+        if (kind_ != Kind::silent)
+            ++answering_;
         ++requests_;
         const QByteArray first = head.left(head.indexOf("\r\n"));
         if (first.endsWith(" HTTP/1.1") || first.endsWith(" HTTP/1.0"))
@@ -175,21 +185,74 @@ private:
         }
     }
 
+    // Ends the answering that reading the request began, as it goes.
+    struct Answering {
+        explicit Answering(std::atomic<int> &count)
+            : count_(count)
+        { }
+        ~Answering() { --count_; }
+        Answering(const Answering &) = delete;
+        Answering &operator=(const Answering &) = delete;
+        std::atomic<int> &count_;
+    };
+
+    // An answer counts as answering until the client has had it: until it asks again or goes.
+    bool answerFixed(int connection)
+    {
+        const Answering writing(answering_);
+        return put(connection, answers_.at((requests_ - 1) % answers_.size())) && readRequest(connection);
+    }
+
     void serve(int connection)
     {
         if (!readRequest(connection))
             return;
-        const QByteArray block(16 * 1024, 'a');
         switch (kind_) {
         case Kind::fixed:
-            while (put(connection, answers_.at((requests_ - 1) % answers_.size())) &&
-                   readRequest(connection)) { }
+            while (answerFixed(connection)) { }
             return;
         case Kind::silent:
             idleUntilGone(connection);
             return;
+        case Kind::hangUp: {
+            // Closed on our side; the client has had that once it closes too.
+            const Answering closing(answering_);
+            ::shutdown(connection, SHUT_WR);
+            idleUntilGone(connection);
+            return;
+        }
+        default:
+            break;
+        }
+        const Answering writing(answering_);
+        const QByteArray block(16 * 1024, 'a');
+        switch (kind_) {
+        case Kind::fixed:
+        case Kind::silent:
         case Kind::hangUp:
             return;
+        case Kind::pieces:
+            for (const QByteArray &piece : answers_) {
+                if (!put(connection, piece))
+                    return;
+                // Each piece its own segment, read apart from the next.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            idleUntilGone(connection);
+            return;
+        case Kind::bytewise: {
+            const int yes = 1;
+            ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            const QByteArray &whole = answers_.first();
+            for (qsizetype at = 0; at < whole.size(); ++at) {
+                if (!put(connection, whole.mid(at, 1)))
+                    return;
+                // Long enough for the client to have read the byte before the next comes.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+            idleUntilGone(connection);
+            return;
+        }
         case Kind::endlessChunkedBody:
             if (put(connection, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"))
                 while (put(connection, "4000\r\n" + block + "\r\n")) { }
@@ -225,6 +288,7 @@ private:
     std::atomic<int> requests_{0};
     std::atomic<int> httpRequests_{0};
     std::atomic<int> accepted_{0};
+    std::atomic<int> answering_{0};
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<std::thread> connections_;

@@ -57,6 +57,14 @@ TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
         {"//op:s3cret@nas/media", "//op@nas/media"},
         {"smb://a%2Fb:s3cret@nas/share", "smb://a%2Fb@nas/share"},
         {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op@[fd00::5]:21/in@2"},
+        // A password holding what ends a URL's server part, a Windows path, a scheme typed
+        // without its slashes, and an address whose password has no end that can be read.
+        {"smb://op:s3cret#1@nas/media", "smb://op@nas/media"},
+        {"smb://op:s3cret/1@nas/media", "smb://op@nas/media"},
+        {"smb://op:s3cret?1@nas/media", "smb://op@nas/media"},
+        {"smb://op:s3cret@nas\\media\\clips@2024", "smb://op@nas\\media\\clips@2024"},
+        {"smb:op:s3cret@nas/media", "smb:op@nas/media"},
+        {"smb://op:s3cret/x@/media", "smb://op@/media"},
         // A stored destination with no password goes out and comes in as it was, whatever "@"
         // its path, its user or its address holds.
         {"smb://op@nas/media@2024", "smb://op@nas/media@2024"},

@@ -133,22 +133,31 @@ void walk(const QJsonValue &value, int depth, Gathered &gathered)
         walk(it.value(), depth + 1, gathered);
 }
 
-// The values of a JSON container's members, in order (an array's elements, an object's member
-// values), found by its brackets outside strings; none when `text` is no container that closes
-// at its end.
-std::optional<QList<QByteArrayView>> members(QByteArrayView text)
+// One member of a JSON container: an object's key as written (quotes and all) and its value;
+// an array's element has no key.
+struct Member {
+    QByteArrayView key;
+    QByteArrayView value;
+};
+
+// The members of a JSON container, in order, found by its brackets outside strings; none when
+// `text` is no container that closes at its end.
+std::optional<QList<Member>> members(QByteArrayView text)
 {
     if (text.isEmpty() || (text.front() != '[' && text.front() != '{'))
         return std::nullopt;
     const bool object = text.front() == '{';
-    QList<QByteArrayView> found;
+    QList<Member> found;
     int depth = 0;
     bool quoted = false;
+    qsizetype keyStart = -1;
     qsizetype start = -1;
+    QByteArrayView key;
     const auto close = [&](qsizetype at) {
         if (start >= 0 && !text.sliced(start, at - start).trimmed().isEmpty())
-            found.append(text.sliced(start, at - start).trimmed());
+            found.append({key, text.sliced(start, at - start).trimmed()});
         start = -1;
+        key = {};
     };
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -162,8 +171,8 @@ std::optional<QList<QByteArrayView>> members(QByteArrayView text)
         if (c == '"') {
             quoted = true;
         } else if (c == '[' || c == '{') {
-            if (++depth == 1 && !object)
-                start = at + 1;
+            if (++depth == 1)
+                (object ? keyStart : start) = at + 1;
         } else if (c == ']' || c == '}') {
             if (--depth == 0) {
                 close(at);
@@ -171,13 +180,32 @@ std::optional<QList<QByteArrayView>> members(QByteArrayView text)
             }
         } else if (depth == 1 && c == ',') {
             close(at);
-            if (!object)
-                start = at + 1;
-        } else if (depth == 1 && c == ':' && object) {
+            (object ? keyStart : start) = at + 1;
+        } else if (depth == 1 && c == ':' && object && keyStart >= 0) {
+            key = text.sliced(keyStart, at - keyStart).trimmed();
+            keyStart = -1;
             start = at + 1;
         }
     }
     return std::nullopt;
+}
+
+// A descriptor too long to be read whole is not read, but its parameter is counted, and a wanted
+// one is named, so that what is missing from the list can be told for what it is.
+void noteOverlong(const QList<Member> &parts, Gathered &gathered)
+{
+    for (const Member &member : parts) {
+        if (member.key != QByteArrayView("\"param_id\""))
+            continue;
+        const std::optional<QJsonValue> value = parse(member.value.toByteArray());
+        const std::optional<QString> id = value ? text(*value) : std::nullopt;
+        if (!id || !id->startsWith(QLatin1String("eParamID_")))
+            return;
+        gathered.met.insert(qHash(*id));
+        if ((!gathered.wanted || gathered.wanted(*id)) && !gathered.found.overlong.contains(*id))
+            gathered.found.overlong.append(*id);
+        return;
+    }
 }
 
 // Reads a part of a list: whole when it is short, member by member when it is a long container.
@@ -190,9 +218,11 @@ void read(QByteArrayView part, int depth, Gathered &gathered)
             walk(*value, depth, gathered);
         return;
     }
-    if (const std::optional<QList<QByteArrayView>> parts = members(part))
-        for (const QByteArrayView member : *parts)
-            read(member, depth + 1, gathered);
+    if (const std::optional<QList<Member>> parts = members(part)) {
+        noteOverlong(*parts, gathered);
+        for (const Member &member : *parts)
+            read(member.value, depth + 1, gathered);
+    }
 }
 
 } // namespace
@@ -208,11 +238,12 @@ std::optional<Descriptors> descriptors(QByteArrayView document,
             return std::nullopt;
         walk(*top, 0, gathered);
     } else {
-        const std::optional<QList<QByteArrayView>> parts = members(text);
+        const std::optional<QList<Member>> parts = members(text);
         if (!parts)
             return std::nullopt;
-        for (const QByteArrayView member : *parts)
-            read(member, 1, gathered);
+        noteOverlong(*parts, gathered);
+        for (const Member &member : *parts)
+            read(member.value, 1, gathered);
     }
     gathered.found.described = gathered.met.size();
     return std::move(gathered.found);

@@ -58,6 +58,9 @@ std::optional<QHash<QString, Descriptor>> descriptors(const QByteArray &document
 struct Descriptors {
     QHash<QString, Descriptor> kept;
     qsizetype described = 0;
+    // The wanted parameters whose descriptors ran past wholeReadLimit on their own, so that none
+    // of them was read.
+    QStringList overlong;
 };
 // A list longer than this is read a part at a time: each of its containers past it is read
 // member by member, so that reading it never holds the whole list as JSON, only its text.

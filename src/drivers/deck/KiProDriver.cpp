@@ -113,6 +113,15 @@ QCoro::Task<> KiProDriver::connect()
         co_return;
     }
     described_ = found->kept;
+    if (found->overlong.contains(transportCommandID)) {
+        report(DriverEvent::Error{
+            host +
+            QStringLiteral(" answered, but its description of the transport command "
+                           "(eParamID_TransportCommand) runs past ") +
+            QString::number(KiProConfig::wholeReadLimit / 1024) +
+            QStringLiteral(" KB, more than this app reads of one parameter, so it was not read.")});
+        co_return;
+    }
     if (!described_.contains(transportCommandID)) {
         report(DriverEvent::Error{
             host +

@@ -47,9 +47,8 @@ bool namesUserOnServer(const QString &text)
 {
     if (!text.startsWith(u"//"))
         return false;
-    const QStringView rest = QStringView(text).sliced(2);
-    const qsizetype slash = rest.indexOf(u'/');
-    return rest.first(slash < 0 ? rest.size() : slash).contains(u'@');
+    const std::optional<ServerPassword::ServerPart> part = ServerPassword::serverPart(text);
+    return part && QStringView(text).sliced(part->start, part->end - part->start).contains(u'@');
 }
 
 // A path on this computer: "/…", "~…", "file://…" or "file:/…", without the "file:" part.
@@ -77,19 +76,6 @@ QString schemeNamed(const QString &typed)
             return QString::fromUtf16(kind);
     }
     return typed;
-}
-
-// "davs:" or "smb:nas" typed without the slashes: a scheme, never a server called that.
-bool namesScheme(const QString &host)
-{
-    static const QStringList schemes = {
-        QStringLiteral("smb"),  QStringLiteral("cifs"),  QStringLiteral("afp"),    QStringLiteral("nfs"),
-        QStringLiteral("ftp"),  QStringLiteral("ftps"),  QStringLiteral("sftp"),   QStringLiteral("ssh"),
-        QStringLiteral("dav"),  QStringLiteral("davs"),  QStringLiteral("webdav"), QStringLiteral("webdavs"),
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-    };
-    const qsizetype colon = host.indexOf(u':');
-    return colon > 0 && schemes.contains(host.left(colon).toLower());
 }
 
 QString mountFailure(ShareMounter::Failure failure, const QString &detail,
@@ -138,23 +124,32 @@ QStringList volumeFolders()
 std::optional<TransferTarget::Address> TransferTarget::parse(const QString &typed)
 {
     // "user:password@server" keeps the user and drops the password: the address is shown, logged
-    // and copied into diagnostics.
-    const QString text = ServerPassword::trimmed(ServerPassword::lift(typed).text);
-    if (text.isEmpty())
+    // and copied into diagnostics. An address whose password has no end that can be read names
+    // no server.
+    const ServerPassword::Lifted lifted = ServerPassword::lift(typed);
+    const QString text = ServerPassword::trimmed(lifted.text);
+    if (text.isEmpty() || !lifted.readable)
         return std::nullopt;
     const QString lower = text.toLower();
     if (const auto path = localPath(text, lower))
         return Address{QStringLiteral("file"), QString(), std::nullopt, expandTilde(*path), QString()};
-    // A scheme is never read as a server: one this reader does not know stays the address's
-    // scheme, and resolving it says it cannot be used.
+    // "davs:" or "smb:nas" typed without the slashes is a scheme, never a server called that. A
+    // scheme is never read as a server: one this reader does not know stays the address's scheme,
+    // and resolving it says it cannot be used.
+    const std::optional<ServerPassword::ServerPart> part = ServerPassword::serverPart(text);
+    if (!part || ServerPassword::namesBareScheme(text))
+        return std::nullopt;
     const QStringView typedScheme = ServerPassword::scheme(text);
     const QString scheme =
         typedScheme.isEmpty() ? QStringLiteral("smb") : schemeNamed(typedScheme.toString().toLower());
-    const QString rest = typedScheme.isEmpty() ? text : text.mid(typedScheme.size() + 1);
-    const QStringList pieces = rest.split(u'/', Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
+    // The server part is read as the lifter reads it; the path after it may be written with
+    // Windows' "\" as well as "/", and a query or a fragment names no folder.
+    QString host = text.mid(part->start, part->end - part->start);
+    QString path = text.mid(part->end);
+    if (!path.isEmpty() && !path.startsWith(u'/') && !path.startsWith(u'\\'))
         return std::nullopt;
-    QString host = pieces.first();
+    path.replace(u'\\', u'/');
+    const QStringList pieces = path.split(u'/', Qt::SkipEmptyParts);
     std::optional<int> port;
     if (const qsizetype colon = host.lastIndexOf(u':'); colon >= 0) {
         bool ok = false;
@@ -164,9 +159,9 @@ std::optional<TransferTarget::Address> TransferTarget::parse(const QString &type
             host = host.left(colon);
         }
     }
-    if (host.isEmpty() || (typedScheme.isEmpty() && namesScheme(host)))
+    if (host.isEmpty())
         return std::nullopt;
-    return Address{scheme, host, port, pieces.value(1), pieces.mid(2).join(u'/')};
+    return Address{scheme, host, port, pieces.value(0), pieces.mid(1).join(u'/')};
 }
 
 bool TransferTarget::Address::isUsable() const

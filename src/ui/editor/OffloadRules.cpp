@@ -1,6 +1,7 @@
 #include "ui/editor/OffloadRules.h"
 
 #include "core/DeviceKind.h"
+#include "core/ServerPassword.h"
 #include "offload/transfer/TransferTarget.h"
 
 namespace {
@@ -53,6 +54,15 @@ bool asksForLogin(const QString &text)
 {
     const auto address = TransferTarget::parse(text);
     return !address || address->scheme != u"file";
+}
+
+std::optional<QString> refusal(const QString &text)
+{
+    if (ServerPassword::lift(text).readable)
+        return std::nullopt;
+    return QStringLiteral("This address can't be read: it is unclear where its password ends and the "
+                          "server begins. Type the password in the Password field, and the address "
+                          "without it.");
 }
 
 QString pasted(const QString &clipboard)

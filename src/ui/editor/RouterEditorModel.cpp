@@ -11,6 +11,7 @@
 #include "ui/adddevice/AddDeviceSeed.h"
 #include "ui/adddevice/AddressSeed.h"
 #include "ui/adddevice/AddressText.h"
+#include "ui/editor/OffloadRules.h"
 
 #include <algorithm>
 #include <chrono>
@@ -540,6 +541,10 @@ std::expected<bool, QString> RouterEditorModel::writePasswords()
 
 std::expected<void, QString> RouterEditorModel::save(bool keepOpen)
 {
+    if (const std::optional<QString> refused = OffloadRules::refusal(draft_.transferServerURL)) {
+        edit([&] { view_.saveError = *refused; });
+        return std::unexpected(*refused);
+    }
     liftDestinationPassword();
     edit([this] {
         const AddressText::Parsed parsed = AddressText::parse(draft_.host);

@@ -35,7 +35,8 @@ void RouterEditorModel::chooseDestinationFolder(const QString &path)
 void RouterEditorModel::liftDestinationPassword()
 {
     const ServerPassword::Lifted lifted = ServerPassword::lift(draft_.transferServerURL);
-    if (!lifted.password)
+    // An address that cannot be read stays as typed, for the operator to mend: saving refuses it.
+    if (!lifted.password || !lifted.readable)
         return;
     edit([&] {
         draft_.transferServerURL = lifted.text;

@@ -261,6 +261,24 @@ TEST(KiProConfig, ALongListIsReadAPartAtATimeKeepingTheWantedDescriptors)
     EXPECT_FALSE(KiProConfig::descriptors(QByteArray("[" + entries + "]]"), seventh));
 }
 
+// A descriptor that alone passes the bound of a whole read is not read, but it is counted and
+// named, at the top of the list or inside it.
+TEST(KiProConfig, ADescriptorPastTheWholeReadBoundIsNamed)
+{
+    QByteArray values;
+    while (values.size() <= KiProConfig::wholeReadLimit)
+        values += R"({"value": 1, "text": "A"},)";
+    const QByteArray big = R"({"param_id": "eParamID_Big", "enum_values": [)" + values + R"({"value": 2}]})";
+    const QByteArray list = "[" + big + R"(, {"param_id": "eParamID_Small"}])";
+    for (const QByteArray &document : {big, list}) {
+        const auto found = KiProConfig::descriptors(document, {});
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->overlong, QStringList{QStringLiteral("eParamID_Big")});
+        EXPECT_FALSE(found->kept.contains(QStringLiteral("eParamID_Big")));
+        EXPECT_EQ(found->described, document == big ? 1 : 2);
+    }
+}
+
 // Numbers a 64-bit value cannot hold are passed over like any other unusable value.
 TEST(KiProConfig, EnumNumbersOutsideSixtyFourBitsArePassedOver)
 {

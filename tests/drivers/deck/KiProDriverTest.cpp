@@ -160,6 +160,18 @@ TEST_F(KiProDriverTest, ConnectFailuresAreTold)
               "127.0.0.1 answered, but describes no transport command (eParamID_TransportCommand). Is "
               "this a Ki Pro?");
 
+    // A transport command whose descriptor alone passes the bound of a whole read says so.
+    QByteArray values;
+    while (values.size() <= KiProConfig::wholeReadLimit)
+        values += R"({"value": 1, "text": "Play Command"},)";
+    unit.descriptors = R"([{"param_id": "eParamID_MediaState"}, {"param_id": "eParamID_TransportCommand", )"
+                       R"("enum_values": [)" +
+        values + R"({"value": 4, "text": "Stop Command"}]}])";
+    connectUnit();
+    EXPECT_EQ(firstError(),
+              "127.0.0.1 answered, but its description of the transport command (eParamID_TransportCommand) "
+              "runs past 64 KB, more than this app reads of one parameter, so it was not read.");
+
     unit.descriptors = "not json";
     connectUnit();
     EXPECT_EQ(firstError(),

@@ -110,12 +110,16 @@ public:
     }
 
     // The first error the driver reported. Each request runs on the wire with time standing
-    // still; once it has had its answer, or none, the driver's deadlines are let come.
+    // still; once it has had its answer, or none, the driver's deadlines are let come. While the
+    // peer is still writing its answer, however long a slow machine takes to read it, no deadline
+    // is let come.
     QString firstError(const HostileHttpPeer *peer)
     {
         for (int round = 0; round < 4 && driver_; ++round) {
             const int asked = peer ? peer->requests() : 0;
-            if (waitFor(peer ? 3000 : 500, [&] { return peer && peer->requests() > asked; }) && done())
+            if (waitFor(peer ? 10000 : 500, [&] { return peer && peer->requests() > asked; }) && done())
+                break;
+            if (peer && waitFor(120'000, [&] { return peer->answering() == 0; }) && done())
                 break;
             if (waitFor(200))
                 break;

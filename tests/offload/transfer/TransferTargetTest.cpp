@@ -1,4 +1,5 @@
 #include "offload/transfer/TransferTarget.h"
+#include "core/ServerPassword.h"
 #include "offload/transfer/GioShareMounter.h"
 #include "offload/transfer/TransferDestination.h"
 
@@ -84,10 +85,19 @@ TEST(TransferTargetAddresses, ParseTable)
         {QStringLiteral("//op@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
         {QStringLiteral("//op:pw@nas:445/media/Day 1"), Address{"smb", "op@nas", 445, "media", "Day 1"}},
         {QStringLiteral("//srv/clips"), Address{"file", "", std::nullopt, "//srv/clips", ""}},
-        // The server part ends at the first "/": an "@" after it is the path's, a "/" typed into a
-        // password ends it too, and percent-encoded characters in a user's name are that name's.
+        // The server part is the lifter's: it ends at the first "/" and an "@" after it is the
+        // path's, a "/", "?" or "#" typed into a password is the password's, and percent-encoded
+        // characters in a user's name are that name's.
         {QStringLiteral("smb://op:Sw0rd/fish@nas/media"),
-         Address{"smb", "op:Sw0rd", std::nullopt, "fish@nas", "media"}},
+         Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("smb://op:S3c#ret@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("smb://op:S3cret@nas\\media\\clips@2024"),
+         Address{"smb", "op@nas", std::nullopt, "media", "clips@2024"}},
+        {QStringLiteral("smb://CORP\\op:pw@nas/media"),
+         Address{"smb", "CORP\\op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("smb:op:S3cret@nas/media"), std::nullopt},
+        {QStringLiteral("smb://op:pw/x@/media"), std::nullopt},
+        {QStringLiteral("smb://op:pw@nas?at=a@b"), std::nullopt},
         {QStringLiteral("smb://op:pw@nas/media@2024"),
          Address{"smb", "op@nas", std::nullopt, "media@2024", ""}},
         {QStringLiteral("smb://[fd00::5]/media@home"),
@@ -104,8 +114,14 @@ TEST(TransferTargetAddresses, ParseTable)
         EXPECT_EQ(parsed, c.address) << qPrintable(c.text);
         // What is mounted or dialled is built from the address: it holds no password a URL
         // reader would hand to the server.
-        if (parsed)
-            EXPECT_TRUE(QUrl(parsed->url()).password().isEmpty()) << qPrintable(c.text);
+        if (!parsed)
+            continue;
+        EXPECT_TRUE(QUrl(parsed->url()).password().isEmpty()) << qPrintable(c.text);
+        // Nor any of what the operator typed as the password: the lifter and this reader end the
+        // server part at the same place.
+        const ServerPassword::Lifted lifted = ServerPassword::lift(c.text);
+        if (lifted.password && !lifted.password->isEmpty())
+            EXPECT_FALSE(parsed->url().contains(*lifted.password)) << qPrintable(c.text);
     }
 }
 

@@ -256,17 +256,23 @@ TEST_F(OffloadEditor, ATestOfAServerThatTricklesEndsWhereTheOffloadsCheckWould)
 
 TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
 {
-    const std::pair<QString, QString> forms[] = {
-        {"smb://op:hunter2@nas.local/Media", "smb://op@nas.local/Media"},
-        {"davs://op:hunter2@nas.local/Media", "davs://op@nas.local/Media"},
-        {"sftp://op:hunter2@nas.local/srv", "sftp://op@nas.local/srv"},
-        {"smb:/op:hunter2@nas.local/Media", "smb:/op@nas.local/Media"},
-        {"//op:hunter2@nas.local/Media", "//op@nas.local/Media"},
-        {"smb://op:hunter2@nas.local/Media@2024", "smb://op@nas.local/Media@2024"},
-        {"smb://op:hun%74er2@[fd00::5]/Media", "smb://op@[fd00::5]/Media"},
+    const struct {
+        QString typed, kept, password;
+    } forms[] = {
+        {"smb://op:hunter2@nas.local/Media", "smb://op@nas.local/Media", "hunter2"},
+        {"davs://op:hunter2@nas.local/Media", "davs://op@nas.local/Media", "hunter2"},
+        {"sftp://op:hunter2@nas.local/srv", "sftp://op@nas.local/srv", "hunter2"},
+        {"smb:/op:hunter2@nas.local/Media", "smb:/op@nas.local/Media", "hunter2"},
+        {"//op:hunter2@nas.local/Media", "//op@nas.local/Media", "hunter2"},
+        {"smb://op:hunter2@nas.local/Media@2024", "smb://op@nas.local/Media@2024", "hunter2"},
+        {"smb://op:hun%74er2@[fd00::5]/Media", "smb://op@[fd00::5]/Media", "hunter2"},
+        {"smb://op:hunter2#x@nas.local/Media", "smb://op@nas.local/Media", "hunter2#x"},
+        {"smb://op:hunter2/x@nas.local/Media", "smb://op@nas.local/Media", "hunter2/x"},
+        {"smb://op:hunter2@nas.local\\Media\\clips@2024", "smb://op@nas.local\\\\Media", "hunter2"},
+        {"smb:op:hunter2@nas.local/Media", "smb:op@nas.local/Media", "hunter2"},
     };
     QFile list(folder.filePath(QStringLiteral("connections.json")));
-    for (const auto &[typed, kept] : forms) {
+    for (const auto &[typed, kept, password] : forms) {
         const RouterConnection record = offload();
         store->add(record);
         auto editor = form(record);
@@ -284,9 +290,38 @@ TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
         list.open(QIODevice::ReadOnly);
         EXPECT_FALSE(list.readAll().contains("hunter2")) << qPrintable(typed);
         list.close();
-        EXPECT_EQ(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport),
-                  QStringLiteral("hunter2"));
+        EXPECT_EQ(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport), password);
     }
+}
+
+// An address whose password has no end that can be read is not saved, and the form says why.
+TEST_F(OffloadEditor, AnAddressThatCannotBeReadIsRefusedWithASentence)
+{
+    const RouterConnection record = offload(QStringLiteral("smb://nas.local/Media"));
+    store->add(record);
+    auto editor = form(record);
+    auto *field = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::destinationField));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("smb://op:hunter2/x@/Media"));
+    field->clearFocus();
+    const auto saved = editor->model()->save(false);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), *OffloadRules::refusal(QStringLiteral("smb://op:a/b@/c")));
+    editor->refreshNow();
+    bool shown = false;
+    for (const QLabel *label : editor->findChildren<QLabel *>())
+        shown = shown || (label->isVisibleTo(editor.get()) && label->text() == saved.error());
+    EXPECT_TRUE(shown);
+    editor->resize(460, editor->preferredHeight());
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    EXPECT_TRUE(
+        editor->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-offload-unreadable-address.png")));
+    EXPECT_EQ(editor->model()->draft().transferServerURL, QStringLiteral("smb://op:hunter2/x@/Media"))
+        << "the address stays as typed, for the operator to mend";
+    EXPECT_EQ(store->connections().constLast().transferServerURL, QStringLiteral("smb://nas.local/Media"));
+    EXPECT_TRUE(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport).isEmpty());
 }
 
 TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A look at the head of an HTTP answer waiting on a socket, taking none of it: libcurl reads a
+// head's lines as they come, and what it makes of some depends on how the bytes were split, so the
+// intake hands it a plain answer's head only once the head is whole, and judges that itself.
+namespace HttpHead {
+
+enum class State {
+    whole, // the head has come to its empty line, and holds no NUL byte
+    partial, // an answer's head has begun and not ended, and the peer may still send the rest
+    holdsNul, // the head has come whole and holds a NUL byte, which no HTTP answer's head holds
+    other, // no answer's head, one past `limit` bytes, or the peer has stopped sending
+};
+
+// Looks at no more than `limit` bytes of the `waiting` ones.
+State look(qintptr socket, int waiting, qint64 limit);
+
+} // namespace HttpHead
