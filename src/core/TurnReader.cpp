@@ -1,5 +1,7 @@
 #include "core/TurnReader.h"
 
+#include "core/Clock.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QNetworkDatagram>
@@ -74,6 +76,30 @@ std::optional<QHostAddress> unconnectedAddress(int descriptor, quint16 &port)
     return address;
 }
 
+// One turn's share: it goes on until its count is taken or, when timed, until the turn has spent
+// its time on what it took (the work each take set off included), whichever comes first. The
+// first item is always taken, so a reader moves however slow the machine.
+class Share {
+public:
+    Share(qint64 count, bool timed)
+        : left_(count)
+        , timed_(timed)
+        , startedMs_(Clock::monotonicMs())
+    { }
+
+    bool goesOn() const
+    {
+        return left_ > 0 && (!timed_ || Clock::monotonicMs() - startedMs_ < TurnReader::workPerTurnMs);
+    }
+    qint64 left() const { return left_; }
+    void took(qint64 items) { left_ -= items; }
+
+private:
+    qint64 left_;
+    const bool timed_;
+    const qint64 startedMs_;
+};
+
 } // namespace
 
 TurnReader::TurnReader(QObject *parent, Kind kind, const QString &name)
@@ -92,13 +118,14 @@ TurnReader *TurnReader::datagrams(QUdpSocket &socket, const QString &name, int p
 {
     auto *reader = new TurnReader(&socket, Kind::datagrams, name);
     QUdpSocket *source = &socket;
-    reader->share_ = [reader, source, perTurn, maxSize, take = std::move(take)] {
+    reader->share_ = [reader, source, perTurn, maxSize, take = std::move(take)](bool timed) {
         if (!source->hasPendingDatagrams()) {
             source->readDatagram(nullptr, 0);
             return;
         }
         const QPointer<TurnReader> alive(reader);
-        for (int taken = 0; taken < perTurn && alive && source->hasPendingDatagrams(); ++taken)
+        for (Share share(perTurn, timed); share.goesOn() && alive && source->hasPendingDatagrams();
+             share.took(1))
             take(source->receiveDatagram(maxSize));
     };
     const auto place = [reader, source] {
@@ -118,10 +145,10 @@ TurnReader *TurnReader::datagrams(int descriptor, QObject *parent, const QString
                                   qsizetype maxSize, std::function<void(const RawDatagram &)> take)
 {
     auto *reader = new TurnReader(parent, Kind::datagrams, name);
-    reader->share_ = [reader, descriptor, perTurn, maxSize, take = std::move(take)] {
+    reader->share_ = [reader, descriptor, perTurn, maxSize, take = std::move(take)](bool timed) {
         const QPointer<TurnReader> alive(reader);
         QByteArray buffer(maxSize, Qt::Uninitialized);
-        for (int taken = 0; taken < perTurn && alive; ++taken) {
+        for (Share share(perTurn, timed); share.goesOn() && alive; share.took(1)) {
             const std::optional<RawDatagram> datagram = receiveRaw(descriptor, buffer);
             if (!datagram)
                 return;
@@ -140,10 +167,18 @@ TurnReader *TurnReader::bytes(QTcpSocket &socket, qint64 perTurn,
     auto *reader = new TurnReader(&socket, Kind::bytes, QString());
     QTcpSocket *source = &socket;
     source->setReadBufferSize(perTurn);
-    reader->share_ = [source, perTurn, take = std::move(take)] {
-        const QByteArray bytes = source->read(perTurn);
-        if (!bytes.isEmpty())
+    reader->share_ = [reader, source, perTurn, take = std::move(take)](bool timed) {
+        const QPointer<TurnReader> alive(reader);
+        for (Share share(perTurn, timed); share.goesOn();) {
+            const QByteArray bytes = source->read(std::min(share.left(), bytesPerPiece));
+            if (bytes.isEmpty())
+                return;
+            share.took(bytes.size());
             take(bytes);
+            // Whoever was handed them may have no room for more now.
+            if (!alive || (timed && reader->held_ && reader->held_()))
+                return;
+        }
     };
     reader->leftOver_ = [source] { return source->bytesAvailable() > 0; };
     connect(source, &QIODevice::readyRead, reader, &TurnReader::notice, Qt::QueuedConnection);
@@ -161,15 +196,17 @@ TurnReader *TurnReader::connections(QTcpServer &server, const QString &name, int
     // The server accepts no more than this before it is asked for them, and is asked a turn later:
     // taken as it announces each, it would go on accepting for as long as new ones came.
     source->setMaxPendingConnections(perTurn);
-    reader->share_ = [reader, source, take = std::move(take)] {
+    reader->share_ = [reader, source, perTurn, take = std::move(take)](bool timed) {
         const QPointer<TurnReader> alive(reader);
-        while (alive) {
+        for (Share share(perTurn, timed); share.goesOn() && alive; share.took(1)) {
             QTcpSocket *connection = source->nextPendingConnection();
             if (!connection)
                 return;
             take(connection);
         }
     };
+    // Connections left when a turn's time ran out are announced by no one again.
+    reader->leftOver_ = [source] { return source->hasPendingConnections(); };
     connect(source, &QTcpServer::newConnection, reader, [reader] {
         if (!reader->scheduled_)
             reader->takeNextTurn();
@@ -182,9 +219,9 @@ TurnReader *TurnReader::notices(int descriptor, QObject *parent, const QString &
                                 std::function<bool()> take)
 {
     auto *reader = new TurnReader(parent, Kind::notices, name);
-    reader->share_ = [reader, perTurn, take = std::move(take)] {
+    reader->share_ = [reader, perTurn, take = std::move(take)](bool timed) {
         const QPointer<TurnReader> alive(reader);
-        for (int taken = 0; taken < perTurn && alive; ++taken) {
+        for (Share share(perTurn, timed); share.goesOn() && alive; share.took(1)) {
             if (!take())
                 return;
         }
@@ -227,9 +264,14 @@ void TurnReader::resume()
 
 void TurnReader::takeNow()
 {
+    read(false);
+}
+
+void TurnReader::read(bool timed)
+{
     const QPointer<TurnReader> self(this);
-    const std::function<void()> share = share_;
-    share();
+    const std::function<void(bool)> share = share_;
+    share(timed);
     if (self && !scheduled_ && leftOver_ && leftOver_())
         takeNextTurn();
 }
@@ -262,7 +304,7 @@ void TurnReader::takeShare()
 {
     if (held_ && held_())
         return;
-    takeNow();
+    read(true);
 }
 
 void TurnReader::takeNextTurn()
