@@ -167,7 +167,7 @@ TEST_F(NetworkModeTest, AnswersAFarSenderWithTheWholeStateAtMostOnceASecond)
 // subscriber that shares the listening socket with them is still told of each route.
 TEST_F(NetworkModeTest, ForgedSendersHoldBackNeitherOtherAnswersNorNotifications)
 {
-    server.start(port, true, std::nullopt, OSCSenderRules::AllowList::parse({"10.231.9.64/26"}));
+    server.start(port, true, std::nullopt, OSCSenderRules::AllowList::parse({"10.231.9.64/27"}));
     Client subscriber(port);
     ASSERT_FALSE(subscriber.exchange(msg("/vantrel/subscribe")).isEmpty());
     std::vector<std::unique_ptr<Forger>> forgers;
@@ -182,11 +182,13 @@ TEST_F(NetworkModeTest, ForgedSendersHoldBackNeitherOtherAnswersNorNotifications
     EXPECT_EQ(pong->address, u"/vantrel/pong");
     EXPECT_TRUE(routeReaches(subscriber, 3)) << "one forged sender held back the subscriber's notification";
 
-    for (quint32 host = 64; host < 128; ++host) {
+    // Fewer than the server keeps as senders, so that the subscriber stays one and is told from the
+    // listening socket their answers wait in.
+    for (quint32 host = 64; host < 64 + OSCServer::maxPeers - 8; ++host) {
         forgers.push_back(std::make_unique<Forger>(QHostAddress(here.toIPv4Address() - 1 + host)));
         ASSERT_TRUE(forgers.back()->bound());
     }
-    forgePings(forgers, 64);
+    forgePings(forgers, 2 * int(OSCServer::answerBurst));
     EXPECT_TRUE(routeReaches(subscriber, 5)) << "forged senders held back the subscriber's notification";
 }
 
