@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHash>
 #include <QMutex>
 #include <QNetworkDatagram>
@@ -76,20 +77,50 @@ std::optional<QHostAddress> unconnectedAddress(int descriptor, quint16 &port)
     return address;
 }
 
-// One turn's share: it goes on until its count is taken or, when timed, until the turn has spent
-// its time on what it took (the work each take set off included), whichever comes first. The
-// first item is always taken, so a reader moves however slow the machine.
+// What the readers of one thread have spent on the event loop's current pass. Many readers may be
+// ready on one pass (a connection each of many peers): their shares together take no more than a
+// turn's time, and the rest wait for the next pass, after whatever else the loop has to do.
+struct Pass {
+    bool open = false;
+    qint64 startedMs = 0;
+};
+
+thread_local Pass pass;
+
+// When the current pass's reading began. A pass opens with its first share and ends when the loop
+// comes to what was posted while it ran.
+qint64 passStartedMs()
+{
+    if (!pass.open) {
+        QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+        if (!loop)
+            return Clock::workMs();
+        pass = {true, Clock::workMs()};
+        QMetaObject::invokeMethod(
+            loop, [] { pass.open = false; }, Qt::QueuedConnection);
+    }
+    return pass.startedMs;
+}
+
+bool passSpent()
+{
+    return pass.open && Clock::workMs() - pass.startedMs >= TurnReader::workPerTurnMs;
+}
+
+// One turn's share: it goes on until its count is taken or, when timed, until the pass has spent
+// its time on what its readers took (the work each take set off included), whichever comes first.
+// A share that begins takes at least one item, so a reader moves however slow the machine.
 class Share {
 public:
     Share(qint64 count, bool timed)
         : left_(count)
         , timed_(timed)
-        , startedMs_(Clock::monotonicMs())
+        , startedMs_(timed ? passStartedMs() : 0)
     { }
 
     bool goesOn() const
     {
-        return left_ > 0 && (!timed_ || Clock::monotonicMs() - startedMs_ < TurnReader::workPerTurnMs);
+        return left_ > 0 && (!timed_ || Clock::workMs() - startedMs_ < TurnReader::workPerTurnMs);
     }
     qint64 left() const { return left_; }
     void took(qint64 items) { left_ -= items; }
@@ -304,6 +335,10 @@ void TurnReader::takeShare()
 {
     if (held_ && held_())
         return;
+    if (passSpent()) {
+        takeNextTurn();
+        return;
+    }
     read(true);
 }
 

@@ -27,9 +27,11 @@ class TurnReader : public QObject {
 public:
     enum class Kind { datagrams, bytes, connections, notices };
 
-    // A turn ends once what it took has kept it this long on the program's clock, whatever its
-    // count: the time a take spends on what it is handed (a bundle's routes carried out, a block
-    // parsed) counts too. A count alone gives a turn as much work as the machine is slow.
+    // A turn ends once what it took has kept it this long, whatever its count: the time a take
+    // spends on what it is handed (a bundle's routes carried out, a block parsed) counts too, and
+    // so do the shares other readers of the thread took on the same pass of its event loop; a
+    // reader noticed once the pass has spent its time waits for the next pass. A count alone gives
+    // a turn as much work as the machine is slow. Timed on Clock::workMs.
     static constexpr qint64 workPerTurnMs = 4;
     // Bytes are handed on in pieces of at most this many, the turn's time looked at between them.
     static constexpr qint64 bytesPerPiece = 8192;

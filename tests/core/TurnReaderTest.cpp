@@ -49,11 +49,13 @@ void sendDatagrams(quint16 port, int count)
         sender.writeDatagram(QByteArray(8, char('a' + i % 26)), thisComputer, port);
 }
 
-// A clock that moves only when a take says it has spent time, and runs nothing as it moves.
+// A clock whose work time moves only when a take says it has spent time, and runs nothing as it
+// moves.
 class WorkClock final : public ClockSource {
 public:
-    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(spentMs_, Qt::UTC); }
-    qint64 monotonicMs() const override { return spentMs_; }
+    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); }
+    qint64 monotonicMs() const override { return 0; }
+    qint64 workMs() const override { return spentMs_; }
     void spend(qint64 ms) { spentMs_ += ms; }
 
 private:
