@@ -198,18 +198,15 @@ TurnReader *TurnReader::bytes(QTcpSocket &socket, qint64 perTurn,
     auto *reader = new TurnReader(&socket, Kind::bytes, QString());
     QTcpSocket *source = &socket;
     source->setReadBufferSize(perTurn);
-    reader->share_ = [reader, source, perTurn, take = std::move(take)](bool timed) {
-        const QPointer<TurnReader> alive(reader);
-        for (Share share(perTurn, timed); share.goesOn();) {
-            const QByteArray bytes = source->read(std::min(share.left(), bytesPerPiece));
-            if (bytes.isEmpty())
-                return;
-            share.took(bytes.size());
+    // One piece a share: a receiver may wait on a signal it emits for each piece (a coroutine's
+    // wake), and two of them before its waiter resumes would resume it twice. The piece's time
+    // still counts against the pass, so the readers after it wait for the next one.
+    reader->share_ = [source, perTurn, take = std::move(take)](bool timed) {
+        if (timed)
+            passStartedMs();
+        const QByteArray bytes = source->read(perTurn);
+        if (!bytes.isEmpty())
             take(bytes);
-            // Whoever was handed them may have no room for more now.
-            if (!alive || (timed && reader->held_ && reader->held_()))
-                return;
-        }
     };
     reader->leftOver_ = [source] { return source->bytesAvailable() > 0; };
     connect(source, &QIODevice::readyRead, reader, &TurnReader::notice, Qt::QueuedConnection);

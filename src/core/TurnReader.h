@@ -33,8 +33,6 @@ public:
     // reader noticed once the pass has spent its time waits for the next pass. A count alone gives
     // a turn as much work as the machine is slow. Timed on Clock::workMs.
     static constexpr qint64 workPerTurnMs = 4;
-    // Bytes are handed on in pieces of at most this many, the turn's time looked at between them.
-    static constexpr qint64 bytesPerPiece = 8192;
 
     // A socket bound to an address of this computer and connected to no one peer.
     struct Listener {
@@ -62,9 +60,8 @@ public:
     // The same on a bound, non-blocking IPv4 descriptor, which its owner closes after the reader.
     static TurnReader *datagrams(int descriptor, QObject *parent, const QString &name, int perTurn,
                                  qsizetype maxSize, std::function<void(const RawDatagram &)> take);
-    // At most `perTurn` bytes a turn, in pieces of at most bytesPerPiece. The socket buffers no
-    // more than that, so the rest waits in the system and the sender is slowed. The reader is the
-    // socket's child.
+    // At most `perTurn` bytes a turn, in one piece. The socket buffers no more than that, so the
+    // rest waits in the system and the sender is slowed. The reader is the socket's child.
     static TurnReader *bytes(QTcpSocket &socket, qint64 perTurn,
                              std::function<void(const QByteArray &)> take);
     // At most `perTurn` connections a turn. The reader is the server's child.
@@ -75,12 +72,12 @@ public:
     static TurnReader *notices(int descriptor, QObject *parent, const QString &name, int perTurn,
                                std::function<bool()> take);
 
-    // Bytes: no share, nor any further piece of one, is taken while `full` holds (whoever is
-    // handed them has no room yet); resume() once it may have room again.
+    // Bytes: no share is taken while `full` holds (whoever is handed them has no room yet);
+    // resume() once it may have room again.
     void holdWhile(std::function<bool()> full);
     void resume();
-    // Bytes: one share now, whatever the turn, its time and the hold (the peer closed, and what it
-    // sent last is due).
+    // Bytes: one share now, whatever the turn, the pass's time and the hold (the peer closed, and
+    // what it sent last is due).
     void takeNow();
     // Bytes: some are read and not yet taken; connections: some are accepted and not yet taken.
     bool hasMore() const;

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ std::ostream &operator<<(std::ostream &out, const Shares &shares)
 
 // A reader of each kind with `perTurn` as its counts, sent many times its share: datagrams of a
 // socket and of a descriptor, bytes of a stream, connections of a listener, passes of a library's
-// reading. `eachTake` runs on every item (a piece, for bytes) taken. Gives the most each took in
+// reading. `eachTake` runs on every item (a read, for bytes) taken. Gives the most each took in
 // one turn.
 Shares largestTurns(const Shares &perTurn, const std::function<void()> &eachTake)
 {
@@ -185,7 +186,7 @@ Shares largestTurns(const Shares &perTurn, const std::function<void()> &eachTake
     EXPECT_TRUE(server.waitForNewConnection(5000));
     QTcpSocket *accepted = server.nextPendingConnection();
     TurnReader::bytes(*accepted, perTurn.bytes, [&](const QByteArray &bytes) {
-        EXPECT_LE(bytes.size(), std::min(perTurn.bytes, TurnReader::bytesPerPiece));
+        EXPECT_LE(bytes.size(), perTurn.bytes);
         took(bytes.size());
     });
     EXPECT_TRUE(client.waitForConnected(5000));
@@ -248,10 +249,35 @@ TEST(TurnReader, ATurnEndsOnceItsWorkHasTakenItsTime)
 {
     WorkClock clock;
     Clock::install(&clock);
-    const Shares perTurn{16, 16, 16 * TurnReader::bytesPerPiece, 16, 16};
+    // Bytes are read in one piece a share, whatever it costs.
+    const Shares perTurn{16, 16, 1000, 16, 16};
     const qint64 items = TurnReader::workPerTurnMs;
-    const Shares timed{items, items, items * TurnReader::bytesPerPiece, items, items};
+    const Shares timed{items, items, 1000, items, items};
     EXPECT_EQ(largestTurns(perTurn, [&] { clock.spend(1); }), timed);
+    Clock::install(nullptr);
+}
+
+// The readers of one thread share a pass of its event loop: once the first has spent a turn's
+// time, the second, noticed on the same pass, waits for the next one, and nothing is lost.
+TEST(TurnReader, TheReadersOfAThreadShareAPassOfItsLoop)
+{
+    WorkClock clock;
+    Clock::install(&clock);
+    TurnCounter counter;
+    QUdpSocket first;
+    QUdpSocket second;
+    for (QUdpSocket *socket : {&first, &second}) {
+        socket->bind(thisComputer, 0);
+        TurnReader::datagrams(*socket, QStringLiteral("shared"), 16, -1, [&](const QNetworkDatagram &) {
+            counter.took(1);
+            clock.spend(1);
+        });
+    }
+    sendDatagrams(first.localPort(), 8);
+    sendDatagrams(second.localPort(), 8);
+    // Both sockets have told of what waits before either is read.
+    QTest::qWait(20);
+    EXPECT_EQ(counter.largestTurn(16), TurnReader::workPerTurnMs);
     Clock::install(nullptr);
 }
 
