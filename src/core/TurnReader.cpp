@@ -113,19 +113,23 @@ bool passSpent()
 class Share {
 public:
     Share(qint64 count, bool timed)
-        : left_(count)
+        : count_(count)
+        , left_(count)
         , timed_(timed)
         , startedMs_(timed ? passStartedMs() : 0)
     { }
 
+    // A socket whose notice is taken without a read may not tell of what waits again.
     bool goesOn() const
     {
-        return left_ > 0 && (!timed_ || Clock::workMs() - startedMs_ < TurnReader::workPerTurnMs);
+        return left_ > 0 &&
+            (left_ == count_ || !timed_ || Clock::workMs() - startedMs_ < TurnReader::workPerTurnMs);
     }
     qint64 left() const { return left_; }
     void took(qint64 items) { left_ -= items; }
 
 private:
+    const qint64 count_;
     qint64 left_;
     const bool timed_;
     const qint64 startedMs_;
