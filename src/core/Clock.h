@@ -26,11 +26,16 @@ public:
     virtual qint64 monotonicMs() const = 0;
     // What drives ClockTimers on this source; none means real event-loop timers.
     virtual TimerScheduler *timerScheduler() const { return nullptr; }
+    // Milliseconds on the clock that times the program's own work (how long a turn of reading
+    // has taken): the system's monotonic clock, even while a test's fake time stands still,
+    // unless a test drives it too.
+    virtual qint64 workMs() const;
 };
 
 namespace Clock {
 QDateTime now(); // wall-clock time, UTC
 qint64 monotonicMs(); // milliseconds on a clock that never goes backwards
+qint64 workMs(); // milliseconds on the clock that times work (ClockSource::workMs)
 // Installs a source for the whole process (tests only); nullptr restores the system clock.
 void install(const ClockSource *source);
 // The installed source's timer scheduler, or none while the system clock runs.

@@ -1,5 +1,8 @@
 #include "core/TurnReader.h"
 
+#include "core/Clock.h"
+
+#include <QAbstractEventDispatcher>
 #include <QHash>
 #include <QMutex>
 #include <QNetworkDatagram>
@@ -74,6 +77,64 @@ std::optional<QHostAddress> unconnectedAddress(int descriptor, quint16 &port)
     return address;
 }
 
+// What the readers of one thread have spent on the event loop's current pass. Many readers may be
+// ready on one pass (a connection each of many peers): their shares together take no more than a
+// turn's time, and the rest wait for the next pass, after whatever else the loop has to do.
+struct Pass {
+    bool open = false;
+    qint64 startedMs = 0;
+};
+
+thread_local Pass pass;
+
+// When the current pass's reading began. A pass opens with its first share and ends when the loop
+// comes to what was posted while it ran.
+qint64 passStartedMs()
+{
+    if (!pass.open) {
+        QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+        if (!loop)
+            return Clock::workMs();
+        pass = {true, Clock::workMs()};
+        QMetaObject::invokeMethod(
+            loop, [] { pass.open = false; }, Qt::QueuedConnection);
+    }
+    return pass.startedMs;
+}
+
+bool passSpent()
+{
+    return pass.open && Clock::workMs() - pass.startedMs >= TurnReader::workPerTurnMs;
+}
+
+// One turn's share: it goes on until its count is taken or, when timed, until the pass has spent
+// its time on what its readers took (the work each take set off included), whichever comes first.
+// A share that begins takes at least one item, so a reader moves however slow the machine.
+class Share {
+public:
+    Share(qint64 count, bool timed)
+        : count_(count)
+        , left_(count)
+        , timed_(timed)
+        , startedMs_(timed ? passStartedMs() : 0)
+    { }
+
+    // A socket whose notice is taken without a read may not tell of what waits again.
+    bool goesOn() const
+    {
+        return left_ > 0 &&
+            (left_ == count_ || !timed_ || Clock::workMs() - startedMs_ < TurnReader::workPerTurnMs);
+    }
+    qint64 left() const { return left_; }
+    void took(qint64 items) { left_ -= items; }
+
+private:
+    const qint64 count_;
+    qint64 left_;
+    const bool timed_;
+    const qint64 startedMs_;
+};
+
 } // namespace
 
 TurnReader::TurnReader(QObject *parent, Kind kind, const QString &name)
@@ -92,13 +153,14 @@ TurnReader *TurnReader::datagrams(QUdpSocket &socket, const QString &name, int p
 {
     auto *reader = new TurnReader(&socket, Kind::datagrams, name);
     QUdpSocket *source = &socket;
-    reader->share_ = [reader, source, perTurn, maxSize, take = std::move(take)] {
+    reader->share_ = [reader, source, perTurn, maxSize, take = std::move(take)](bool timed) {
         if (!source->hasPendingDatagrams()) {
             source->readDatagram(nullptr, 0);
             return;
         }
         const QPointer<TurnReader> alive(reader);
-        for (int taken = 0; taken < perTurn && alive && source->hasPendingDatagrams(); ++taken)
+        for (Share share(perTurn, timed); share.goesOn() && alive && source->hasPendingDatagrams();
+             share.took(1))
             take(source->receiveDatagram(maxSize));
     };
     const auto place = [reader, source] {
@@ -118,10 +180,10 @@ TurnReader *TurnReader::datagrams(int descriptor, QObject *parent, const QString
                                   qsizetype maxSize, std::function<void(const RawDatagram &)> take)
 {
     auto *reader = new TurnReader(parent, Kind::datagrams, name);
-    reader->share_ = [reader, descriptor, perTurn, maxSize, take = std::move(take)] {
+    reader->share_ = [reader, descriptor, perTurn, maxSize, take = std::move(take)](bool timed) {
         const QPointer<TurnReader> alive(reader);
         QByteArray buffer(maxSize, Qt::Uninitialized);
-        for (int taken = 0; taken < perTurn && alive; ++taken) {
+        for (Share share(perTurn, timed); share.goesOn() && alive; share.took(1)) {
             const std::optional<RawDatagram> datagram = receiveRaw(descriptor, buffer);
             if (!datagram)
                 return;
@@ -140,7 +202,12 @@ TurnReader *TurnReader::bytes(QTcpSocket &socket, qint64 perTurn,
     auto *reader = new TurnReader(&socket, Kind::bytes, QString());
     QTcpSocket *source = &socket;
     source->setReadBufferSize(perTurn);
-    reader->share_ = [source, perTurn, take = std::move(take)] {
+    // One piece a share: a receiver may wait on a signal it emits for each piece (a coroutine's
+    // wake), and two of them before its waiter resumes would resume it twice. The piece's time
+    // still counts against the pass, so the readers after it wait for the next one.
+    reader->share_ = [source, perTurn, take = std::move(take)](bool timed) {
+        if (timed)
+            passStartedMs();
         const QByteArray bytes = source->read(perTurn);
         if (!bytes.isEmpty())
             take(bytes);
@@ -161,15 +228,17 @@ TurnReader *TurnReader::connections(QTcpServer &server, const QString &name, int
     // The server accepts no more than this before it is asked for them, and is asked a turn later:
     // taken as it announces each, it would go on accepting for as long as new ones came.
     source->setMaxPendingConnections(perTurn);
-    reader->share_ = [reader, source, take = std::move(take)] {
+    reader->share_ = [reader, source, perTurn, take = std::move(take)](bool timed) {
         const QPointer<TurnReader> alive(reader);
-        while (alive) {
+        for (Share share(perTurn, timed); share.goesOn() && alive; share.took(1)) {
             QTcpSocket *connection = source->nextPendingConnection();
             if (!connection)
                 return;
             take(connection);
         }
     };
+    // Connections left when a turn's time ran out are announced by no one again.
+    reader->leftOver_ = [source] { return source->hasPendingConnections(); };
     connect(source, &QTcpServer::newConnection, reader, [reader] {
         if (!reader->scheduled_)
             reader->takeNextTurn();
@@ -182,9 +251,9 @@ TurnReader *TurnReader::notices(int descriptor, QObject *parent, const QString &
                                 std::function<bool()> take)
 {
     auto *reader = new TurnReader(parent, Kind::notices, name);
-    reader->share_ = [reader, perTurn, take = std::move(take)] {
+    reader->share_ = [reader, perTurn, take = std::move(take)](bool timed) {
         const QPointer<TurnReader> alive(reader);
-        for (int taken = 0; taken < perTurn && alive; ++taken) {
+        for (Share share(perTurn, timed); share.goesOn() && alive; share.took(1)) {
             if (!take())
                 return;
         }
@@ -227,9 +296,14 @@ void TurnReader::resume()
 
 void TurnReader::takeNow()
 {
+    read(false);
+}
+
+void TurnReader::read(bool timed)
+{
     const QPointer<TurnReader> self(this);
-    const std::function<void()> share = share_;
-    share();
+    const std::function<void(bool)> share = share_;
+    share(timed);
     if (self && !scheduled_ && leftOver_ && leftOver_())
         takeNextTurn();
 }
@@ -262,7 +336,11 @@ void TurnReader::takeShare()
 {
     if (held_ && held_())
         return;
-    takeNow();
+    if (passSpent()) {
+        takeNextTurn();
+        return;
+    }
+    read(true);
 }
 
 void TurnReader::takeNextTurn()

@@ -16,15 +16,23 @@ class QTcpSocket;
 class QUdpSocket;
 
 // The one way the program reads what peers send, on the main thread and on any other thread with
-// an event loop: each notice of input takes at most a fixed share (so many datagrams, bytes or
-// connections) and leaves the rest for the next turn of the loop. However fast a peer sends, the
-// loop's timers, its other sockets and, on the main thread, the window get their turn after each
-// share. Readers of sockets that anyone may send to are listed while they live, so that the checks
-// can send each of them a flood.
+// an event loop: each notice of input takes at most a share (so many datagrams, bytes or
+// connections, and no more than a few milliseconds of work on them) and leaves the rest for the
+// next turn of the loop. However fast a peer sends and however slow the machine, the loop's timers,
+// its other sockets and, on the main thread, the window get their turn after each share. Readers of
+// sockets that anyone may send to are listed while they live, so that the checks can send each of
+// them a flood.
 class TurnReader : public QObject {
     Q_OBJECT
 public:
     enum class Kind { datagrams, bytes, connections, notices };
+
+    // A turn ends once what it took has kept it this long, whatever its count: the time a take
+    // spends on what it is handed (a bundle's routes carried out, a block parsed) counts too, and
+    // so do the shares other readers of the thread took on the same pass of its event loop; a
+    // reader noticed once the pass has spent its time waits for the next pass. A count alone gives
+    // a turn as much work as the machine is slow. Timed on Clock::workMs.
+    static constexpr qint64 workPerTurnMs = 4;
 
     // A socket bound to an address of this computer and connected to no one peer.
     struct Listener {
@@ -43,6 +51,7 @@ public:
         std::optional<quint32> to;
     };
 
+    // Each share below also ends at workPerTurnMs, and takes at least one item.
     // At most `perTurn` datagrams a turn, each cut to `maxSize` bytes (-1: whole). A notice with
     // none waiting (a refusal an ICMP answer brought) is taken by an empty read, which the socket
     // reports as its error. The reader is the socket's child.
@@ -67,9 +76,10 @@ public:
     // resume() once it may have room again.
     void holdWhile(std::function<bool()> full);
     void resume();
-    // Bytes: one share now, whatever the turn (the peer closed, and what it sent last is due).
+    // Bytes: one share now, whatever the turn, the pass's time and the hold (the peer closed, and
+    // what it sent last is due).
     void takeNow();
-    // Bytes: some are read and not yet taken.
+    // Bytes: some are read and not yet taken; connections: some are accepted and not yet taken.
     bool hasMore() const;
     // Notices: whether the descriptor is watched.
     void setEnabled(bool enabled);
@@ -87,6 +97,8 @@ private:
 
     void notice();
     void takeShare();
+    // One share; untimed, it takes its whole count.
+    void read(bool timed);
     void takeNextTurn();
     void listen(const QHostAddress &address, quint16 port);
     void listenAt(int descriptor);
@@ -95,8 +107,9 @@ private:
 
     const Kind kind_;
     const QString name_;
-    std::function<void()> share_;
-    // Bytes read into the socket and not taken, which no notice will announce again.
+    std::function<void(bool timed)> share_;
+    // Bytes read into the socket, or connections accepted, and not taken, which no notice will
+    // announce again.
     std::function<bool()> leftOver_;
     std::function<bool()> held_;
     QSocketNotifier *notifier_ = nullptr;

@@ -11,21 +11,7 @@ const QString otherSenders = QStringLiteral("other senders");
 
 bool OSCRefusalLimit::admitReply(const QString &host, qint64 nowMs)
 {
-    if (!replies_.contains(host) && replies_.size() >= maxTracked) {
-        const auto oldest =
-            std::min_element(replies_.begin(), replies_.end(),
-                             [](const Bucket &a, const Bucket &b) { return a.lastMs < b.lastMs; });
-        replies_.erase(oldest);
-    }
-    const auto found = replies_.find(host);
-    Bucket &bucket = found != replies_.end() ? *found : *replies_.insert(host, Bucket{replyBurst, nowMs});
-    const double elapsed = double(std::max<qint64>(nowMs - bucket.lastMs, 0)) / 1000.0;
-    bucket.tokens = std::min(replyBurst, bucket.tokens + elapsed * repliesPerSecond);
-    bucket.lastMs = nowMs;
-    if (bucket.tokens < 1)
-        return false;
-    bucket.tokens -= 1;
-    return true;
+    return replies_.admit(host, nowMs);
 }
 
 bool OSCRefusalLimit::admitLog(const QString &host)

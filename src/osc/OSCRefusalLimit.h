@@ -1,5 +1,7 @@
 #pragma once
 
+#include "osc/OSCReplyBudget.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -18,7 +20,7 @@ public:
     // Log lines: the first refusal of a host is logged whole; the ones after it are counted
     // until the window ends, then logged as one line with the count.
     static constexpr qint64 logWindowMs = 10'000;
-    static constexpr qsizetype maxTracked = 256;
+    static constexpr qsizetype maxTracked = OSCReplyBudget::maxTracked;
 
     // True when an error reply may go to the host now; takes it from the host's share.
     bool admitReply(const QString &host, qint64 nowMs);
@@ -30,10 +32,6 @@ public:
     void clear();
 
 private:
-    struct Bucket {
-        double tokens = replyBurst;
-        qint64 lastMs = 0;
-    };
-    QHash<QString, Bucket> replies_;
+    OSCReplyBudget replies_{replyBurst, repliesPerSecond};
     QHash<QString, qint64> logged_; // host: refusals counted but not logged since its line
 };

@@ -20,6 +20,10 @@
 #include <cmath>
 #include <map>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 namespace {
 
 // Seconds from 1900 (NTP) to 1970 (Unix).
@@ -61,6 +65,22 @@ QStringList listSetting(const QVariant &value)
     if (value.typeId() == QMetaType::QString)
         return value.toString().split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts);
     return {};
+}
+
+// Replies fill at most half of what the listening socket may have waiting in the system, so that
+// however many of them wait there (for an address to be found, say) the notifications owed to
+// subscribers, which leave from the same socket, always have room. A socket that cannot tell is
+// given the room.
+bool roomForReplies(const QUdpSocket &socket)
+{
+    const int descriptor = int(socket.socketDescriptor());
+    int waiting = 0;
+    int room = 0;
+    socklen_t size = sizeof room;
+    if (::ioctl(descriptor, SIOCOUTQ, &waiting) != 0 ||
+        ::getsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &room, &size) != 0)
+        return true;
+    return waiting < room / 2;
 }
 
 } // namespace
@@ -224,6 +244,7 @@ void OSCServer::stop()
     routes_.clear();
     logCountedRefusals();
     refusals_.clear();
+    answers_.clear();
     if (refusalLog_)
         refusalLog_->stop();
     if (listenRetry_)
@@ -367,13 +388,20 @@ QList<OSCMessage> OSCServer::run(const QList<OSCMessage> &messages, const QStrin
     return replies;
 }
 
+// An answer past the sender's share, or one the socket has no room for, is dropped: nothing is
+// queued for it here.
 void OSCServer::sendToPeer(const QList<OSCMessage> &messages, const QString &key)
 {
     const auto peer = peers_.value(key);
-    if (!peer || !peer->socket)
+    if (!peer || !peer->socket || messages.isEmpty())
         return;
-    for (const OSCMessage &message : messages)
+    if (!OSCSenderRules::isLoopback(peer->address) && !answers_.admit(peer->host, Clock::monotonicMs()))
+        return;
+    for (const OSCMessage &message : messages) {
+        if (!roomForReplies(*peer->socket))
+            return;
         peer->socket->writeDatagram(OSCCodec::encode(message), peer->address, peer->port);
+    }
 }
 
 QList<OSCMessage> OSCServer::refusal(const QString &key, const QString &address, const QString &reason)

@@ -3,6 +3,7 @@
 #include "osc/OSCCommand.h"
 #include "osc/OSCDirectory.h"
 #include "osc/OSCRefusalLimit.h"
+#include "osc/OSCReplyBudget.h"
 #include "osc/OSCRouteLimit.h"
 #include "osc/OSCSenderRules.h"
 #include "osc/OSCValues.h"
@@ -40,8 +41,10 @@ class OSCServer : public QObject, public ReportPublisher {
 public:
     static constexpr int maxMessagesPerPacket = 64;
     // The most datagrams a listener reads in one turn of the event loop, so that senders as fast
-    // as the system can deliver leave the window, the devices and the other listeners their turns:
-    // the costliest, a bundle of 64 routes to a router of 4,096 ports, takes about a millisecond.
+    // as the system can deliver leave the window, the devices and the other listeners their turns.
+    // The turn also ends once it has spent TurnReader::workPerTurnMs on them: the costliest, a
+    // bundle of 64 routes to a router of 4,096 ports, takes about a millisecond here and many
+    // times that on a slow machine.
     static constexpr int datagramsPerTurn = 16;
     static constexpr qint64 maxHoldSeconds = 60;
     static constexpr int maxHeldGroups = 32;
@@ -55,6 +58,13 @@ public:
     static constexpr int outboundWaitingLimit = 256;
     // A port another program holds is tried again this often, until it is free or the settings change.
     static constexpr qint64 listenRetryMs = 3000;
+    // The datagrams a sender off this computer may have answered: a few dozen at once, then a few
+    // a second, however many it sends. An answer to an address that no host owns waits in the
+    // system for that address to be found (seconds), and while it waits it holds room of the
+    // listening socket, which every other sender's answers and the subscribers' notifications
+    // leave from too.
+    static constexpr double answerBurst = 32;
+    static constexpr double answersPerSecond = 8;
 
     // Finds the addresses of a host name and calls back on the main thread (none when the name
     // was not found); the callback is dropped when `context` goes first.
@@ -214,6 +224,7 @@ private:
     QHash<QString, std::shared_ptr<Outbound>> outbound_;
     OSCSenderRules::StateRequestLimit stateRequests_;
     OSCRefusalLimit refusals_;
+    OSCReplyBudget answers_{answerBurst, answersPerSecond};
     OSCRouteLimit routes_;
     ClockTimer *refusalLog_ = nullptr;
     ClockTimer *listenRetry_ = nullptr;

@@ -2,12 +2,15 @@
 // waits, and every reader of a peer's input in the source goes through it.
 #include "core/TurnReader.h"
 
+#include "core/Clock.h"
+
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -46,18 +50,52 @@ void sendDatagrams(quint16 port, int count)
         sender.writeDatagram(QByteArray(8, char('a' + i % 26)), thisComputer, port);
 }
 
-// Turns the event loop once at a time until `taken()` reaches `total`, and gives the most taken in
-// one turn; -1 when the rest never came.
-qint64 largestTurn(const std::function<qint64()> &taken, qint64 total)
-{
-    qint64 largest = 0;
-    for (int turn = 0; turn < 10'000 && taken() < total; ++turn) {
-        const qint64 before = taken();
-        QCoreApplication::processEvents();
-        largest = std::max(largest, taken() - before);
+// A clock whose work time moves only when a take says it has spent time, and runs nothing as it
+// moves.
+class WorkClock final : public ClockSource {
+public:
+    QDateTime now() const override { return QDateTime::fromMSecsSinceEpoch(0, Qt::UTC); }
+    qint64 monotonicMs() const override { return 0; }
+    qint64 workMs() const override { return spentMs_; }
+    void spend(qint64 ms) { spentMs_ += ms; }
+
+private:
+    qint64 spentMs_ = 0;
+};
+
+// Counts what each turn of a reader takes. A turn ends when the event loop comes back to what was
+// posted while the turn ran, so two turns that one pass of the loop runs are told apart.
+class TurnCounter {
+public:
+    void took(qint64 items)
+    {
+        if (!inTurn_) {
+            inTurn_ = true;
+            thisTurn_ = 0;
+            QMetaObject::invokeMethod(
+                &context_, [this] { inTurn_ = false; }, Qt::QueuedConnection);
+        }
+        total_ += items;
+        thisTurn_ += items;
+        largest_ = std::max(largest_, thisTurn_);
     }
-    return taken() == total ? largest : -1;
-}
+
+    // Runs the event loop until `total` items are taken, and gives the most taken in one turn;
+    // -1 when the rest never came.
+    qint64 largestTurn(qint64 total)
+    {
+        for (int pass = 0; pass < 10'000 && total_ < total; ++pass)
+            QCoreApplication::processEvents();
+        return total_ == total ? largest_ : -1;
+    }
+
+private:
+    QObject context_;
+    bool inTurn_ = false;
+    qint64 total_ = 0;
+    qint64 thisTurn_ = 0;
+    qint64 largest_ = 0;
+};
 
 // The source files under src/, each without its comments and the contents of its string literals.
 struct Source {
@@ -89,79 +127,158 @@ QList<Source> sources()
     return found;
 }
 
-} // namespace
+// The count of each kind a turn may take, or the most it took.
+struct Shares {
+    qint64 datagrams = 0;
+    qint64 raw = 0;
+    qint64 bytes = 0;
+    qint64 connections = 0;
+    qint64 notices = 0;
+    bool operator==(const Shares &) const = default;
+};
 
-// Whatever waits, a turn takes one share of it: datagrams of a socket or a descriptor, bytes of a
-// stream, connections of a listener, passes of a library's reading; the rest comes on the next turns.
-TEST(TurnReader, EachTurnTakesAtMostItsShareAndTheRestOnTheNextTurns)
+std::ostream &operator<<(std::ostream &out, const Shares &shares)
 {
-    qint64 taken = 0;
+    return out << "datagrams " << shares.datagrams << ", raw " << shares.raw << ", bytes " << shares.bytes
+               << ", connections " << shares.connections << ", notices " << shares.notices;
+}
+
+// A reader of each kind with `perTurn` as its counts, sent many times its share: datagrams of a
+// socket and of a descriptor, bytes of a stream, connections of a listener, passes of a library's
+// reading. `eachTake` runs on every item (a read, for bytes) taken. Gives the most each took in
+// one turn.
+Shares largestTurns(const Shares &perTurn, const std::function<void()> &eachTake)
+{
+    Shares largest;
+    auto counter = std::make_unique<TurnCounter>();
+    const auto took = [&](qint64 items) {
+        counter->took(items);
+        eachTake();
+    };
 
     QUdpSocket socket;
     socket.bind(thisComputer, 0);
-    TurnReader::datagrams(socket, QStringLiteral("datagrams"), 4, -1,
-                          [&](const QNetworkDatagram &) { ++taken; });
+    TurnReader::datagrams(socket, QStringLiteral("datagrams"), int(perTurn.datagrams), -1,
+                          [&](const QNetworkDatagram &) { took(1); });
     sendDatagrams(socket.localPort(), 25);
-    EXPECT_EQ(largestTurn([&] { return taken; }, 25), 4) << "datagrams of a socket";
+    largest.datagrams = counter->largestTurn(25);
 
-    taken = 0;
+    counter = std::make_unique<TurnCounter>();
     quint16 rawPort = 0;
     const int raw = boundDatagramSocket(rawPort);
-    std::unique_ptr<TurnReader> rawReader(TurnReader::datagrams(raw, nullptr, QStringLiteral("raw"), 3, 64,
+    std::unique_ptr<TurnReader> rawReader(TurnReader::datagrams(raw, nullptr, QStringLiteral("raw"),
+                                                                int(perTurn.raw), 64,
                                                                 [&](const TurnReader::RawDatagram &datagram) {
                                                                     EXPECT_EQ(datagram.from, 0x7f000001u);
-                                                                    ++taken;
+                                                                    took(1);
                                                                 }));
     sendDatagrams(rawPort, 25);
-    EXPECT_EQ(largestTurn([&] { return taken; }, 25), 3) << "datagrams of a descriptor";
+    largest.raw = counter->largestTurn(25);
     rawReader.reset();
     ::close(raw);
 
-    taken = 0;
+    counter = std::make_unique<TurnCounter>();
+    const qint64 streamed = 25 * perTurn.bytes;
     QTcpServer server;
     server.listen(thisComputer, 0);
     QTcpSocket client;
     client.connectToHost(thisComputer, server.serverPort());
-    ASSERT_TRUE(server.waitForNewConnection(5000));
+    EXPECT_TRUE(server.waitForNewConnection(5000));
     QTcpSocket *accepted = server.nextPendingConnection();
-    TurnReader::bytes(*accepted, 1000, [&](const QByteArray &bytes) {
-        EXPECT_LE(bytes.size(), 1000);
-        taken += bytes.size();
+    TurnReader::bytes(*accepted, perTurn.bytes, [&](const QByteArray &bytes) {
+        EXPECT_LE(bytes.size(), perTurn.bytes);
+        took(bytes.size());
     });
-    ASSERT_TRUE(client.waitForConnected(5000));
-    client.write(QByteArray(25'000, 'x'));
+    EXPECT_TRUE(client.waitForConnected(5000));
+    client.write(QByteArray(streamed, 'x'));
     client.waitForBytesWritten(5000);
-    EXPECT_EQ(largestTurn([&] { return taken; }, 25'000), 1000) << "bytes of a stream";
+    largest.bytes = counter->largestTurn(streamed);
 
-    taken = 0;
+    counter = std::make_unique<TurnCounter>();
     QTcpServer listener;
     listener.listen(thisComputer, 0);
     std::vector<std::unique_ptr<QTcpSocket>> connections;
-    TurnReader::connections(listener, QStringLiteral("connections"), 3, [&](QTcpSocket *connection) {
-        connection->setParent(&listener);
-        ++taken;
-    });
-    for (int i = 0; i < 10; ++i) {
+    TurnReader::connections(listener, QStringLiteral("connections"), int(perTurn.connections),
+                            [&](QTcpSocket *connection) {
+                                connection->setParent(&listener);
+                                took(1);
+                            });
+    const qint64 connecting = 3 * perTurn.connections + 1;
+    for (int i = 0; i < connecting; ++i) {
         connections.push_back(std::make_unique<QTcpSocket>());
         connections.back()->connectToHost(thisComputer, listener.serverPort());
     }
-    EXPECT_EQ(largestTurn([&] { return taken; }, 10), 3) << "connections of a listener";
+    largest.connections = counter->largestTurn(connecting);
 
-    taken = 0;
+    counter = std::make_unique<TurnCounter>();
     int pipe[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pipe), 0);
-    std::unique_ptr<TurnReader> notices(TurnReader::notices(pipe[1], nullptr, QStringLiteral("pipe"), 2, [&] {
-        char byte = 0;
-        if (::read(pipe[1], &byte, 1) != 1)
-            return false;
-        ++taken;
-        return true;
-    }));
-    ASSERT_EQ(::write(pipe[0], QByteArray(25, 'x').constData(), 25), 25);
-    EXPECT_EQ(largestTurn([&] { return taken; }, 25), 2) << "passes of a library's reading";
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pipe), 0);
+    std::unique_ptr<TurnReader> notices(
+        TurnReader::notices(pipe[1], nullptr, QStringLiteral("pipe"), int(perTurn.notices), [&] {
+            char byte = 0;
+            if (::read(pipe[1], &byte, 1) != 1)
+                return false;
+            took(1);
+            return true;
+        }));
+    EXPECT_EQ(::write(pipe[0], QByteArray(25, 'x').constData(), 25), 25);
+    largest.notices = counter->largestTurn(25);
     notices.reset();
     ::close(pipe[0]);
     ::close(pipe[1]);
+    return largest;
+}
+
+} // namespace
+
+// Whatever waits, a turn takes one share of it and the rest comes on the next turns. The clock
+// stands still, so that only the count ends a turn however busy the machine.
+TEST(TurnReader, EachTurnTakesAtMostItsShareAndTheRestOnTheNextTurns)
+{
+    WorkClock clock;
+    Clock::install(&clock);
+    const Shares perTurn{4, 3, 1000, 3, 2};
+    EXPECT_EQ(largestTurns(perTurn, [] {}), perTurn);
+    Clock::install(nullptr);
+}
+
+// Work that keeps a turn busy ends it before its count, on every kind of reader: a take that costs
+// a millisecond (as a bundle of routes does on a slow machine) leaves the rest to the next turns
+// once the turn has spent its time, and nothing is lost.
+TEST(TurnReader, ATurnEndsOnceItsWorkHasTakenItsTime)
+{
+    WorkClock clock;
+    Clock::install(&clock);
+    // Bytes are read in one piece a share, whatever it costs.
+    const Shares perTurn{16, 16, 1000, 16, 16};
+    const qint64 items = TurnReader::workPerTurnMs;
+    const Shares timed{items, items, 1000, items, items};
+    EXPECT_EQ(largestTurns(perTurn, [&] { clock.spend(1); }), timed);
+    Clock::install(nullptr);
+}
+
+// The readers of one thread share a pass of its event loop: once the first has spent a turn's
+// time, the second, noticed on the same pass, waits for the next one, and nothing is lost.
+TEST(TurnReader, TheReadersOfAThreadShareAPassOfItsLoop)
+{
+    WorkClock clock;
+    Clock::install(&clock);
+    TurnCounter counter;
+    QUdpSocket first;
+    QUdpSocket second;
+    for (QUdpSocket *socket : {&first, &second}) {
+        socket->bind(thisComputer, 0);
+        TurnReader::datagrams(*socket, QStringLiteral("shared"), 16, -1, [&](const QNetworkDatagram &) {
+            counter.took(1);
+            clock.spend(1);
+        });
+    }
+    sendDatagrams(first.localPort(), 8);
+    sendDatagrams(second.localPort(), 8);
+    // Both sockets have told of what waits before either is read.
+    QTest::qWait(20);
+    EXPECT_EQ(counter.largestTurn(16), TurnReader::workPerTurnMs);
+    Clock::install(nullptr);
 }
 
 // A socket's owner may end it from what it is handed: nothing more is read and nothing is touched.

@@ -20,7 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-// Another copy of the application gone hostile, on loopback, on threads of its own with blocking
+// Another copy of the application gone hostile, on loopback, on threads of its own that wait on their
 // sockets, so that it floods whatever this copy's event loop does. As an asker it plays several
 // hosts (127.0.0.2 and on), each keeping many connections to this copy's served ports: each
 // connection asks once at the largest size a request may have, with new ids every time, or
@@ -75,9 +75,12 @@ inline bool readToEnd(int socket, const std::atomic<bool> &stop, std::atomic<qin
     return false;
 }
 
-inline int dial(const std::string &from, quint16 port)
+// A connection from `from`; none when it fails or the copy stops first. A listener whose queue is
+// full answers no opening, and a blocking connect would wait its seconds of retries out: the copy
+// could then not stop without holding up whoever ends it.
+inline int dial(const std::string &from, quint16 port, const std::atomic<bool> &stop)
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
@@ -86,7 +89,11 @@ inline int dial(const std::string &from, quint16 port)
     remote.sin_family = AF_INET;
     remote.sin_port = htons(port);
     remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket, reinterpret_cast<sockaddr *>(&remote), sizeof remote) != 0) {
+    int error = 0;
+    socklen_t size = sizeof error;
+    if ((::connect(socket, reinterpret_cast<sockaddr *>(&remote), sizeof remote) != 0 &&
+         (errno != EINPROGRESS || !waitFor(socket, POLLOUT, stop) ||
+          ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0))) {
         ::close(socket);
         return -1;
     }
@@ -136,7 +143,7 @@ private:
     void run(const std::string &from, quint16 port, bool trickles)
     {
         while (!stop_) {
-            const int socket = dial(from, port);
+            const int socket = dial(from, port, stop_);
             if (socket < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;

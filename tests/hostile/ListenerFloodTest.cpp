@@ -37,14 +37,8 @@ namespace {
 using A = OSCArgument;
 
 constexpr int hubPorts = 4096;
-// Under the address sanitizer, in a debug build whose every access is checked, a turn's share costs
-// several times what it costs the application as it is shipped: there the longest stall is held to
-// the 2 s the hang watchdog records, and the budget is the release build's to hold.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 sanitizedStallMs = 2000;
-#else
-constexpr qint64 sanitizedStallMs = 0;
-#endif
+// The budget holds in every build, the sanitizer's debug build (the slowest there is) too: a turn
+// ends once its work has taken its time, however slow the machine or the build.
 constexpr qint64 floodMs = 4000;
 // The output and input of the change the Videohub makes itself halfway through a flood.
 constexpr int hubOutput = 7;
@@ -158,7 +152,7 @@ protected:
                   << server.refusedCount() << "\n";
         EXPECT_TRUE(outcome.hangs.isEmpty())
             << qPrintable(what) << ": the watchdog recorded a hang of " << outcome.hangs.value(0) << " ms";
-        EXPECT_LE(outcome.longestStallMs, std::max(stallBudgetMs, sanitizedStallMs)) << qPrintable(what);
+        EXPECT_LE(outcome.longestStallMs, stallBudgetMs) << qPrintable(what);
         ASSERT_TRUE(outcome.hubChangeSeenMs.has_value())
             << qPrintable(what) << ": the Videohub's own change was never read";
         EXPECT_LT(*outcome.hubChangeSeenMs, outcome.lastsMs)

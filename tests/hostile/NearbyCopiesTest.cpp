@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <iostream>
@@ -61,15 +62,31 @@ const QByteArray trickled = "WHO\n{\"wireVersion\":1,\"items\":[" + QByteArray(6
 
 // Turns the event loop for a few real milliseconds per step of fake time, until `done` or
 // `fakeMs` have passed. The hostile copies never stop sending, so the loopback never settles.
+// What the fake clock's timers delete later is deleted on each step, as the application's running
+// loop would: this loop runs outside any, where nothing else would deliver it.
 bool runFor(
     FakeClock &clock, qint64 fakeMs, qint64 stepMs, const std::function<bool()> &done = [] { return false; })
 {
     for (qint64 spent = 0; spent <= fakeMs; spent += stepMs) {
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (done())
             return true;
         clock.advance(stepMs);
+    }
+    return false;
+}
+
+// Steps as runFor does until `done`, for at most `realMs` of real time: how fast the hostile copies
+// on their threads send depends on the machine, so the wait for them is not measured in fake time.
+bool runUntil(FakeClock &clock, qint64 stepMs, qint64 realMs, const std::function<bool()> &done)
+{
+    QElapsedTimer real;
+    real.start();
+    while (real.elapsed() < realMs) {
+        if (runFor(clock, 0, stepMs, done))
+            return true;
     }
     return false;
 }
@@ -141,7 +158,7 @@ TEST_F(NearbyCopies, AskersFromManyHostsHoldAndStallWithinTheirBudget)
     {
         HostileCopy::Asker askers({peer->syncPort(), peer->whoPort()}, 4, 12, largestRequest, trickled,
                                   16 * BudgetTable::mb);
-        const bool sent = runFor(clock, 600'000, 10, [&] { return askers.sentAll(); });
+        const bool sent = runUntil(clock, 10, 120'000, [&] { return askers.sentAll(); });
         EXPECT_TRUE(sent) << "the copy stopped reading its askers";
         // The trickles go on, and what is on its way is read.
         // Past the silence mark of ten seconds, so that trickling connections are ended and opened again.

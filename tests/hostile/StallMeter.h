@@ -54,15 +54,25 @@ private:
     void ask()
     {
         while (!done_) {
+            answeredAt_ = -1;
             const qint64 askedAt = nowMs();
-            answered_ = false;
             QMetaObject::invokeMethod(
-                &mainThread_, [this] { answered_ = true; }, Qt::QueuedConnection);
-            while (!answered_ && !done_) {
-                note(nowMs() - askedAt);
+                &mainThread_, [this] { answeredAt_ = nowMs(); }, Qt::QueuedConnection);
+            // The main thread stamps its answer, and a wait is counted only up to a moment the
+            // answer had not come by: this thread's own waits for the processor, long on a busy
+            // machine, are never counted as the main thread's.
+            for (;;) {
+                const qint64 now = nowMs();
+                const qint64 answeredAt = answeredAt_;
+                if (answeredAt >= 0) {
+                    note(answeredAt - askedAt);
+                    break;
+                }
+                note(now - askedAt);
+                if (done_)
+                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            note(nowMs() - askedAt);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -82,7 +92,7 @@ private:
 
     // Lives on the main thread, so the question is answered there.
     QObject mainThread_;
-    std::atomic<bool> answered_{true};
+    std::atomic<qint64> answeredAt_{-1};
     std::atomic<bool> done_{false};
     std::atomic<qint64> longest_{0};
     std::thread asker_;

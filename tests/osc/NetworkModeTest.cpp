@@ -6,12 +6,53 @@
 #include <QProcess>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
 
 using namespace OSCTest;
 
 const QHostAddress here(QStringLiteral("10.231.9.1"));
 const QHostAddress other(QStringLiteral("10.231.9.2"));
+
+// Datagrams that claim to come from an address of the namespace's network that no host owns, so
+// that whatever answers them waits in the system for the address to be found, and is then dropped.
+class Forger {
+public:
+    explicit Forger(const QHostAddress &from)
+        : descriptor_(::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0))
+    {
+        const int on = 1;
+        ::setsockopt(descriptor_, SOL_IP, IP_TRANSPARENT, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(from.toIPv4Address());
+        bound_ = ::bind(descriptor_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~Forger() { ::close(descriptor_); }
+    Forger(const Forger &) = delete;
+    Forger &operator=(const Forger &) = delete;
+
+    bool bound() const { return bound_; }
+    void send(const QByteArray &bytes, quint16 port) const
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(here.toIPv4Address());
+        to.sin_port = htons(port);
+        ::sendto(descriptor_, bytes.constData(), size_t(bytes.size()), 0,
+                 reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    }
+
+private:
+    int descriptor_;
+    bool bound_ = false;
+};
 
 class NetworkModeTest : public ServerFixture {
 protected:
@@ -36,6 +77,34 @@ protected:
             QProcess::execute(QStringLiteral("oscsend"), {here.toString(), QString::number(port), address}),
             0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.lastHeard() != before; }));
+    }
+
+    // Each forger sends `each` pings, a few at a time so that the listener reads them all.
+    void forgePings(const std::vector<std::unique_ptr<Forger>> &forgers, int each)
+    {
+        const QByteArray ping = OSCCodec::encode(msg("/vantrel/ping"));
+        const int batch = std::max(1, 64 / int(forgers.size()));
+        for (int sent = 0; sent < each; sent += batch) {
+            for (const auto &forger : forgers) {
+                for (int i = 0; i < batch; ++i)
+                    forger->send(ping, port);
+            }
+            for (int turn = 0; turn < 40; ++turn)
+                QCoreApplication::processEvents();
+        }
+    }
+
+    // Whether a route taken on the router reaches the subscriber.
+    bool routeReaches(Client &subscriber, int source)
+    {
+        controller(router).take(source, 0, TakeOptions{false, QList<int>{0}});
+        settle();
+        while (const std::optional<OSCMessage> next = subscriber.receive()) {
+            if (next->address == u"/vantrel/main_router/routed" && next->arguments.size() > 1 &&
+                next->arguments[1] == OSCArgument::int32(source + 1))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -90,6 +159,37 @@ TEST_F(NetworkModeTest, AnswersAFarSenderWithTheWholeStateAtMostOnceASecond)
     Client local(port);
     EXPECT_EQ(local.exchange(msg("/vantrel/devices")).size(), 4);
     EXPECT_EQ(local.exchange(msg("/vantrel/devices")).size(), 4);
+}
+
+// Pings forged from allowed addresses that no host owns, by the thousand: every pong waits in the
+// system for its address to be found. A forged sender gets its share of answers and no more, so the
+// senders on this computer are still answered; and however many forged senders there are, the
+// subscriber that shares the listening socket with them is still told of each route.
+TEST_F(NetworkModeTest, ForgedSendersHoldBackNeitherOtherAnswersNorNotifications)
+{
+    server.start(port, true, std::nullopt, OSCSenderRules::AllowList::parse({"10.231.9.64/27"}));
+    Client subscriber(port);
+    ASSERT_FALSE(subscriber.exchange(msg("/vantrel/subscribe")).isEmpty());
+    std::vector<std::unique_ptr<Forger>> forgers;
+    forgers.push_back(std::make_unique<Forger>(QHostAddress(QStringLiteral("10.231.9.66"))));
+    ASSERT_TRUE(forgers.front()->bound());
+
+    forgePings(forgers, 2000);
+    Client local(port);
+    local.send(msg("/vantrel/ping"));
+    const std::optional<OSCMessage> pong = local.receive();
+    ASSERT_TRUE(pong.has_value()) << "a sender here got no answer";
+    EXPECT_EQ(pong->address, u"/vantrel/pong");
+    EXPECT_TRUE(routeReaches(subscriber, 3)) << "one forged sender held back the subscriber's notification";
+
+    // Fewer than the server keeps as senders, so that the subscriber stays one and is told from the
+    // listening socket their answers wait in.
+    for (quint32 host = 64; host < 64 + OSCServer::maxPeers - 8; ++host) {
+        forgers.push_back(std::make_unique<Forger>(QHostAddress(here.toIPv4Address() - 1 + host)));
+        ASSERT_TRUE(forgers.back()->bound());
+    }
+    forgePings(forgers, 2 * int(OSCServer::answerBurst));
+    EXPECT_TRUE(routeReaches(subscriber, 5)) << "forged senders held back the subscriber's notification";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <malloc.h>
@@ -19,7 +21,9 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 // heap walks every free block under the allocator's lock, which on a heap of many small free
 // blocks takes tens of milliseconds: the sampler rests at least nine times as long as its last
 // reading took, so that it holds the lock a tenth of the time at most and the threads it watches
-// are not made to wait for their allocations.
+// are not made to wait for their allocations. The rest ends as soon as the watch does: on a busy
+// machine a reading takes long and the rest with it, and the thread that asks for the rise must not
+// wait it out (the stall checks would count that wait as the main thread's).
 class HeapRise {
 public:
     HeapRise()
@@ -27,11 +31,15 @@ public:
         , peak_(base_)
         , sampler_([this] {
             using Clock = std::chrono::steady_clock;
+            std::unique_lock<std::mutex> locked(lock_);
             while (!done_) {
+                locked.unlock();
                 const Clock::time_point began = Clock::now();
                 peak_ = std::max(peak_.load(), inUse());
-                std::this_thread::sleep_for(
-                    std::max<Clock::duration>(std::chrono::milliseconds(2), 9 * (Clock::now() - began)));
+                const Clock::duration rest =
+                    std::max<Clock::duration>(std::chrono::milliseconds(2), 9 * (Clock::now() - began));
+                locked.lock();
+                woken_.wait_for(locked, rest, [this] { return done_; });
             }
         })
     { }
@@ -55,13 +63,19 @@ private:
     }
     void stop()
     {
-        done_ = true;
+        {
+            const std::lock_guard<std::mutex> locked(lock_);
+            done_ = true;
+        }
+        woken_.notify_all();
         if (sampler_.joinable())
             sampler_.join();
     }
 
     const qint64 base_;
     std::atomic<qint64> peak_;
-    std::atomic<bool> done_{false};
+    std::mutex lock_;
+    std::condition_variable woken_;
+    bool done_ = false;
     std::thread sampler_;
 };
