@@ -35,7 +35,8 @@ public:
         const QByteArray login = how.replies ? largestReply("230") : "230 Logged in.\r\n";
         const QByteArray type = how.replies ? largestReply("200") : "200 Fine.\r\n";
         const QByteArray refused = largestReply("550");
-        answers = [=](const QString &verb, const QString &, const Send &reply) {
+        answers = [=, this](const QString &verb, const QString &, const Send &reply) {
+            ++replies;
             if (verb == u"USER")
                 return reply(login);
             if (verb == u"TYPE")
@@ -44,7 +45,10 @@ public:
         };
         if (how.recordedTimes) {
             const QByteArray stamp = largestReply("213");
-            modified = [stamp](const QString &, const Send &send) { send(stamp); };
+            modified = [this, stamp](const QString &, const Send &send) {
+                ++replies;
+                send(stamp);
+            };
         }
         listing = [names = how.names](const QString &path, const Send &send) {
             if (!names) {
@@ -61,6 +65,22 @@ public:
             }
         };
     }
+    // Waits until `done` holds for as long as the deck goes on answering: a conversation of
+    // thousands of the largest replies is real work, which a busy computer only makes longer, while
+    // a client that stops asking fails once the deck has been idle for seconds.
+    bool answerWhile(const std::function<bool()> &done)
+    {
+        qint64 before = -1;
+        while (!QTest::qWaitFor(done, 5000)) {
+            const qint64 now = replies + sent;
+            if (now == before)
+                return false;
+            before = now;
+        }
+        return true;
+    }
+
+    std::atomic<qint64> replies{0};
 };
 
 } // namespace
@@ -122,6 +142,7 @@ TEST_F(TransferEngineTest, ADecksRefusalReachesItsRowAndTheLogCut)
 
 // The engine keeps the listing it applies and publishes it to the views; a deck that answers
 // every reply as largely as it may makes the engine hold no more than twice the listing's budget.
+// The engine's clock is fake, so no deadline of its own cuts the listing short on a busy computer.
 TEST_F(TransferEngineTest, AnEngineHoldsALargestListingWithinTwiceItsBudget)
 {
     LargeDeck hostile({true, true, true, false});
@@ -129,7 +150,7 @@ TEST_F(TransferEngineTest, AnEngineHoldsALargestListingWithinTwiceItsBudget)
              hostile.port(), closedPort());
     HeapRise heap;
     listDeck(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->status != QStringLiteral("listing…"); }, 15000));
+    ASSERT_TRUE(hostile.answerWhile([&] { return deck(0)->status != QStringLiteral("listing…"); }));
     report();
     const qint64 peak = heap.rise();
     std::cout << "[   held   ] the engine, listed and published: " << peak / 1000

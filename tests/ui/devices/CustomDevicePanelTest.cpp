@@ -65,9 +65,11 @@ TEST(CustomCommandEditor, TypedPayloadsPreviewAndGateSave)
     EXPECT_EQ(blank.delayLabel()->text(), "Delay after sending: 0.1s");
 }
 
-// socat listening as the device: it answers "OK" and keeps a raw copy of what it receives in a
-// file of its own, apart from its log, where the forked command's lines may fall between a hex
-// dump's lines.
+// socat listening as the device: it keeps a raw copy of what it receives in a file of its own,
+// apart from its log, and relays the connection to its standard streams, through which the test
+// answers. No shell answers for it: socat reads the escapes of a command line itself, so a shell
+// given one broke off after "OK\r" and socat hung up, a race between the answer and the hang-up
+// that a busy machine lost.
 struct SocatDevice {
     QProcess process;
     QTemporaryDir folder;
@@ -78,8 +80,7 @@ struct SocatDevice {
         port = TestSupport::freePort();
         process.start("socat",
                       {"-d", "-d", "-r", copy(),
-                       QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
-                       "SYSTEM:read line; printf 'OK\\r\\n'; cat >/dev/null"});
+                       QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port), "STDIO"});
         if (!process.waitForStarted())
             return false;
         // socat says when it listens; no probe connection, which it would take as its one peer.
@@ -89,6 +90,14 @@ struct SocatDevice {
     {
         log_ += QString::fromLatin1(process.readAllStandardError());
         return log_;
+    }
+    // Answers "OK" once a whole line has come through socat.
+    bool answerOnceALineArrives()
+    {
+        if (!QTest::qWaitFor([&] { return process.canReadLine(); }, 5000))
+            return false;
+        process.readLine();
+        return process.write("OK\r\n") == 4;
     }
     ~SocatDevice()
     {
@@ -137,6 +146,7 @@ TEST_F(CustomPanel, ACommandReachesTheDeviceByteForByteAndItsAnswerIsShown)
     QTest::mouseClick(first->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return device.received() == "50 57 52 20 4f 4e 0d 0a"; }))
         << device.received().toStdString();
+    ASSERT_TRUE(device.answerOnceALineArrives());
     ASSERT_TRUE(until([&] {
         const auto items = panel->transcript()->findItems("← OK", Qt::MatchStartsWith);
         return !items.isEmpty();
