@@ -9,6 +9,7 @@
 #include "support/MemorySecretStore.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/ThemeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@ class AddFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Before any view caches a symbol or measures a text.
+        // Before any view caches a symbol or measures a text. The application's style too, which
+        // tells the rings whether the operator is working the window by keys.
         DesignFonts::load();
         SymbolIcon::installTheme();
+        ThemeManager::shared().install();
         Clock::install(&clock);
         SecretStore::install(&secrets);
         Bonjour::install(&bonjour);
