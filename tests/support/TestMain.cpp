@@ -56,6 +56,37 @@ private:
 #endif
 };
 
+// A part of the program's tests, when the test run asks for one ("VANTREL_TEST_PART=1/4": every
+// fourth test from the second): the run names them as its filter. Unlike GoogleTest's own sharding
+// variables it is taken away once read, so a test that starts this program again as a helper of
+// its own runs what that helper asks for.
+void keepOnlyThePartAskedFor()
+{
+    const QByteArray asked = qgetenv("VANTREL_TEST_PART");
+    ::unsetenv("VANTREL_TEST_PART");
+    const QList<QByteArray> numbers = asked.split('/');
+    bool indexRead = false;
+    bool countRead = false;
+    const int index = numbers.value(0).toInt(&indexRead);
+    const int count = numbers.value(1).toInt(&countRead);
+    if (numbers.size() != 2 || !indexRead || !countRead || count < 1 || index < 0 || index >= count ||
+        GTEST_FLAG_GET(filter) != "*")
+        return;
+    std::string filter;
+    int position = 0;
+    const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
+    for (int suite = 0; suite < tests.total_test_suite_count(); ++suite) {
+        const ::testing::TestSuite &each = *tests.GetTestSuite(suite);
+        for (int test = 0; test < each.total_test_count(); ++test, ++position) {
+            if (position % count != index)
+                continue;
+            const ::testing::TestInfo &info = *each.GetTestInfo(test);
+            filter += (filter.empty() ? "" : ":") + std::string(info.test_suite_name()) + '.' + info.name();
+        }
+    }
+    GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -71,6 +102,7 @@ int main(int argc, char **argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     ::testing::InitGoogleTest(&argc, argv);
+    keepOnlyThePartAskedFor();
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Vantrel"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
