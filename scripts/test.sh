@@ -32,4 +32,5 @@ case "${1:-}" in
   ;;
 esac
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout "$timeout"
+# A failing program's output is shown from its start and its end, where its failures are said again.
+ctest --output-on-failure --test-output-truncation middle --parallel "$jobs" --timeout "$timeout"

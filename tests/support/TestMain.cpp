@@ -6,8 +6,11 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifdef VANTREL_TEST_GUI
 #include "ui/design/ThemeManager.h"
@@ -54,6 +57,54 @@ private:
     QPalette palette_;
     const QStyle *style_ = nullptr;
 #endif
+};
+
+// A run of a whole program prints much more than its failures, and the test run shows only the
+// beginning and end of a long output: every failure is said again, with where and why, after the
+// program's last test, so that it is read however long the run was.
+class FailuresAgainAtTheEnd : public ::testing::EmptyTestEventListener {
+public:
+    // The test's name is kept as it starts: GoogleTest holds its own lock while it reports a result.
+    void OnTestStart(const ::testing::TestInfo &test) override
+    {
+        current_ = std::string(test.test_suite_name()) + '.' + test.name();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override { current_ = "set-up"; }
+
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (!result.failed())
+            return;
+        std::string where = current_;
+        if (result.file_name())
+            where += std::string(" at ") + result.file_name() + ':' + std::to_string(result.line_number());
+        std::string why = result.message();
+        if (why.size() > whyLimit)
+            why = why.substr(0, whyLimit) + "…";
+        if (said_.size() < failureLimit)
+            said_.push_back(where + "\n" + why);
+        ++count_;
+    }
+
+    void OnTestProgramEnd(const ::testing::UnitTest &) override
+    {
+        if (count_ == 0)
+            return;
+        std::fprintf(stderr, "\n%zu failures in this run:\n", count_);
+        for (const std::string &each : said_)
+            std::fprintf(stderr, "%s\n\n", each.c_str());
+        if (count_ > said_.size())
+            std::fprintf(stderr, "and %zu more, said above.\n", count_ - said_.size());
+        std::fflush(stderr);
+    }
+
+private:
+    static constexpr std::size_t whyLimit = 2000;
+    static constexpr std::size_t failureLimit = 40;
+    std::string current_ = "set-up";
+    std::vector<std::string> said_;
+    std::size_t count_ = 0;
 };
 
 // A part of the program's tests, when the test run asks for one ("VANTREL_TEST_PART=1/4": every
@@ -106,5 +157,6 @@ int main(int argc, char **argv)
     TestApplication app(argc, argv);
     TestApplication::setApplicationName(QStringLiteral("Vantrel"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresAgainAtTheEnd);
     return RUN_ALL_TESTS();
 }
