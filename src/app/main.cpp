@@ -4,6 +4,7 @@
 #include "app/ShellHooks.h"
 #include "app/VantrelApp.h"
 #include "app/views/AppViews.h"
+#include "core/ProcessEnd.h"
 #include "core/StoreLocation.h"
 #include "diagnostics/BuiltInDiagnostics.h"
 #include "diagnostics/DiagnosticsCollector.h"
@@ -27,9 +28,12 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
-int main(int argc, char **argv)
+namespace {
+
+// Everything the application is, from its first read of the stores to the end of its event loop;
+// the objects made here are gone when it returns.
+int runVantrel()
 {
-    QApplication app(argc, argv);
     // "App open for" and "CPU since launch" in problem reports count from here.
     BuiltInDiagnostics::markStarted();
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
@@ -91,4 +95,15 @@ int main(int argc, char **argv)
     AppViews::install([&vantrel]() -> ConnectionStore & { return vantrel.store(); }, &superSourceLayouts);
     vantrel.newWindow()->show();
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int code = runVantrel();
+    // Once the windows, devices and stores are gone nothing is left but to write the journals:
+    // the process ends there rather than wait on a lookup or a peer that may never answer.
+    ProcessEnd::now(code);
 }

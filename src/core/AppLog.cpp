@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Graphemes.h"
+#include "core/ProcessEnd.h"
 #include "core/StoreLocation.h"
 
 #include <QCoreApplication>
@@ -91,6 +92,7 @@ AppLog &AppLog::shared()
         (void)LogEntry{Clock::now(), LogLevel::info, LogSubsystem::app, {}, {}}.toLine();
         qAddPostRoutine([] { shared().stopDiskWork(); });
         std::atexit([] { shared().stopDiskWork(); });
+        ProcessEnd::keep([] { shared().stopDiskWork(); });
         return log;
     }();
     return *instance;

@@ -26,9 +26,10 @@ struct ProcessPoolSetup {
     std::function<void()> endWork;
 };
 
-// A pool for blocking work that lives as long as the process. Work still running when the
-// program ends would run on while the statics are destroyed under it, so when the application
-// object goes (or at exit, without one) every pool's work is ended where it can be, then waited
-// for within the bounds, and its threads are joined. The pool object itself is never deleted: a
+// A pool for blocking work that lives as long as the process. Work still running when a program
+// leaves through exit() would run on while the statics are destroyed under it, so when the
+// application object goes (or at exit, without one) every pool's work is ended where it can be,
+// then waited for within the bounds, and its threads are joined. The application itself ends
+// without waiting (ProcessEnd), before any static dies. The pool object itself is never deleted: a
 // late caller never reaches freed memory.
 QThreadPool *makeProcessPool(const ProcessPoolSetup &setup);

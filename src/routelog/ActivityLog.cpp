@@ -4,6 +4,7 @@
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
+#include "core/ProcessEnd.h"
 #include "core/StoreLocation.h"
 #include "core/TextRules.h"
 #include "routelog/ActivityLogBeacon.h"
@@ -85,6 +86,7 @@ ActivityLog &ActivityLog::shared()
         auto *made = new ActivityLog(StoreLocation::file(QStringLiteral("activity.jsonl")), true);
         qAddPostRoutine([] { shared().waitForDiskIdle(); });
         std::atexit([] { shared().waitForDiskIdle(); });
+        ProcessEnd::keep([] { shared().waitForDiskIdle(); });
         return made;
     }();
     return *log;

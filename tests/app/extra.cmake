@@ -27,8 +27,14 @@ set_tests_properties(app_deck_listing_memory PROPERTIES TIMEOUT 180 SKIP_RETURN_
 add_test(NAME app_osc_flood COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/osc-flood.sh $<TARGET_FILE:vantrel> 4)
 set_tests_properties(app_osc_flood PROPERTIES TIMEOUT 90 PROCESSORS 2)
 # The real application quits cleanly on SIGTERM with the panel proxy holding panels, OSC, the nearby
-# copies and an offload at work; in the sanitizer build, with nothing found.
-add_test(NAME app_quit_with_services COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/quit-with-services.sh $<TARGET_FILE:vantrel>)
+# copies and an offload at work, and two devices whose names the resolver never answers; in the
+# sanitizer build, with nothing found.
+add_library(vantrel_hanging_lookup MODULE ${CMAKE_CURRENT_SOURCE_DIR}/support/HangingLookup.cpp)
+target_link_libraries(vantrel_hanging_lookup PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(${name} vantrel_hanging_lookup)
+add_test(NAME app_quit_with_services
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/app/quit-with-services.sh $<TARGET_FILE:vantrel>
+                 $<TARGET_FILE:vantrel_hanging_lookup>)
 set_tests_properties(app_quit_with_services PROPERTIES TIMEOUT 180)
 # The same listings landing on an FTP server that answers every listing with a megabyte.
 add_test(NAME app_deck_listing_memory_server

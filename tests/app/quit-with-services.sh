@@ -2,11 +2,15 @@
 # Quits the real application, with SIGTERM, while every service that outlives a window is at work:
 # the panel proxy holding two hardware panels on their way to a Videohub (videohub_unit.py), OSC
 # listening and just used, the nearby-copy services listening and asking, and an offload listing a
-# destination that trickles without end (trickle_ftp.py). Fails unless the application ends within
+# destination that trickles without end (trickle_ftp.py), and a switcher and a deck given by names
+# whose lookups never come back (HANGING_LOOKUP makes the resolver hang on them, one lookup in the
+# toolkit's own lookup pool and one in the connection's). Fails unless the application ends within
 # 5 s with status 0, and, in a sanitizer build, with no report from the sanitizers.
-# Usage: quit-with-services.sh VANTREL   (on the display DISPLAY names, else on one of xvfb-run's)
+# Usage: quit-with-services.sh VANTREL HANGING_LOOKUP   (on the display DISPLAY names, else on one of
+# xvfb-run's)
 set -euo pipefail
 vantrel=$(realpath "$1")
+hanging_lookup=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -41,10 +45,16 @@ cat >"$XDG_DATA_HOME/Vantrel/connections.json" <<JSON
   "transferSources": [{"id": "7C2E0D0A-1B2C-4D3E-8F90-A1B2C3D4E5F6", "name": "Deck A", "host": "127.0.0.1"}]},
  {"id": "6B1A3E7C-2D4F-4A8B-9C1D-0E2F3A4B5C6D", "name": "Main Router", "vendor": "blackmagicVideohub",
   "host": "127.0.0.1", "port": $hub_port,
-  "panelProxy": {"enabled": true, "listenHost": "127.0.0.1", "listenPort": $proxy_port, "names": []}}]
+  "panelProxy": {"enabled": true, "listenHost": "127.0.0.1", "listenPort": $proxy_port, "names": []}},
+ {"id": "2E4C6A8B-1D3F-4B5A-9C7E-8F0A1B2C3D4E", "name": "Far Switcher", "vendor": "blackmagicATEM",
+  "host": "switcher.never.invalid"},
+ {"id": "3F5D7B9C-2E4A-4C6B-8D9F-9A1B2C3D4E5F", "name": "Far Deck", "vendor": "blackmagicHyperDeck",
+  "host": "deck.never.invalid"}]
 JSON
 
-"$vantrel" >"$home/vantrel.log" 2>&1 &
+# The sanitizers' runtime would otherwise refuse to load after the preloaded library.
+LD_PRELOAD=$hanging_lookup ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  "$vantrel" >"$home/vantrel.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" "$hub_pid" "$ftp_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 # Two panels reach the router through the proxy, and stay connected.
@@ -67,8 +77,14 @@ PY
 panels_pid=$!
 trap 'kill "$pid" "$hub_pid" "$ftp_pid" "$panels_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 for _ in $(seq 300); do
-  grep -q "panels 2" "$home/panels.log" && grep -q listing "$home/ftp.log" && break
+  grep -q "panels 2" "$home/panels.log" && grep -q listing "$home/ftp.log" &&
+    grep -q "hanging lookup: switcher.never.invalid" "$home/vantrel.log" &&
+    grep -q "hanging lookup: deck.never.invalid" "$home/vantrel.log" && break
   sleep 0.1
+done
+for name in switcher deck; do
+  grep -q "hanging lookup: $name.never.invalid" "$home/vantrel.log" ||
+    { echo "the $name's name was never looked up" >&2; exit 1; }
 done
 grep -q "panels 2" "$home/panels.log" || { echo "the panels did not reach the router" >&2; exit 1; }
 grep -q listing "$home/ftp.log" || { echo "no listing reached the destination" >&2; exit 1; }

@@ -3,6 +3,8 @@
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
+#include "core/ProcessEnd.h"
+#include "core/ProcessPool.h"
 #include "core/StoreLocation.h"
 #include "support/FakeClock.h"
 #include "support/TestFiles.h"
@@ -16,7 +18,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -392,46 +396,63 @@ TEST_F(AppLogTest, ConcurrentWritersLeaveTheFileInSequenceOrder)
     EXPECT_EQ(modeOf(path()), 0600u);
 }
 
-// Run as a process of its own by the test below: logs a burst, names its journal and leaves
-// through exit(), as the program does, while the disk work may still be under way.
+// Run as a process of its own by the test below: logs a burst, names its journal and leaves while
+// the disk work may still be under way, through exit() ("exit") or as the application ends ("end":
+// with work on a process pool and on the toolkit's shared pool that never ends, as a lookup the
+// resolver never answers).
 TEST(AppLogAtExit, ChildLogsThenExits)
 {
-    if (qEnvironmentVariableIsEmpty("VANTREL_APPLOG_EXIT_CHILD"))
+    const QByteArray mode = qgetenv("VANTREL_APPLOG_EXIT_CHILD");
+    if (mode.isEmpty())
         GTEST_SKIP() << "run by AppLogAtExit.EveryLineReachesTheFileBeforeTheProcessEnds";
+    auto *never = new QSemaphore;
+    if (mode == "end") {
+        makeProcessPool({.name = QStringLiteral("test.hangs")})->start([never] { never->acquire(); });
+        QThreadPool::globalInstance()->start([never] { never->acquire(); });
+    }
     for (int i = 0; i < 5000; ++i)
         AppLog::info(LogSubsystem::app, QStringLiteral("exit line %1").arg(i));
     std::printf("%s\n", qPrintable(StoreLocation::file(QStringLiteral("diagnostic-log.jsonl"))));
     std::fflush(stdout);
+    if (mode == "end")
+        ProcessEnd::now(5);
     std::exit(0);
 }
 
 TEST(AppLogAtExit, EveryLineReachesTheFileBeforeTheProcessEnds)
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VANTREL_APPLOG_EXIT_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=AppLogAtExit.ChildLogsThenExits")});
-    ASSERT_TRUE(child.waitForFinished(120'000));
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    const struct {
+        const char *mode;
+        int code;
+    } cases[] = {{"exit", 0}, {"end", 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VANTREL_APPLOG_EXIT_CHILD"), QString::fromLatin1(c.mode));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=AppLogAtExit.ChildLogsThenExits")});
+        ASSERT_TRUE(child.waitForFinished(120'000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
+        ASSERT_EQ(child.exitCode(), c.code) << child.readAllStandardError().toStdString();
 
-    const QList<QByteArray> printed = child.readAllStandardOutput().split('\n');
-    const auto named = std::find_if(printed.cbegin(), printed.cend(), [](const QByteArray &line) {
-        return line.endsWith("diagnostic-log.jsonl");
-    });
-    ASSERT_NE(named, printed.cend());
-    const QString journal = QString::fromLocal8Bit(*named);
-    QFile file(journal);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray lines = file.readAll();
-    EXPECT_EQ(lines.count("exit line "), 5000);
-    EXPECT_TRUE(lines.contains("exit line 4999"));
-    // The child's private home ("<home>/data/<app>/…") is left behind by its exit; it goes here.
-    QDir home = QFileInfo(journal).absoluteDir();
-    if (home.cdUp() && home.cdUp() && home.absolutePath().startsWith(QDir::tempPath()))
-        home.removeRecursively();
+        const QList<QByteArray> printed = child.readAllStandardOutput().split('\n');
+        const auto named = std::find_if(printed.cbegin(), printed.cend(), [](const QByteArray &line) {
+            return line.endsWith("diagnostic-log.jsonl");
+        });
+        ASSERT_NE(named, printed.cend());
+        const QString journal = QString::fromLocal8Bit(*named);
+        QFile file(journal);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray lines = file.readAll();
+        EXPECT_EQ(lines.count("exit line "), 5000);
+        EXPECT_TRUE(lines.contains("exit line 4999"));
+        // The child's private home ("<home>/data/<app>/…") is left behind by its exit; it goes here.
+        QDir home = QFileInfo(journal).absoluteDir();
+        if (home.cdUp() && home.cdUp() && home.absolutePath().startsWith(QDir::tempPath()))
+            home.removeRecursively();
+    }
 }
 
 TEST_F(AppLogTest, AFloodWaitsForTheDiskInABoundedQueueAndTheFileSaysHowManyLinesItLost)

@@ -2,6 +2,7 @@
 
 #include "../../app/TextSizeChecks.h"
 #include "ToldOffload.h"
+#include "support/FreePort.h"
 
 #include "routelog/ActivityLog.h"
 #include "ui/deck/DriveCapacityBar.h"
@@ -19,13 +20,18 @@
 #include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTNotice.h"
+#include "ui/design/ViewServices.h"
 #include "ui/offload/ClipListModel.h"
 #include "ui/offload/DeckRowActions.h"
 #include "ui/offload/FoldToggle.h"
 #include "ui/offload/OffloadDeckChip.h"
 #include "ui/offload/OffloadDeckRow.h"
 #include "ui/offload/OffloadRunCard.h"
+#include "ui/offload/OffloadViews.h"
 #include "ui/offload/TransferBar.h"
+#include "ui/panel/DevicePanelHost.h"
+#include "ui/routelog/RouteLogViews.h"
+#include "ui/routelog/StatusPill.h"
 
 #include "core/DriverFactory.h"
 
@@ -40,6 +46,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimeZone>
 #include <QToolButton>
@@ -1747,4 +1754,59 @@ TEST_F(OffloadPanel, BeforeADestinationIsNamedNothingIsRedAndNothingCanBeQueued)
     for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(view.get()))
         EXPECT_FALSE(drawn.text.contains(QStringLiteral("ShareName"))) << drawn.text.toStdString();
     screenshot(QStringLiteral("no-destination"));
+}
+
+// A server given and refused: the page says the server is not connected (the headline, the
+// destination line and the banner), while the header's pill speaks of the offload itself, whose
+// engine runs and keeps trying, and so reads "Online". Read from what the panel host draws, in
+// both themes, at the smallest window.
+TEST_F(OffloadPanel, ARefusedServerIsThePagesSentenceAndTheHeaderKeepsTheOffloadOnline)
+{
+    const quint16 closed = TestSupport::freePortOn({QHostAddress::LocalHost});
+    ASSERT_NE(closed, 0);
+    RouterConnection row;
+    row.name = QStringLiteral("Offload");
+    row.vendor = RouterVendor::hyperDeckTransport;
+    row.transferServerURL = QStringLiteral("ftp://127.0.0.1:%1/dest").arg(closed);
+    row.transferSources = {
+        TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}};
+    store->add(row);
+    controller = store->controller(store->connections().last());
+    controller->connect();
+    ASSERT_TRUE(until([&] {
+        const QString status = setting(QStringLiteral("xfer.destination status"));
+        return !status.isEmpty() && status != u"checking…" && status != u"unchecked";
+    }));
+    const QString reason = setting(QStringLiteral("xfer.destination status"));
+    // The host's header and offload panel, as the application installs them.
+    ViewServices &views = ViewServices::shared();
+    const ViewServices saved = views;
+    const auto restore = qScopeGuard([&] { views = saved; });
+    OffloadViews::install([this]() -> ConnectionStore & { return *store; });
+    RouteLogViews::install();
+    for (AppTheme scheme : {AppTheme::light, AppTheme::dark}) {
+        useScheme(scheme);
+        SCOPED_TRACE(scheme == AppTheme::dark ? "dark" : "light");
+        DevicePanelHost host(*controller, store.get());
+        host.resize(660, 560);
+        host.show();
+        settle();
+        QStringList pill, page;
+        for (const TextSizeChecks::DrawnText &drawn : TextSizeChecks::drawnTexts(&host)) {
+            bool inPill = false;
+            for (QWidget *widget = drawn.by; widget && !inPill; widget = widget->parentWidget())
+                inPill = qobject_cast<StatusPill *>(widget) != nullptr;
+            (inPill ? pill : page) << drawn.text;
+        }
+        EXPECT_EQ(pill, QStringList{QStringLiteral("Online")});
+        for (const QString &text :
+             {QStringLiteral("Not connected to the server"), QStringLiteral("Not connected"),
+              QStringLiteral("Nothing can be copied until the server answers."), reason})
+            EXPECT_TRUE(page.contains(text))
+                << text.toStdString() << " in " << page.join(u" | ").toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("Online")));
+        QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+        host.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/offload-refused-server-%1.png")
+                             .arg(scheme == AppTheme::dark ? u"dark" : u"light"));
+    }
 }
