@@ -10,6 +10,8 @@
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
 
+#include <QToolBar>
+
 // Every button of every panel kind, device sheet, window sheet, device editor and settings
 // section pressed by the keyboard, and the same in every window those presses open, and in every
 // window presses there open, to any depth: a button that goes as it is pressed leaves the keyboard
@@ -197,6 +199,19 @@ TEST_F(PressEachRig, EveryButtonOfTheCustomDevicePanelAndEverySheetItOpens)
     launchWith({device});
     showDevice(device.id);
     EXPECT_GT(tour(window->detail(), device.name).pressed, 0);
+}
+
+// The window's own controls beside the panel: the sidebar's buttons and menus, the toolbar, and
+// every window they open.
+TEST_F(PressEachRig, EveryButtonOfTheSidebarAndToolbarAndEveryWindowTheyOpen)
+{
+    const RouterConnection router = simulated(QStringLiteral("Press router"), std::nullopt);
+    launchWith({router, simulated(QStringLiteral("Press deck"), RouterVendor::blackmagicHyperDeck)});
+    showDevice(router.id);
+    EXPECT_GT(tour(&sidebar(), QStringLiteral("the sidebar")).pressed, 0);
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (bar->isVisible())
+            tour(bar, QStringLiteral("the toolbar"));
 }
 
 // Every sheet a device panel opens by name, on a device of the kind the name begins with.
