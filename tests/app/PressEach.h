@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +74,43 @@ inline bool isSheet(const QWidget *window)
 {
     return qobject_cast<const QDialog *>(window) && !qobject_cast<const QMessageBox *>(window) &&
         !qobject_cast<const QFileDialog *>(window);
+}
+
+// An alert's answer to the question it asks: pressed, it does what the press that opened the alert
+// asked for, or leaves it; what an alert offers beside its answers (a report, its details) is its
+// own to press.
+inline bool answers(const QAbstractButton *button)
+{
+    const auto *alert = qobject_cast<const QMessageBox *>(button->window());
+    if (!alert)
+        return false;
+    const QMessageBox::ButtonRole role = alert->buttonRole(const_cast<QAbstractButton *>(button));
+    return role != QMessageBox::ActionRole && role != QMessageBox::HelpRole &&
+        role != QMessageBox::ApplyRole && role != QMessageBox::ResetRole;
+}
+
+// Whether a window's own presses are toured: every window but the file system's picker, whose
+// buttons walk the disk among the toolkit's own windows.
+inline bool toured(const QWidget *window)
+{
+    return !qobject_cast<const QFileDialog *>(window);
+}
+
+// What a window is to the walk: its kind, its title and the kinds and names of the controls it
+// shows, numbers left out, so that the editor of each row of a list is one window to walk and a
+// window of other controls is another.
+inline QString shape(QWidget *window)
+{
+    QStringList controls;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (widget->window() == window && widget->isVisibleTo(window) &&
+            (qobject_cast<QAbstractButton *>(widget) || (widget->focusPolicy() & Qt::TabFocus)))
+            controls << describe(widget);
+    controls.sort();
+    static const QRegularExpression numbers(QStringLiteral("\\d+"));
+    QString made = QString::fromLatin1(window->metaObject()->className()) + QLatin1Char('|') +
+        window->windowTitle() + QLatin1Char('|') + controls.join(QLatin1Char('|'));
+    return made.replace(numbers, QStringLiteral("#"));
 }
 
 // While an item of a context menu is being chosen, the menu is left open for it.
@@ -438,7 +476,7 @@ inline Tour pressEach(QWidget *root, const std::function<void()> &settle, const 
         for (const auto &[each, candidate] : namedControls(held)) {
             const auto *button = qobject_cast<QAbstractButton *>(candidate);
             if (pressed.contains(each) || !candidate->isVisible() || !candidate->isEnabled() ||
-                (button && hasMenu(button)))
+                (button && (hasMenu(button) || answers(button))))
                 continue;
             pressed.insert(each);
             candidate->setFocus(Qt::TabFocusReason);

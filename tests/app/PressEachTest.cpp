@@ -10,21 +10,29 @@
 #include "ui/design/ViewServices.h"
 #include "ui/feedback/FeedbackViews.h"
 
+#include <QToolBar>
+
 // Every button of every panel kind, device sheet, window sheet, device editor and settings
-// section pressed by the keyboard, and the same in every sheet those presses open: a button that
-// goes as it is pressed leaves the keyboard on a control the operator can see, beside where it
-// stood. Every sheet so reached, and every sheet opened here by name, follows its window: resized
-// while the sheet is open, the sheet takes the size it opens with at the window's new size; what it
-// scrolls, like what each settings section scrolls, ends with its last control. And a wheel notch
-// over any of its controls changes nothing, with the keyboard on the control or off it, in every
-// window a press opens: sheets, popovers (a row's or a desk button's editor), alerts, the file
-// system's picker and windows of their own, each walked as it opens.
+// section pressed by the keyboard, and the same in every window those presses open, and in every
+// window presses there open, to any depth: a button that goes as it is pressed leaves the keyboard
+// on a control the operator can see, beside where it stood. Every sheet so reached, and every sheet
+// opened here by name, follows its window: resized while the sheet is open, the sheet takes the
+// size it opens with at the window's new size; what it scrolls, like what each settings section
+// scrolls, ends with its last control. And a wheel notch over any of its controls changes nothing,
+// with the keyboard on the control or off it, in every window a press opens: sheets, popovers (a
+// row's or a desk button's editor, and what they open), alerts, the file system's picker and
+// windows of their own, each walked as it opens. What is walked is what the presses open as the
+// program runs, so a window added tomorrow is walked too, or fails by name where the walk cannot
+// reach it.
 namespace {
 
 class PressEachRig : public WheelRig {
 protected:
     static constexpr QSize large{1180, 760};
     static constexpr QSize smallest{MainWindow::minimumWidth, MainWindow::minimumHeight};
+
+    // The shapes of window walked so far in this test.
+    QSet<QString> walked_;
 
     static std::string text(QSize size)
     {
@@ -38,8 +46,9 @@ protected:
     }
 
     // What every sheet reached is checked for: the window resized while it is open, which it
-    // follows; the wheel over its controls; its own buttons; and, after it closed, another like it
-    // opened at the smaller window (`reopen`), whose size is the one it followed to.
+    // follows; the wheel over its controls; its own buttons and what they open; and, after it
+    // closed, another like it opened at the smaller window (`reopen`), whose size is the one it
+    // followed to.
     void visitSheet(QWidget *sheet, const QString &what, const std::function<QWidget *()> &reopen, int depth)
     {
         SCOPED_TRACE(what.toStdString());
@@ -47,7 +56,7 @@ protected:
         const QSize followed = expectFollowsTheWindow(sheet, what);
         if (held && held->isVisible())
             expectWalked(sheet, what);
-        if (held && held->isVisible() && depth < 1)
+        if (held && held->isVisible())
             tour(sheet, what, depth + 1);
         if (held)
             PressEach::close(held);
@@ -105,20 +114,42 @@ protected:
             EXPECT_GT(walk.notches, 0) << "the wheel walk reached no control of " << what.toStdString();
     }
 
-    // A sheet is followed, walked and toured; any other window a press opens (a popover, an
-    // alert, the file system's picker, a window of its own) is walked by the wheel and closed.
+    // Windows opened inside each other further than this are more than an operator finds their
+    // way through, and more than the walk goes.
+    static constexpr int deepest = 8;
+
+    // Every window a press opens, once for each shape of window: a sheet is followed, walked and
+    // toured; any other window (a popover, an alert, the file system's picker, a window of its own)
+    // is walked by the wheel and toured, and closed. The editor each row of a list opens is walked
+    // at the first row.
+    void visit(QWidget *opened, const QString &what, const PressEach::Reopen &reopen, int depth)
+    {
+        const QString shape = PressEach::shape(opened);
+        if (walked_.contains(shape))
+            return;
+        walked_.insert(shape);
+        if (depth >= deepest) {
+            ADD_FAILURE() << what.toStdString() << " opened a window " << depth
+                          << " presses deep, where the walk cannot reach it";
+            return;
+        }
+        if (PressEach::isSheet(opened)) {
+            visitSheet(opened, what, reopen, depth);
+            return;
+        }
+        SCOPED_TRACE(what.toStdString());
+        const QPointer<QWidget> held(opened);
+        expectWalked(opened, what);
+        if (held && held->isVisible() && PressEach::toured(opened))
+            tour(opened, what, depth + 1);
+    }
+
     PressEach::Tour tour(QWidget *root, const QString &where, int depth = 0)
     {
         return PressEach::pressEach(
             root, [this] { settle(); },
             [this, depth, where](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
-                const QString what = where + QStringLiteral(" > ") + by;
-                if (PressEach::isSheet(opened)) {
-                    visitSheet(opened, what, reopen, depth);
-                } else {
-                    SCOPED_TRACE(what.toStdString());
-                    expectWalked(opened, what);
-                }
+                visit(opened, where + QStringLiteral(" > ") + by, reopen, depth);
             });
     }
 
@@ -132,6 +163,7 @@ protected:
             return sheet;
         };
         const QPointer<QWidget> sheet = open();
+        walked_.insert(PressEach::shape(sheet));
         visitSheet(sheet, what, open, 0);
         delete sheet.data();
         settle();
@@ -167,6 +199,19 @@ TEST_F(PressEachRig, EveryButtonOfTheCustomDevicePanelAndEverySheetItOpens)
     launchWith({device});
     showDevice(device.id);
     EXPECT_GT(tour(window->detail(), device.name).pressed, 0);
+}
+
+// The window's own controls beside the panel: the sidebar's buttons and menus, the toolbar, and
+// every window they open.
+TEST_F(PressEachRig, EveryButtonOfTheSidebarAndToolbarAndEveryWindowTheyOpen)
+{
+    const RouterConnection router = simulated(QStringLiteral("Press router"), std::nullopt);
+    launchWith({router, simulated(QStringLiteral("Press deck"), RouterVendor::blackmagicHyperDeck)});
+    showDevice(router.id);
+    EXPECT_GT(tour(&sidebar(), QStringLiteral("the sidebar")).pressed, 0);
+    for (QToolBar *bar : window->findChildren<QToolBar *>())
+        if (bar->isVisible())
+            tour(bar, QStringLiteral("the toolbar"));
 }
 
 // Every sheet a device panel opens by name, on a device of the kind the name begins with.

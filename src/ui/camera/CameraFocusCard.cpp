@@ -28,18 +28,10 @@ CameraFocusCard::CameraFocusCard(CameraMotion &motion, const CameraFacts &facts,
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(10);
-    QStringList titles;
-    if (facts.capabilities.supportsAutoFocus) {
-        modes_.append(CameraState::FocusMode::automatic);
-        titles << tr("Auto");
-    }
-    if (facts.capabilities.supportsManualFocus) {
-        modes_.append(CameraState::FocusMode::manual);
-        titles << tr("Manual");
-    }
-    picker_ = new VTSegment(tr("Focus mode"), VTSegment::titled(titles), this);
+    picker_ = new VTSegment(tr("Focus mode"), {}, this);
     // The mode shows what the head reports, not what was asked of it.
     picker_->setSelectsOnPick(false);
+    showModes(facts.capabilities);
     connect(picker_, &VTSegment::picked, this, [this](int index) {
         const CameraState::FocusMode mode = modes_.value(index);
         motion_.send([mode](CameraController &head) { head.setFocusMode(mode); });
@@ -82,8 +74,30 @@ CameraFocusCard::CameraFocusCard(CameraMotion &motion, const CameraFacts &facts,
     show(facts);
 }
 
+// The modes the head offers, in one picker that stays through another head's other modes.
+void CameraFocusCard::showModes(const CameraCapabilities &can)
+{
+    QList<CameraState::FocusMode> modes;
+    QStringList titles;
+    if (can.supportsAutoFocus) {
+        modes.append(CameraState::FocusMode::automatic);
+        titles << tr("Auto");
+    }
+    if (can.supportsManualFocus) {
+        modes.append(CameraState::FocusMode::manual);
+        titles << tr("Manual");
+    }
+    if (modes == modes_ && picker_->count() == titles.size())
+        return;
+    modes_ = modes;
+    picker_->setItems(VTSegment::titled(titles));
+    // The reported mode stands at another index, or at none, among other choices.
+    shownMode_.reset();
+}
+
 void CameraFocusCard::show(const CameraFacts &facts)
 {
+    showModes(facts.capabilities);
     CameraStyle::setText(position_, CameraStyle::orDash(facts.value(QStringLiteral("camera.focus"))));
     picker_->setEnabled(facts.connected);
     const bool automatic = facts.focusMode == CameraState::FocusMode::automatic;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CameraCapabilities.h"
 #include "core/CameraState.h"
 
 #include <QWidget>
@@ -27,6 +28,7 @@ public:
     QLabel *note() const { return note_; }
 
 private:
+    void showModes(const CameraCapabilities &can);
     void paintNote();
 
     CameraMotion &motion_;

@@ -40,17 +40,17 @@ CameraPadCard::CameraPadCard(CameraMotion &motion, const CameraFacts &facts, QWi
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
     stack->addWidget(joystick(), 0, Qt::AlignHCenter);
-    stack->addWidget(readoutRow(facts.capabilities.supportsZoom), 0, Qt::AlignHCenter);
-    if (facts.capabilities.supportsPan || facts.capabilities.supportsTilt) {
-        panRow_ = new SpeedRow(
-            tr("Pan speed"), motion.panSpeed, facts.capabilities.maxPanSpeed,
-            [this](double value) { motion_.panSpeed = value; }, this);
-        tiltRow_ = new SpeedRow(
-            tr("Tilt speed"), motion.tiltSpeed, facts.capabilities.maxTiltSpeed,
-            [this](double value) { motion_.tiltSpeed = value; }, this);
-        stack->addWidget(panRow_);
-        stack->addWidget(tiltRow_);
-    }
+    stack->addWidget(readoutRow(), 0, Qt::AlignHCenter);
+    // Both rows are made for every head and shown for one that moves, so that another head's
+    // speeds reach the same sliders.
+    panRow_ = new SpeedRow(
+        tr("Pan speed"), motion.panSpeed, facts.capabilities.maxPanSpeed,
+        [this](double value) { motion_.panSpeed = value; }, this);
+    tiltRow_ = new SpeedRow(
+        tr("Tilt speed"), motion.tiltSpeed, facts.capabilities.maxTiltSpeed,
+        [this](double value) { motion_.tiltSpeed = value; }, this);
+    stack->addWidget(panRow_);
+    stack->addWidget(tiltRow_);
     connected_ = !facts.connected;
     show(facts);
 }
@@ -102,16 +102,15 @@ HoldButton *CameraPadCard::padButton(PTZDirection direction)
     return button;
 }
 
-QWidget *CameraPadCard::readoutRow(bool zoom)
+QWidget *CameraPadCard::readoutRow()
 {
     auto *row = new QWidget(this);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(18);
-    QList<std::pair<QString, QString>> fields = {{QStringLiteral("PAN"), QStringLiteral("camera.pan")},
-                                                 {QStringLiteral("TILT"), QStringLiteral("camera.tilt")}};
-    if (zoom)
-        fields.append({QStringLiteral("ZOOM"), QStringLiteral("camera.zoom")});
+    const std::pair<QString, QString> fields[] = {{QStringLiteral("PAN"), QStringLiteral("camera.pan")},
+                                                  {QStringLiteral("TILT"), QStringLiteral("camera.tilt")},
+                                                  {QStringLiteral("ZOOM"), QStringLiteral("camera.zoom")}};
     for (const auto &[title, key] : fields) {
         auto *field = new QWidget(row);
         field->setMinimumWidth(54);
@@ -125,6 +124,7 @@ QWidget *CameraPadCard::readoutRow(bool zoom)
         stack->addWidget(heading, 0, Qt::AlignHCenter);
         stack->addWidget(value, 0, Qt::AlignHCenter);
         readouts_.insert(key, value);
+        fields_.insert(key, field);
         line->addWidget(field);
     }
     return row;
@@ -134,15 +134,20 @@ void CameraPadCard::show(const CameraFacts &facts)
 {
     for (auto it = readouts_.cbegin(); it != readouts_.cend(); ++it)
         CameraStyle::setText(it.value(), CameraStyle::orDash(facts.value(it.key())));
+    const CameraCapabilities &can = facts.capabilities;
+    fields_.value(QStringLiteral("camera.zoom"))->setVisible(can.supportsZoom);
+    const bool moves = can.supportsPan || can.supportsTilt;
+    panRow_->setMaximum(can.maxPanSpeed);
+    tiltRow_->setMaximum(can.maxTiltSpeed);
+    panRow_->setVisible(moves);
+    tiltRow_->setVisible(moves);
     if (facts.connected == connected_)
         return;
     connected_ = facts.connected;
     for (HoldButton *button : std::as_const(order_))
         button->setEnabled(connected_);
-    for (SpeedRow *row : {panRow_, tiltRow_}) {
-        if (row)
-            row->setEnabled(connected_);
-    }
+    for (SpeedRow *row : {panRow_, tiltRow_})
+        row->setEnabled(connected_);
 }
 
 #include "moc_CameraPadCard.cpp"

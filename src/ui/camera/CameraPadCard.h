@@ -18,7 +18,7 @@ class CameraPadCard : public QWidget {
 public:
     CameraPadCard(CameraMotion &motion, const CameraFacts &facts, QWidget *parent = nullptr);
 
-    // Follows a new report: the readouts and what the connection enables.
+    // Follows a new report: the readouts, the speeds the head takes and what the connection enables.
     void show(const CameraFacts &facts);
 
     HoldButton *button(PTZDirection direction) const { return buttons_.value(direction); }
@@ -29,13 +29,15 @@ public:
 
 private:
     QWidget *joystick();
-    QWidget *readoutRow(bool zoom);
+    QWidget *readoutRow();
     HoldButton *padButton(PTZDirection direction);
 
     CameraMotion &motion_;
     QMap<PTZDirection, HoldButton *> buttons_;
     QList<HoldButton *> order_;
     QMap<QString, QLabel *> readouts_;
+    // Each readout with its heading, shown while the head reports it.
+    QMap<QString, QWidget *> fields_;
     SpeedRow *panRow_ = nullptr;
     SpeedRow *tiltRow_ = nullptr;
     bool connected_ = false;

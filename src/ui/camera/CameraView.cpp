@@ -38,19 +38,13 @@
 namespace {
 // What decides the panel's layout; any other change updates widgets in place. A rig's heads come,
 // go or are renamed among the chips, which stay; only whether there is a choice of head decides
-// whether the chips are there. What a head can do shows and hides whole cards, footnotes and
-// enabled states in place: only the capabilities the pad, zoom and focus cards are made of make
-// them again. The head goes with every disconnect and comes with every connect, and another head
-// of the rig may be another model: the page and its open menus stay through that.
+// whether the chips are there. What a head can do shows and hides whole cards, rows, footnotes and
+// enabled states, and sets the speed ranges and focus choices, all in place. The head goes with
+// every disconnect and comes with every connect, and another head of the rig may be another model:
+// the page, its cards and their open menus stay through that.
 bool sameShape(const CameraFacts &a, const CameraFacts &b)
 {
-    const CameraCapabilities &x = a.capabilities;
-    const CameraCapabilities &y = b.capabilities;
-    return (a.roster.size() >= 2) == (b.roster.size() >= 2) && x.supportsPan == y.supportsPan &&
-        x.supportsTilt == y.supportsTilt && x.supportsZoom == y.supportsZoom &&
-        x.maxPanSpeed == y.maxPanSpeed && x.maxTiltSpeed == y.maxTiltSpeed &&
-        x.supportsVariableZoomSpeed == y.supportsVariableZoomSpeed &&
-        x.supportsAutoFocus == y.supportsAutoFocus && x.supportsManualFocus == y.supportsManualFocus;
+    return (a.roster.size() >= 2) == (b.roster.size() >= 2);
 }
 } // namespace
 

@@ -28,8 +28,9 @@ class SheetPresenter;
 // The panel of a camera device: the head selector, the movement column (pad, zoom, focus,
 // presets) and the shading column (white balance, exposure, colour), side by side from 820 wide
 // and one at a time below that. The panel derives what it shows from the rig's published
-// settings once per change and updates only the widgets whose inputs changed; it lays itself out
-// again only when the roster, the head's capabilities or its shading controls change. Held
+// settings once per change and updates only the widgets whose inputs changed; it makes its page
+// again only when the rig comes to have a choice of head or loses it, and its colour card when the
+// head declares other colour controls. Held
 // controls are released when the application leaves the foreground or the panel goes away.
 class CameraView : public QWidget {
     Q_OBJECT

@@ -31,19 +31,19 @@ CameraZoomCard::CameraZoomCard(CameraMotion &motion, const CameraFacts &facts, Q
         connect(rocker, &HoldButton::accessibilityPressed, this,
                 [this, direction] { motion_.nudgeZoom(direction); });
     }
-    if (facts.capabilities.supportsVariableZoomSpeed) {
-        speed_ = new SpeedRow(
-            tr("Zoom speed"), motion.zoomSpeed, 7, [this](double value) { motion_.zoomSpeed = value; }, this);
-        stack->addWidget(speed_);
-    }
+    // Made for every head and shown for one whose zoom takes a speed.
+    speed_ = new SpeedRow(
+        tr("Zoom speed"), motion.zoomSpeed, 7, [this](double value) { motion_.zoomSpeed = value; }, this);
+    stack->addWidget(speed_);
     show(facts);
 }
 
 void CameraZoomCard::show(const CameraFacts &facts)
 {
+    speed_->setVisible(facts.capabilities.supportsVariableZoomSpeed);
     for (QWidget *control :
          {static_cast<QWidget *>(tele_), static_cast<QWidget *>(wide_), static_cast<QWidget *>(speed_)}) {
-        if (control && control->isEnabled() != facts.connected)
+        if (control->isEnabled() != facts.connected)
             control->setEnabled(facts.connected);
     }
 }

@@ -22,5 +22,5 @@ private:
     CameraMotion &motion_;
     HoldButton *tele_;
     HoldButton *wide_;
-    SpeedRow *speed_ = nullptr;
+    SpeedRow *speed_;
 };

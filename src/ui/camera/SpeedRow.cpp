@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QSlider>
 
 SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::function<void(double)> changed,
@@ -25,11 +26,9 @@ SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::functio
     label->setFixedWidth(70);
     CameraStyle::tone(label, SystemColor::tertiaryLabel);
     row->addWidget(label);
-    // A head reporting a maximum below 1 still gets a usable one-step slider.
-    slider_->setRange(1, std::max(1, maximum));
     slider_->setSingleStep(1);
     slider_->setPageStep(1);
-    slider_->setValue(static_cast<int>(value));
+    setMaximum(maximum);
     slider_->setAccessibleName(title);
     row->addWidget(slider_, 1);
     number_->setFont(Font::vtNumeric());
@@ -43,6 +42,18 @@ SpeedRow::SpeedRow(const QString &title, double value, int maximum, std::functio
         showValue();
         changed_(value_);
     });
+}
+
+void SpeedRow::setMaximum(int maximum)
+{
+    // A head reporting a maximum below 1 still gets a usable one-step slider.
+    const int end = std::max(1, maximum);
+    if (slider_->maximum() == end && slider_->minimum() == 1)
+        return;
+    // The slider clamps itself to its new end; that is no choice of the operator's.
+    const QSignalBlocker quiet(slider_);
+    slider_->setRange(1, end);
+    slider_->setValue(static_cast<int>(value_));
 }
 
 void SpeedRow::showValue()

@@ -19,6 +19,9 @@ public:
     QSlider *slider() const { return slider_; }
     QLabel *number() const { return number_; }
     double value() const { return value_; }
+    // Another head's highest speed: the slider's end moves and the value stays as the operator
+    // set it, shown beyond the end where the new head is slower.
+    void setMaximum(int maximum);
 
 private:
     void showValue();

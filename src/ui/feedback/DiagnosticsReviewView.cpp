@@ -5,6 +5,7 @@
 #include "ui/design/SheetFit.h"
 #include "ui/design/Spinner.h"
 #include "ui/design/VTForeground.h"
+#include "ui/design/VTScrollContent.h"
 #include "ui/feedback/AttachmentsSection.h"
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/PlainTextBlock.h"
@@ -67,7 +68,9 @@ DiagnosticsReviewView::DiagnosticsReviewView(FeedbackDraft &draft, QWidget *pare
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_ = new QWidget;
+    // The sections' wrapped purposes take the lines their width gives them, so that the list ends
+    // with its closing note rather than a blank stretch below it.
+    list_ = new VTScrollContent;
     auto *listColumn = new QVBoxLayout(list_);
     listColumn->setSpacing(10);
     auto *intro =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../drivers/camera/AWCameraFixture.h"
 #include "../../drivers/camera/VISCAHeadFixture.h"
 
 #include "control/RouterController.h"
@@ -25,6 +26,7 @@
 struct CameraPanelRig : ::testing::Test {
     FakeClock clock;
     std::unique_ptr<VISCAHeadFixture> head;
+    std::unique_ptr<AWCameraFixture> aw;
     std::unique_ptr<RouterController> controller;
     std::unique_ptr<CameraPresetStore> presets;
     std::unique_ptr<CameraView> view;
@@ -40,6 +42,7 @@ struct CameraPanelRig : ::testing::Test {
         view.reset();
         controller.reset();
         head.reset();
+        aw.reset();
         Clock::install(nullptr);
     }
 
@@ -71,6 +74,19 @@ struct CameraPanelRig : ::testing::Test {
         row.port = head->tcpPort();
         for (int i = 0; i < silent; ++i)
             row.cameras.append(endpoint(2 + i, QStringLiteral("Cam %1").arg(2 + i), closedPort()));
+        start(row);
+    }
+
+    // One Panasonic AW head on loopback, whose speeds differ from those the panel assumes of a head
+    // it cannot reach.
+    void startPanasonic()
+    {
+        aw = std::make_unique<AWCameraFixture>();
+        RouterConnection row;
+        row.name = QStringLiteral("AW rig");
+        row.vendor = RouterVendor::panasonicCamera;
+        row.host = QStringLiteral("127.0.0.1");
+        row.port = aw->port();
         start(row);
     }
 
