@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 // The projector side of PJLink on loopback, after the standard's rules: the greeting on
 // connect ("PJLINK 0", or "PJLINK 1" and a random text when a password is set), the digest
@@ -100,7 +99,9 @@ private:
             return;
         socket->write(pieces.takeFirst());
         socket->flush();
-        QTimer::singleShot(0, socket, [this, socket, pieces] { writePieces(socket, pieces); });
+        // Posted rather than timed, so that the test's wait for the wire sees it pending.
+        QMetaObject::invokeMethod(
+            socket, [this, socket, pieces] { writePieces(socket, pieces); }, Qt::QueuedConnection);
     }
 
     void read(QTcpSocket *socket)

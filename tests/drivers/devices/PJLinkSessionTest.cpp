@@ -210,7 +210,9 @@ TEST_F(PJLinkSessionTest, RepliesInPiecesWithManyLinesOrAnOverlongOneAreReadInOr
         answers.clear();
         result.reset();
         converse({query("POWR"), query("INPT"), query("AVMT")});
-        ASSERT_TRUE(result);
+        // A reply after a burst this size may still be on its way once the wire looks quiet; its
+        // time-outs run on fake time, so only the reply can end the wait.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return result.has_value(); }, 5000));
         EXPECT_EQ(failure(), c.failure);
         ASSERT_EQ(answers.size(), c.answered);
         EXPECT_EQ(answers.at(0).command, QStringLiteral("POWR"));
