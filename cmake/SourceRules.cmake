@@ -18,3 +18,18 @@ add_custom_command(
   COMMENT "Checking that no deduced type holds a string builder"
   VERBATIM)
 add_custom_target(deduced_strings_rule ALL DEPENDS ${VANTREL_DEDUCED_STRINGS_STAMP})
+
+# QCoro's wait for a signal posts one call per emission that holds the awaiter's address, so an
+# emission after the first, posted before the waiter resumed, runs on the freed awaiter: a wait
+# for a sender that outlives it goes through Wakeup instead.
+file(GLOB_RECURSE VANTREL_PROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
+set(VANTREL_SIGNAL_AWAITS_STAMP ${CMAKE_BINARY_DIR}/signal-awaits.checked)
+add_custom_command(
+  OUTPUT ${VANTREL_SIGNAL_AWAITS_STAMP}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-signal-awaits.py ${VANTREL_PROGRAM_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${VANTREL_SIGNAL_AWAITS_STAMP}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-signal-awaits.py ${CMAKE_SOURCE_DIR}/scripts/check-deduced-strings.py
+          ${VANTREL_PROGRAM_SOURCES}
+  COMMENT "Checking that no signal awaited through QCoro can reach a freed awaiter"
+  VERBATIM)
+add_custom_target(signal_awaits_rule ALL DEPENDS ${VANTREL_SIGNAL_AWAITS_STAMP})

@@ -7,7 +7,6 @@
 #include "diagnostics/BuiltInDiagnostics.h"
 #include "diagnostics/OnceGate.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -89,8 +88,9 @@ QCoro::Task<DiagnosticsBundle> DiagnosticsCollector::collect(DiagnosticsRequest 
 
     QList<DiagnosticSection> sections;
     for (const auto &race : races) {
-        if (!race->gate.isResolved())
-            co_await qCoro(&race->gate, &OnceGate::resolvedOnce);
+        // The races are this frame's own, so a wait always ends woken.
+        while (!race->gate.isResolved())
+            (void)co_await race->gate.resolution();
         if (race->gate.value())
             sections.append(*race->gate.value());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Wakeup.h"
 #include "diagnostics/DiagnosticSection.h"
 
 #include <QObject>
@@ -19,15 +20,15 @@ public:
             return;
         resolved_ = true;
         value_ = value;
-        Q_EMIT resolvedOnce();
+        resolution_.wake();
     }
     bool isResolved() const { return resolved_; }
     const Value &value() const { return value_; }
-
-Q_SIGNALS:
-    void resolvedOnce();
+    // Awaited as Wakeup::wait() is: true once woken by the resolution.
+    [[nodiscard]] Wakeup::Awaiter resolution() { return resolution_.wait(); }
 
 private:
+    Wakeup resolution_; // first, so that it outlives what wakes it
     bool resolved_ = false;
     Value value_;
 };

@@ -3,9 +3,9 @@
 #include "ShellConfig.h"
 #include "core/HttpBounds.h"
 #include "core/HttpIntake.h"
+#include "core/Wakeup.h"
 #include "reports/AppIdentity.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,8 +21,7 @@ constexpr qint64 requestTimeoutMs = 60'000;
 constexpr qint64 wholeTransferMs = 300'000;
 
 // The one session: no cookies, no cache, and one request at a time.
-class UploadSession : public QObject {
-    Q_OBJECT
+class UploadSession {
 public:
     static UploadSession &shared()
     {
@@ -30,11 +29,9 @@ public:
         return *session;
     }
 
+    Wakeup released; // first, so that it outlives what wakes it
     HttpIntake intake;
     bool busy = false;
-
-Q_SIGNALS:
-    void released();
 
 private:
     UploadSession() = default;
@@ -167,8 +164,9 @@ QCoro::Task<ReportUploader::Outcome> ReportUploader::sendCrash(QByteArray docume
 QCoro::Task<ReportUploader::Outcome> ReportUploader::send(HttpRequest request)
 {
     UploadSession &session = UploadSession::shared();
+    // The session lives as long as the program, so a wait always ends woken.
     while (session.busy)
-        co_await qCoro(&session, &UploadSession::released);
+        (void)co_await session.released.wait();
     session.busy = true;
 
     // No cookie, no cache, and no redirect, which would post the report, screenshots included,
@@ -189,7 +187,7 @@ QCoro::Task<ReportUploader::Outcome> ReportUploader::send(HttpRequest request)
     else
         outcome = Retry{std::nullopt, transportReason(answer.outcome)};
     session.busy = false;
-    Q_EMIT session.released();
+    session.released.wake();
     co_return outcome;
 }
 
@@ -243,5 +241,3 @@ ReportUploader::Outcome ReportUploader::classify(int status, const QByteArray &b
         return Retry{retryAfter, QStringLiteral("the server is unavailable (") + statusText(status) + u')'};
     return Rejected{code, sentence};
 }
-
-#include "ReportUploader.moc"

@@ -3,8 +3,6 @@
 #include "core/ConnectionFailure.h"
 #include "drivers/runtime/DeviceConnection.h"
 
-#include <QCoro/QCoroSignal>
-
 TCPCameraTransport::TCPCameraTransport(QString host, int port, QObject *parent)
     : CameraTransport(parent)
     , host_(std::move(host))
@@ -48,10 +46,12 @@ QCoro::Task<CameraTransport::OpenResult> TCPCameraTransport::open()
     watchdog_.start();
     connection->start();
 
-    const QPointer<TCPCameraTransport> self(this);
-    while (self && attempt_ == attempt && !outcome_)
-        co_await qCoro(this, &TCPCameraTransport::settled);
-    if (!self || attempt_ != attempt || !outcome_)
+    while (attempt_ == attempt && !outcome_) {
+        const bool woken = co_await settled_.wait();
+        if (!woken)
+            co_return std::unexpected(QString());
+    }
+    if (attempt_ != attempt || !outcome_)
         co_return std::unexpected(QString());
     co_return *outcome_;
 }
@@ -111,7 +111,7 @@ void TCPCameraTransport::settle(quint64 attempt, OpenResult result)
         return;
     watchdog_.stop();
     outcome_ = std::move(result);
-    Q_EMIT settled(attempt);
+    settled_.wake();
 }
 
 void TCPCameraTransport::deliver(const QByteArray &bytes)

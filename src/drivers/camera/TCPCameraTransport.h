@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/Wakeup.h"
 #include "drivers/camera/CameraTransport.h"
 
 #include <QPointer>
@@ -27,10 +28,6 @@ public:
     std::expected<void, DriverError> send(const QByteArray &message) override;
     bool isStream() const override { return true; }
 
-Q_SIGNALS:
-    // The pending open of attempt `attempt` has its outcome.
-    void settled(quint64 attempt);
-
 private:
     void stateChanged(quint64 attempt);
     void settle(quint64 attempt, OpenResult result);
@@ -38,6 +35,8 @@ private:
     void streamEnded(quint64 attempt);
     void dropConnection();
 
+    // The pending open has its outcome. First, so that it outlives what wakes it.
+    Wakeup settled_;
     QString host_;
     int port_ = 0;
     QPointer<DeviceConnection> connection_;

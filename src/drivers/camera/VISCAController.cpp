@@ -2,7 +2,6 @@
 
 #include "drivers/camera/CameraTransport.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace {
@@ -367,15 +366,17 @@ void VISCAController::publish()
 
 QCoro::Task<VISCAController::FirstAnswer> VISCAController::firstAnswer()
 {
-    const QPointer<VISCAController> self(this);
     const quint64 attempt = ++probeAttempt_;
     firstAnswer_.reset();
     misses_ = 0;
     hearing_ = Hearing::probing;
     probe();
-    while (self && attempt == probeAttempt_ && !firstAnswer_)
-        co_await qCoro(this, &VISCAController::hearingSettled);
-    if (!self || attempt != probeAttempt_ || !firstAnswer_)
+    while (attempt == probeAttempt_ && !firstAnswer_) {
+        const bool woken = co_await hearingSettled_.wait();
+        if (!woken)
+            co_return FirstAnswer::cancelled;
+    }
+    if (attempt != probeAttempt_ || !firstAnswer_)
         co_return FirstAnswer::cancelled;
     co_return *firstAnswer_;
 }
@@ -422,7 +423,7 @@ void VISCAController::stopHearing(std::optional<FirstAnswer> outcome)
     if (!waiting || !outcome)
         return;
     firstAnswer_ = outcome;
-    Q_EMIT hearingSettled();
+    hearingSettled_.wake();
 }
 
 #include "moc_VISCAController.cpp"

@@ -2,6 +2,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/VISCAProfile.h"
+#include "core/Wakeup.h"
 #include "drivers/camera/CameraController.h"
 #include "drivers/camera/CommandQueue.h"
 #include "drivers/camera/VISCAFramer.h"
@@ -72,10 +73,6 @@ public:
     // Reads received bytes as the reader does.
     void ingest(QByteArrayView bytes);
 
-Q_SIGNALS:
-    // The wait for a head's first answer has its outcome.
-    void hearingSettled();
-
 private:
     enum class Hearing { idle, probing, watching };
     enum class FirstAnswer { answered, silent, cancelled };
@@ -102,6 +99,8 @@ private:
     void probe();
     void stopHearing(std::optional<FirstAnswer> outcome);
 
+    // The wait for a head's first answer has its outcome. First, so that it outlives what wakes it.
+    Wakeup hearingSettled_;
     std::unique_ptr<CameraTransport> transport_;
     VISCAProfile profile_;
     CommandQueue queue_;

@@ -1,6 +1,5 @@
 #include "drivers/deck/AJAConfigClient.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QUrl>
 
@@ -104,8 +103,8 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::fetch(QString path, std::
     const QPointer<AJAConfigClient> self(this);
     const quint64 ticket = ++issued_;
     while (!ended_ && served_ + 1 != ticket) {
-        co_await qCoro(this, &AJAConfigClient::turnEnded);
-        if (!self)
+        const bool woken = co_await turnEnded_.wait();
+        if (!woken)
             co_return Fetched{std::unexpected(transportFailure(QStringLiteral("Operation canceled")))};
     }
     if (ended_)
@@ -122,7 +121,7 @@ QCoro::Task<AJAConfigClient::Fetched> AJAConfigClient::fetch(QString path, std::
         co_return result;
     ++served_;
     // The next request starts from the event loop, not from inside this one's ending.
-    QMetaObject::invokeMethod(this, &AJAConfigClient::turnEnded, Qt::QueuedConnection);
+    turnEnded_.wake();
     co_return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/HttpBounds.h"
 #include "core/HttpIntake.h"
+#include "core/Wakeup.h"
 #include "drivers/deck/KiProConfig.h"
 
 #include <QByteArray>
@@ -53,13 +54,12 @@ public:
     // The path of a write, its value percent-encoded for a query.
     static QString setPath(const QString &id, const QString &value);
 
-Q_SIGNALS:
-    void turnEnded();
-
 private:
     QCoro::Task<Fetched> fetch(QString path, std::optional<qint64> timeoutMs, qint64 limit);
     static Fetched resultOf(const HttpAnswer &answer);
 
+    // A request's turn ended: the next in line may go. First, so that it outlives what wakes it.
+    Wakeup turnEnded_;
     QString host_;
     int port_;
     HttpIntake network_;

@@ -4,7 +4,6 @@
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
@@ -299,21 +298,22 @@ QCoro::Task<bool> ImageProDriver::ask(const Query &query, Changes *changes)
         co_return true;
     // A list at its bound costs the main thread tens of milliseconds to read, as much again to
     // flatten and to compare: each on a turn of its own.
-    co_await nextTurn();
-    if (!self || torn_)
+    const bool flattening = co_await nextTurn();
+    if (!flattening || torn_)
         co_return false;
     const Map flattened = query.flatten(answer->response);
-    co_await nextTurn();
-    if (!self || torn_)
+    const bool accumulating = co_await nextTurn();
+    if (!accumulating || torn_)
         co_return false;
     accumulate(query, flattened, changes);
     co_return true;
 }
 
-QCoro::Task<> ImageProDriver::nextTurn()
+QCoro::Task<bool> ImageProDriver::nextTurn()
 {
-    QMetaObject::invokeMethod(this, &ImageProDriver::turned, Qt::QueuedConnection);
-    co_await qCoro(this, &ImageProDriver::turned);
+    turned_.wake();
+    const bool woken = co_await turned_.wait();
+    co_return woken;
 }
 
 void ImageProDriver::fail(const DriverError &error)

@@ -4,6 +4,7 @@
 #include "core/HttpBounds.h"
 #include "core/HttpIntake.h"
 #include "core/RouterConnection.h"
+#include "core/Wakeup.h"
 #include "drivers/devices/ImageProConfig.h"
 #include "drivers/devices/PortlessDriver.h"
 
@@ -49,10 +50,6 @@ public:
     // One of the processor's read methods and the vocabulary function its reply goes through.
     struct Query;
 
-Q_SIGNALS:
-    // The event loop came round again; see nextTurn().
-    void turned();
-
 private:
     struct Reply {
         qint64 success = 0;
@@ -74,13 +71,16 @@ private:
     QCoro::Task<> sweep(bool full);
     QCoro::Task<bool> ask(const Query &query, Changes *changes);
     QCoro::Task<> freezeReadback();
-    // Resumes on the event loop's next turn, so that what follows is not added to this one.
-    QCoro::Task<> nextTurn();
+    // Resumes on the event loop's next turn, so that what follows is not added to this one; false
+    // once the driver is gone.
+    QCoro::Task<bool> nextTurn();
     void accumulate(const Query &query, const ImageProConfig::Map &flattened, Changes *changes);
     QCoro::Task<> publish(Changes changes);
     void fail(const DriverError &error);
     RouterState state(const ImageProConfig::Map &values) const;
 
+    // The event loop came round again; see nextTurn(). First, so that it outlives what wakes it.
+    Wakeup turned_;
     RouterConnection connectionInfo_;
     qint64 timeoutMs_;
     HttpIntake network_;

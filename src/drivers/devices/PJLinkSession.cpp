@@ -6,8 +6,6 @@
 #include "drivers/devices/PJLinkAuth.h"
 #include "drivers/runtime/DeviceConnection.h"
 
-#include <QCoro/QCoroSignal>
-
 #include <algorithm>
 
 namespace {
@@ -57,8 +55,11 @@ QCoro::Task<PJLinkSession::Result> PJLinkSession::open()
 {
     arm(answerMs, {PJLinkFailure::NoAnswer{QStringLiteral("the connection within 5 seconds")}});
     connection_->start();
-    while (!ready_ && !failure_)
-        co_await qCoro(this, &PJLinkSession::woke);
+    while (!ready_ && !failure_) {
+        const bool woken = co_await woke_.wait();
+        if (!woken)
+            co_return std::unexpected(PJLinkFailure{PJLinkFailure::Closed{}});
+    }
     if (!ready_)
         co_return std::unexpected(*failure_);
     co_return {};
@@ -114,8 +115,11 @@ QCoro::Task<std::expected<QString, PJLinkFailure>> PJLinkSession::line(const QSt
         const QString what = waitingFor == greetingWait ? QStringLiteral("with its PJLink greeting")
                                                         : waitingFor + QStringLiteral(" within 5 seconds");
         arm(withinMs, {PJLinkFailure::NoAnswer{what}});
-        while (lines_.isEmpty() && !failure_)
-            co_await qCoro(this, &PJLinkSession::woke);
+        while (lines_.isEmpty() && !failure_) {
+            const bool woken = co_await woke_.wait();
+            if (!woken)
+                co_return std::unexpected(PJLinkFailure{PJLinkFailure::Closed{}});
+        }
     }
     timer_->stop();
     if (!lines_.isEmpty())
@@ -144,7 +148,7 @@ void PJLinkSession::stateChanged()
     case State::ready:
         timer_->stop();
         ready_ = true;
-        Q_EMIT woke();
+        woke_.wake();
         break;
     case State::failed:
         if (error)
@@ -173,7 +177,7 @@ void PJLinkSession::ingest(const QByteArray &bytes)
             fail({PJLinkFailure::NotPJLink{QStringLiteral("a line longer than any PJLink answer")}});
     }
     if (!lines_.isEmpty())
-        Q_EMIT woke();
+        woke_.wake();
 }
 
 void PJLinkSession::cutLines()
@@ -197,7 +201,7 @@ void PJLinkSession::fail(PJLinkFailure failure)
     if (!failure_)
         failure_ = std::move(failure);
     timer_->stop();
-    Q_EMIT woke();
+    woke_.wake();
 }
 
 void PJLinkSession::failOnNetwork(const NetworkError &error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Wakeup.h"
 #include "drivers/devices/PJLinkAnswer.h"
 #include "drivers/devices/PJLinkCommand.h"
 #include "drivers/devices/PJLinkFailure.h"
@@ -53,11 +54,10 @@ private:
     void failOnNetwork(const NetworkError &error);
     void arm(qint64 ms, PJLinkFailure failure);
 
-Q_SIGNALS:
-    // Something a waiting step may be looking for happened: ready, a line, or a failure.
-    void woke();
-
 private:
+    // Something a waiting step may be looking for happened: ready, a line, or a failure. First,
+    // so that it outlives whatever may wake it while the session is destroyed.
+    Wakeup woke_;
     std::unique_ptr<DeviceConnection> connection_;
     std::unique_ptr<ClockTimer> timer_;
     std::optional<PJLinkFailure> timerFailure_;

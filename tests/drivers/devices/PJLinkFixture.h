@@ -50,6 +50,8 @@ public:
                                       {QStringLiteral("31"), QStringLiteral("HDMI 1")},
                                       {QStringLiteral("32"), QStringLiteral("HDMI 2")}};
     QMap<QString, QString> setReplies; // a set command's answer by name; "OK" otherwise
+    // Raw bytes in place of a command's answer line, each piece written on a turn of its own.
+    QMap<QString, QList<QByteArray>> piecesFor;
     QStringList received; // every line as it came, digest included
     int connections = 0;
 
@@ -91,6 +93,17 @@ private:
 
     void write(QTcpSocket *socket, const QString &line) { socket->write(line.toUtf8() + lineEnd); }
 
+    void writePieces(QTcpSocket *socket, QList<QByteArray> pieces)
+    {
+        if (pieces.isEmpty())
+            return;
+        socket->write(pieces.takeFirst());
+        socket->flush();
+        // Posted rather than timed, so that the test's wait for the wire sees it pending.
+        QMetaObject::invokeMethod(
+            socket, [this, socket, pieces] { writePieces(socket, pieces); }, Qt::QueuedConnection);
+    }
+
     void read(QTcpSocket *socket)
     {
         QByteArray &pending = buffers_[socket];
@@ -122,6 +135,10 @@ private:
             return true;
         if (!strayBeforeAnswer.isEmpty())
             write(socket, strayBeforeAnswer);
+        if (const auto pieces = piecesFor.find(line.mid(2, 4)); pieces != piecesFor.end()) {
+            writePieces(socket, *pieces);
+            return true;
+        }
         write(socket, reply(line));
         if (closeAfterAnswer) {
             socket->disconnectFromHost();

@@ -4,6 +4,7 @@
 
 #include "core/RunDetached.h"
 #include "drivers/devices/PJLinkSession.h"
+#include "drivers/runtime/DeviceConnection.h"
 #include "support/FakeClock.h"
 #include "support/LoopbackWire.h"
 #include "support/TestSupport.h"
@@ -176,6 +177,47 @@ TEST_F(PJLinkSessionTest, LongLinesArrivingTogetherAreEachWithinTheBound)
     EXPECT_EQ(failure(), QStringLiteral("(none)"));
     ASSERT_EQ(answers.size(), 1);
     EXPECT_EQ(answers.at(0).command, QStringLiteral("POWR"));
+}
+
+// A reply may be cut anywhere and may bring more lines than one read holds, or lines and a
+// failure in one read: each wake-up that brings about reaches the waiting step once, the lines
+// before a failure are answers, and the failure then ends the conversation.
+TEST_F(PJLinkSessionTest, RepliesInPiecesWithManyLinesOrAnOverlongOneAreReadInOrder)
+{
+    const QByteArray overlong(PJLinkSession::bufferLimit + 1, 'x');
+    QByteArray strays;
+    while (strays.size() < 3 * DeviceConnection::receiveChunk / 2)
+        strays += "%1XXXX=" + QByteArray(60, 'a') + '\r';
+    const QString tooLong = QStringLiteral(
+        "Hall answered, but not as a PJLink projector (it said “a line longer than any PJLink answer”).");
+    const struct {
+        const char *name;
+        QList<QByteArray> pieces;
+        qsizetype answered;
+        QString failure;
+    } cases[] = {
+        {"more stray lines than one read holds", {strays + "%1PO", "WR=1\r"}, 3, QStringLiteral("(none)")},
+        {"a line and the overflow in one piece", {"%1PO", "WR=1\r" + overlong}, 1, tooLong},
+        {"two lines, then the overflow", {"%1POWR=1\r%1IN", "PT=31\r" + overlong}, 2, tooLong},
+        {"the overflow cut across pieces",
+         {"%1POWR=1\r" + overlong.left(3000), overlong + "\r%1INPT=31\r"},
+         1,
+         tooLong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        projector.piecesFor = {{QStringLiteral("POWR"), c.pieces}};
+        answers.clear();
+        result.reset();
+        converse({query("POWR"), query("INPT"), query("AVMT")});
+        // A reply after a burst this size may still be on its way once the wire looks quiet; its
+        // time-outs run on fake time, so only the reply can end the wait.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return result.has_value(); }, 5000));
+        EXPECT_EQ(failure(), c.failure);
+        ASSERT_EQ(answers.size(), c.answered);
+        EXPECT_EQ(answers.at(0).command, QStringLiteral("POWR"));
+        EXPECT_EQ(answers.at(0).value, QStringLiteral("1"));
+    }
 }
 
 TEST_F(PJLinkSessionTest, RefusedConnectionFailsAtOnce)

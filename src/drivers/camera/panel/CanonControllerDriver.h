@@ -2,6 +2,7 @@
 
 #include "core/CancelToken.h"
 #include "core/RouterConnection.h"
+#include "core/Wakeup.h"
 #include "drivers/camera/panel/CameraPanelDriver.h"
 #include "drivers/camera/panel/DigestChallenge.h"
 #include "drivers/camera/panel/PanelHttp.h"
@@ -63,10 +64,6 @@ public:
     // The cached challenge, as the next request would answer it.
     const std::optional<DigestChallenge> &challenge() const { return challenge_; }
 
-Q_SIGNALS:
-    // A request finished; the next in line may go.
-    void turnEnded();
-
 private:
     // One HTTP transaction, before the 401 handling.
     struct Reply {
@@ -90,6 +87,8 @@ private:
     QCoro::Task<Reply> send(QUrl url, std::optional<QString> authorization);
     QCoro::Task<Reply> sendAfterChallenge(QUrl url, std::optional<QString> authorization);
 
+    // A request finished; the next in line may go. First, so that it outlives what wakes it.
+    Wakeup turnEnded_;
     RouterConnection connectionInfo_;
     QString username_;
     QString password_;

@@ -5,7 +5,6 @@
 
 #include "drivers/camera/panel/CameraPanelKeys.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace {
@@ -29,8 +28,8 @@ QCoro::Task<Answer> CanonControllerDriver::request(QString resource, std::option
     const QPointer<CanonControllerDriver> self(this);
     const quint64 ticket = ++issuedRequest_;
     while (servedRequest_ + 1 != ticket) {
-        co_await qCoro(this, &CanonControllerDriver::turnEnded);
-        if (!self)
+        const bool woken = co_await turnEnded_.wait();
+        if (!woken)
             co_return closedAnswer();
     }
     // Kept out of a conditional expression: this compiler mishandles co_await inside one.
@@ -41,7 +40,7 @@ QCoro::Task<Answer> CanonControllerDriver::request(QString resource, std::option
         co_return answer;
     ++servedRequest_;
     // The next request starts from the event loop, not from inside this one's ending.
-    QMetaObject::invokeMethod(this, &CanonControllerDriver::turnEnded, Qt::QueuedConnection);
+    turnEnded_.wake();
     co_return answer;
 }
 

@@ -1,7 +1,5 @@
 #include "drivers/camera/panel/SonyEnquiry.h"
 
-#include <QCoro/QCoroSignal>
-
 #include <cerrno>
 
 SonyEnquiry::SonyEnquiry(quint32 address, qint64 timeoutMs, quint16 port, quint16 discoveryPort,
@@ -21,8 +19,11 @@ SonyEnquiry::~SonyEnquiry() = default;
 QCoro::Task<SonyControllerDiscovery::Identified> SonyEnquiry::ask()
 {
     start();
-    while (!settled_)
-        co_await qCoro(this, &SonyEnquiry::settled);
+    while (!settled_) {
+        const bool woken = co_await settledWake_.wait();
+        if (!woken)
+            co_return SonyControllerDiscovery::Identified();
+    }
     co_return result_;
 }
 
@@ -70,6 +71,7 @@ void SonyEnquiry::settle(std::optional<SonyControllerDiscovery::Identity> identi
     deadline_.stop();
     readers_.clear();
     result_.identity = std::move(identity);
+    settledWake_.wake();
     Q_EMIT settled();
 }
 

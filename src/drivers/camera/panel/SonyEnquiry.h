@@ -2,6 +2,7 @@
 
 #include "core/ClockTimer.h"
 #include "core/TurnReader.h"
+#include "core/Wakeup.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 #include "drivers/camera/panel/SonyDiscoverySocket.h"
 
@@ -45,6 +46,8 @@ private:
     void read(const TurnReader::RawDatagram &datagram);
     void settle(std::optional<SonyControllerDiscovery::Identity> identity);
 
+    // Wakes ask() once settled. First, so that it outlives what wakes it.
+    Wakeup settledWake_;
     quint32 address_;
     qint64 timeoutMs_;
     quint16 port_;
