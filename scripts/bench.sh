@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Runs every benchmark the build made (build/bench/bench_*) and fails when one of them fails,
-# reports an error or misses its speed target, naming each that did. A benchmark with a target
-# reports it in counters (bench/support/BenchTarget.h): `within_target` 0 is a miss, shown with its
-# `measured` figure beside `target_at_most` or `target_at_least`.
+# Builds the benchmarks (the `benchmarks` target, into build/bench/) and runs every one of them;
+# fails when one of them fails, reports an error or misses its speed target, naming each that did.
+# A benchmark with a target reports it in counters (bench/support/BenchTarget.h): `within_target`
+# 0 is a miss, shown with its `measured` figure beside `target_at_most` or `target_at_least`.
 #   scripts/bench.sh           every benchmark as written, judged by its speed targets
 #   scripts/bench.sh --smoke   every benchmark once on small inputs (VANTREL_BENCH_SMOKE=1): it must
 #                              still run, but its speed targets are not judged
 # Further arguments go to every benchmark program (e.g. --benchmark_filter=Relay).
 # VANTREL_BENCH_JOBS sets how many programs run at once (1 by default, so that timings are not
-# disturbed; the smoke test runs two).
+# disturbed).
 set -uo pipefail
 source "$(dirname "$0")/paths.sh"
 smoke=no
@@ -16,12 +16,14 @@ if [ "${1:-}" = --smoke ]; then
   smoke=yes
   shift
 fi
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" benchmarks || exit 1
 programs=()
 for program in "$build"/bench/bench_*; do
   [ -f "$program" ] && [ -x "$program" ] && programs+=("$program")
 done
 if [ ${#programs[@]} -eq 0 ]; then
-  echo "No benchmarks in $build/bench: build them first (scripts/build.sh)." >&2
+  echo "The build made no benchmarks in $build/bench." >&2
   exit 1
 fi
 results=$(mktemp -d)
