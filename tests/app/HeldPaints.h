@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 // While it lives, the windows shown when it was made skip their painting; each paints again, whole,
 // when it ends. For a check that reads widgets rather than pixels (which controls exist, what they
 // say, where the keyboard and the scroll bars are) over many steps: a window would otherwise paint
