@@ -105,6 +105,13 @@ QCoro::Task<> fetch(HttpIntake &network, HttpRequest request, bool *done)
     *done = true;
 }
 
+// Poll cycles a figure is taken over, each 50 ms of waiting: a smoke run takes a few, which shows
+// the cycle runs without waiting seconds for a figure it does not judge.
+int pollCycles()
+{
+    return BenchSmoke::size(40, 3);
+}
+
 // The same cycle without the driver: one plain GET through the HTTP intake, then 50 ms of
 // waiting, `cycles` times after one to warm up; the main thread's CPU milliseconds per cycle.
 // What the HTTP client and the event loop cost on this machine before any driver code runs.
@@ -145,6 +152,7 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
     record.port = panel.port;
     record.controllerPollMillisecondsRaw = 50;
     std::vector<double> times;
+    const int cycles = pollCycles();
     for (auto _ : state) {
         PanasonicControllerDriver driver(record);
         driver.connect();
@@ -155,7 +163,6 @@ void BM_PanasonicPollCycleMainThreadCpu(benchmark::State &state)
         };
         pump(2); // the connect and the first poll
         const double start = BenchTarget::threadCpuMs();
-        constexpr int cycles = 40;
         pump(cycles);
         const double driverMs = (BenchTarget::threadCpuMs() - start) / cycles;
         state.SetIterationTime(driverMs / 1e3);
@@ -179,7 +186,7 @@ void BM_PlainHttpGetCycleMainThreadCpu(benchmark::State &state)
     while (panel.port == 0)
         QThread::msleep(1);
     for (auto _ : state)
-        state.SetIterationTime(plainCyclesMs(panel.port, 40) / 1e3);
+        state.SetIterationTime(plainCyclesMs(panel.port, pollCycles()) / 1e3);
     panel.quit();
     panel.wait();
 }

@@ -1,9 +1,11 @@
 // The preset, panel and label views on a large simulated router: main-thread CPU, offscreen.
 #include "control/RouterController.h"
 #include "core/Clock.h"
+#include "core/Json.h"
 #include "drivers/DriverRegistry.h"
 #include "groups/LabelStore.h"
 #include "groups/PanelStore.h"
+#include "groups/SalvoFileWriter.h"
 #include "groups/SalvoStore.h"
 #include "support/FakeClock.h"
 #include "ui/design/Font.h"
@@ -24,6 +26,7 @@
 #include <QListView>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -38,30 +41,41 @@ struct BigRouter {
         DriverRegistry::registerAll();
         Clock::install(&clock);
         const QDir dir(folder.path());
-        labels = std::make_unique<LabelStore>(dir.filePath(QStringLiteral("labels.json")));
-        salvos = std::make_unique<SalvoStore>(dir.filePath(QStringLiteral("salvos.json")));
-        panels = std::make_unique<PanelStore>(dir.filePath(QStringLiteral("panels.json")));
         RouterConnection record;
         record.vendor = RouterVendor::simulator;
         record.simSourceCount = ports;
         record.simDestinationCount = ports;
+        // The presets are written as one file that the store reads, rather than added one at a
+        // time: each addition saves the whole store, and a hundred saves of a growing file spend
+        // seconds on the disk before anything is measured.
+        writePresets(dir.filePath(QStringLiteral("salvos.json")), record.id, ports, presets);
+        labels = std::make_unique<LabelStore>(dir.filePath(QStringLiteral("labels.json")));
+        salvos = std::make_unique<SalvoStore>(dir.filePath(QStringLiteral("salvos.json")));
+        panels = std::make_unique<PanelStore>(dir.filePath(QStringLiteral("panels.json")));
         controller = std::make_unique<RouterController>(record, labels.get(), salvos.get(), panels.get());
         controller->connect();
         QApplication::processEvents();
         clock.advance(400);
         QApplication::processEvents();
+        // Saving reads the store again, which brings the presets added above.
+        controller->saveSalvo(QStringLiteral("Preset 1"), std::nullopt);
+        QApplication::processEvents();
+    }
+    static void writePresets(const QString &path, const QUuid &device, int ports, int presets)
+    {
+        QList<Salvo> list;
         for (int p = 0; p < presets; ++p) {
             QList<Route> routes;
             routes.reserve(ports);
             for (int d = 0; d < ports; ++d)
                 routes.append(Route{0, d, (d + p) % ports});
-            salvos->add(Salvo{QUuid::createUuid(), QStringLiteral("Preset %1").arg(p + 1), routes,
-                              Clock::now(), std::nullopt},
-                        controller->id());
+            list.append(Salvo{QUuid::createUuid(), QStringLiteral("Preset %1").arg(p + 1), routes,
+                              Clock::now(), std::nullopt});
         }
-        // Saving reads the store again, which brings the presets added above.
-        controller->saveSalvo(QStringLiteral("Preset 1"), std::nullopt);
-        QApplication::processEvents();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            !SalvoFileWriter::write({{Json::uuidText(device), list}}, file))
+            std::abort();
     }
     ~BigRouter()
     {

@@ -274,7 +274,9 @@ private:
     void noteHold(Deck &deck, HoldKind kind, const QString &sentence);
     void releaseHoldsForFreshPress();
     DeckPtr deckNamed(const QString &id) const;
-    static DeckReadiness readiness(const QString &host, int port, const std::optional<QString> &expected);
+    // `waitSeconds` bounds each reply of the deck's control port.
+    static DeckReadiness readiness(const QString &host, int port, const std::optional<QString> &expected,
+                                   double waitSeconds = 4);
 
     // Queueing.
     enum class Choice { every, byID };

@@ -28,9 +28,10 @@ const QString recordingSentence = QStringLiteral("Recording — transfers held. 
 } // namespace
 
 TransferEngine::DeckReadiness TransferEngine::readiness(const QString &host, int port,
-                                                        const std::optional<QString> &expected)
+                                                        const std::optional<QString> &expected,
+                                                        double waitSeconds)
 {
-    const auto answer = FTPControlProbe::run(host, port, FTPControlProbe::readinessQuestions());
+    const auto answer = FTPControlProbe::run(host, port, FTPControlProbe::readinessQuestions(), waitSeconds);
     if (!answer)
         return DeckHeld{HoldKind::unreachable, silentSentence};
     const std::optional<QString> identity = answer->uniqueID

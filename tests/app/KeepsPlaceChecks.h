@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ContrastChecks.h"
+#include "HeldPaints.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -365,10 +366,12 @@ inline Place focusPlace(QWidget *root, QWidget *control)
 
 // All of the above over one view: every change alone under the controls, then the changes a few
 // at a time with each picker and each menu open in turn, and with the keyboard on the first, the
-// middle and the last control.
+// middle and the last control. The place is widgets, not pixels: the windows paint once at the end
+// rather than after every change.
 inline void expectPlaceKept(QWidget *root, const QList<Change> &changes)
 {
     ASSERT_FALSE(controls(root).isEmpty()) << "nothing to keep in " << describe(root).toStdString();
+    const HeldPaints paintsHeld;
     constexpr qsizetype fewAtATime = 8;
     expectHeld(controlsPlace(root), changes, 1);
     QList<QPointer<QWidget>> held;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldPaints.h"
 #include "TextSizeChecks.h"
 
 #include "support/FakeClock.h"
@@ -71,11 +72,16 @@ inline QStringList without(QStringList from, const QStringList &taken)
 constexpr qint64 checkedSpanMs = 61 * 60 * 1000 + 1000;
 
 // Moves the clock on by `checkedSpanMs`, landing on a whole second so the fresh view's few
-// milliseconds of settling change no second count, with nothing else changed.
+// milliseconds of settling change no second count, with nothing else changed. The windows paint
+// once the hour is over: a spinner turning through it would otherwise paint its window some 45,000
+// times, and no text is read before the hour is over.
 inline void moveClockOn(FakeClock &clock, const std::function<void()> &settle)
 {
-    const qint64 intoSecond = clock.now().toMSecsSinceEpoch() % 1000;
-    clock.advance(checkedSpanMs - intoSecond);
+    {
+        const HeldPaints held;
+        const qint64 intoSecond = clock.now().toMSecsSinceEpoch() % 1000;
+        clock.advance(checkedSpanMs - intoSecond);
+    }
     settle();
 }
 

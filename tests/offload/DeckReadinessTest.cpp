@@ -16,12 +16,13 @@ const QString unit = QStringLiteral("hyperdeck-uid:7C2E0D0A1B2C");
 // The question is blocking, so it runs on a worker while the deck fixture answers on this thread.
 class DeckReadinessTest : public TransferEngineTest {
 protected:
-    TransferEngine::DeckReadiness ask(int port, const std::optional<QString> &expected)
+    TransferEngine::DeckReadiness ask(int port, const std::optional<QString> &expected,
+                                      double waitSeconds = 4)
     {
         TransferEngine::DeckReadiness answer;
         QEventLoop loop;
-        QThread *worker =
-            QThread::create([&] { answer = readiness(QStringLiteral("127.0.0.1"), port, expected); });
+        QThread *worker = QThread::create(
+            [&] { answer = readiness(QStringLiteral("127.0.0.1"), port, expected, waitSeconds); });
         QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
         worker->start();
         loop.exec();
@@ -61,7 +62,11 @@ TEST_F(DeckReadinessTest, IdentityComesBeforeTheTransportStatus)
             deck.ignored << QStringLiteral("transport info");
         if (c.ignoresDevice)
             deck.ignored << QStringLiteral("device info");
-        const auto answer = ask(deck.port(), c.expected);
+        // A deck that leaves a question unanswered is waited for only briefly: the answer it does
+        // give decides nothing in those cases (the missing identity or status holds the deck either
+        // way), so a reply that comes late on a busy machine changes no outcome.
+        const bool silent = c.ignoresTransport || c.ignoresDevice;
+        const auto answer = ask(deck.port(), c.expected, silent ? 0.2 : 4);
         EXPECT_EQ(heldAs(answer), c.held) << c.what;
         if (const auto *ready = std::get_if<TransferEngine::DeckReady>(&answer)) {
             EXPECT_EQ(ready->identity, unit) << c.what;

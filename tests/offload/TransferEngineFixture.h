@@ -157,9 +157,10 @@ protected:
     }
     void releaseHolds() { engine->releaseHoldsForFreshPress(); }
     static TransferEngine::DeckReadiness readiness(const QString &host, int port,
-                                                   const std::optional<QString> &expected)
+                                                   const std::optional<QString> &expected,
+                                                   double waitSeconds = 4)
     {
-        return TransferEngine::readiness(host, port, expected);
+        return TransferEngine::readiness(host, port, expected, waitSeconds);
     }
     void addSample(double at, qint64 bytes) { engine->samples_ << TransferEngine::Sample{at, bytes}; }
     QString key(int deckIndex, const QString &suffix) const

@@ -3,13 +3,14 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QTest>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -79,20 +80,28 @@ inline bool readSocket(int fd, Socket &socket)
     return true;
 }
 
-// Every TCP socket this process holds open.
+// Every TCP socket this process holds open. The descriptors are read straight from the kernel's
+// folder: a wait on the wire looks at them at every turn, and a sorted listing of names took most
+// of a launch's settling.
 inline std::vector<Socket> sockets()
 {
     std::vector<Socket> found;
-    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
-    for (const QString &name : fds) {
-        const int fd = name.toInt();
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return found;
+    while (const dirent *entry = ::readdir(folder)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(folder))
+            continue;
         struct stat status { };
-        if (::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode))
+        if (::fstat(int(fd), &status) != 0 || !S_ISSOCK(status.st_mode))
             continue;
         Socket socket;
-        if (readSocket(fd, socket))
+        if (readSocket(int(fd), socket))
             found.push_back(socket);
     }
+    ::closedir(folder);
     return found;
 }
 

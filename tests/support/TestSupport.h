@@ -3,10 +3,13 @@
 #include "core/RouterDriverEvent.h"
 #include "support/FreePort.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <algorithm>
 #include <malloc.h>
@@ -79,6 +82,27 @@ inline bool waitFor(QSignalSpy &spy, int count = 1, int timeoutMs = 5000)
     while (spy.count() < count) {
         if (!spy.wait(timeoutMs))
             return spy.count() >= count;
+    }
+    return true;
+}
+
+// Waits until `done` holds or `timeoutMs` of real time pass, handling events meanwhile. Unlike
+// QTest::qWaitFor, which sleeps 10 ms whenever the condition does not hold yet, it wakes as soon as
+// an event comes (a socket's bytes or its closing), so a test of many short exchanges on loopback
+// does not spend most of its time asleep. Within 10 ms it looks again even without an event, for a
+// condition another thread makes true.
+template <typename Done>
+bool waitUntil(Done done, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return done();
+        wake.start(int(std::min<qint64>(deadline.remainingTime(), 10)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
 }

@@ -123,9 +123,10 @@ TEST_F(PeerAttributionTest, BurstsGoOutInBatchesOf64AndTheFirstClaimWins)
         clock.advance(batch == 1 ? 1 : 400);
         EXPECT_EQ(peer->pendingQuestionCount(), 256 - 64 * batch);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.sizes.size() == 4 && second.sizes.size() == 4; }, 5000));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return first.sizes.size() == 4 && second.sizes.size() == 4; }, 5000));
     EXPECT_EQ(first.sizes, (QList<qsizetype>{64, 64, 64, 64}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return claims.size() == 256; }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return claims.size() == 256; }, 5000));
     EXPECT_TRUE(claims.first().endsWith("@127.0.0.1"));
     // Resolved over IPv4 only.
     for (const FakeBonjour::Request &request : bonjour.requests())
@@ -144,7 +145,7 @@ TEST_F(PeerAttributionTest, NewerAnswersAreIgnoredAndTurningAskingOffDropsTheQue
     const auto count = [&](const QString &, const std::optional<QString> &) { ++named; };
     peer->ask(router, 0, 1, 1, count);
     clock.advance(400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return newer.sizes.size() == 1; }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return newer.sizes.size() == 1; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(named, 0);
 
@@ -173,6 +174,6 @@ TEST_F(PeerAttributionTest, TwoCopiesNameEachOthersTakes)
     std::optional<QString> claimed;
     peer->ask(router, 0, 4, 2, [&](const QString &name, const std::optional<QString> &) { claimed = name; });
     clock.advance(400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return claimed.has_value(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return claimed.has_value(); }, 5000));
     EXPECT_EQ(*claimed, PeerSync::machineName());
 }

@@ -59,7 +59,7 @@ TEST_F(PeerBrowseTest, ListsOtherCopiesInNameOrderWithTheirClampedOffers)
     peer->startBrowsing();
     list({"Mac 10 [AAAA]", peer->publishedName(), "mac 2 [BBBB]", "Studio [x] [CCCC]", "Plain"}, copy);
     EXPECT_EQ(machineNames(), (QStringList{"mac 2", "Mac 10", "Plain", "Studio [x]"}));
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             return std::all_of(peer->peers().begin(), peer->peers().end(),
                                [](const PeerSync::Peer &one) { return one.counts.has_value(); });
@@ -80,7 +80,7 @@ TEST_F(PeerBrowseTest, NewerOrIncompleteOffersLeaveThePeerWithoutCounts)
     copy.replies.insert("OFFER", offer(2, 1));
     peer->startBrowsing();
     list({"Gallery [AAAA]"}, copy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copy.verbs.size() == 1; }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return copy.verbs.size() == 1; }, 5000));
     QTest::qWait(50);
     EXPECT_FALSE(peer->peers().front().counts);
 }
@@ -106,14 +106,14 @@ TEST_F(PeerBrowseTest, ACopyIsAskedOneOfferAtATime)
         bonjour.browsers("_vantrelsync._tcp").constLast()->publish(results);
         QTest::qWait(20);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked > 0; }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked > 0; }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(asked, 1);
 
     clock.advance(8'000); // its time-out
     results.append({{QStringLiteral("Gone 9"), "_vantrelsync._tcp", "local."}, std::nullopt});
     bonjour.browsers("_vantrelsync._tcp").constLast()->publish(results);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 2; }, 5000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return asked == 2; }, 5000));
 }
 
 TEST_F(PeerBrowseTest, FetchGivesTheArchiveOrNothing)
@@ -126,7 +126,7 @@ TEST_F(PeerBrowseTest, FetchGivesTheArchiveOrNothing)
         std::optional<std::optional<ConfigArchive>> got;
         peer->requestArchive(gallery,
                              [&](std::optional<ConfigArchive> archive) { got = std::move(archive); });
-        if (!QTest::qWaitFor([&] { return got.has_value(); }, 5000))
+        if (!TestSupport::waitUntil([&] { return got.has_value(); }, 5000))
             return std::nullopt;
         return got;
     };
@@ -163,7 +163,7 @@ TEST_F(PeerBrowseTest, AnUnansweredFetchWaitsLongerThanTheOtherOperatorsPrompt)
         EXPECT_FALSE(archive);
         done = true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return silent.hasPendingConnections(); }, 5000));
     clock.advance(124'999);
     EXPECT_FALSE(done);
     clock.advance(1);

@@ -4,6 +4,7 @@
 #include "registry/Bonjour.h"
 #include "support/FakeBonjour.h"
 #include "support/FakeClock.h"
+#include "support/TestSupport.h"
 #include "sync/ConfigArchive.h"
 #include "sync/service/PeerSync.h"
 
@@ -40,7 +41,8 @@ public:
     std::optional<QByteArray> closed()
     {
         if (socket.state() != QAbstractSocket::UnconnectedState &&
-            !QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000))
+            !TestSupport::waitUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; },
+                                    5000))
             return std::nullopt;
         received += socket.readAll();
         return received;
@@ -125,7 +127,7 @@ protected:
     // Lets the served side accept what has connected.
     void settle(qsizetype serving)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return peer->servingCount() == serving; }, 5000));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return peer->servingCount() == serving; }, 5000));
     }
 
     FakeClock clock;

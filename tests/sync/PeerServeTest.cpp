@@ -237,7 +237,8 @@ TEST_F(PeerServeTest, SilentConnectionsOfTwoHostsKeepNoOneElseOut)
         if (sync)
             held.front()->send("FETCH");
         settle(8);
-        ASSERT_TRUE(!sync || QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+        ASSERT_TRUE(!sync ||
+                    TestSupport::waitUntil([&] { return peer->pendingRequest().has_value(); }, 5000));
         const auto answered = [&] {
             RawClient asker(service, QHostAddress(QStringLiteral("127.0.0.4")));
             asker.send(sync ? QByteArray("OFFER") : question(1));
@@ -245,7 +246,7 @@ TEST_F(PeerServeTest, SilentConnectionsOfTwoHostsKeepNoOneElseOut)
             return reply && !reply->isEmpty();
         };
         const auto reopen = [&] {
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(TestSupport::waitUntil(
                 [&] { return std::ranges::count_if(held, [](const auto &c) { return !c->open(); }) == 1; },
                 5000));
             for (size_t i = 0; i < held.size(); ++i) {
@@ -291,13 +292,13 @@ TEST_F(PeerServeTest, HostsReopeningTheirConnectionsKeepNoOneElseOut)
             if (held[i] && held[i]->open()) {
                 const qsizetype before = peer->servingCount();
                 held[i].reset();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return peer->servingCount() < before; }, 5000));
+                ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->servingCount() < before; }, 5000));
             }
             const qsizetype before = peer->servingCount();
             held[i] = std::make_unique<RawClient>(
                 service, QHostAddress(QString::fromLatin1(i < 4 ? "127.0.0.2" : "127.0.0.3")));
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return peer->servingCount() > before || !held[i]->open(); }, 5000));
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] { return peer->servingCount() > before || !held[i]->open(); }, 5000));
         };
         int asked = 0;
         int answered = 0;
@@ -341,7 +342,7 @@ TEST_F(PeerServeTest, FewFetchesWaitForConsent)
     RawClient third(peer->syncPort(), QHostAddress(QStringLiteral("127.0.0.4")));
     third.send("FETCH");
     EXPECT_EQ(third.closed(), QByteArray());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->servingCount() == 2; }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->servingCount() == 2; }, 5000));
     clock.advance(10'000);
     EXPECT_EQ(std::ranges::count_if(fetches, [](const auto &client) { return client->open(); }), 2);
     EXPECT_EQ(prompts.count(), 1);
@@ -361,7 +362,7 @@ TEST_F(PeerServeTest, FewFetchesWaitForConsent)
     EXPECT_NE(first, 0);
     peer->pendingRequest()->respond(false);
     peer->clearPendingRequest();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->pendingRequest().has_value(); }, 5000));
     EXPECT_EQ(host(), 5 - first);
 }
 
@@ -385,7 +386,7 @@ TEST_F(PeerServeTest, FetchWaitsForTheOperator)
     peer->pendingRequest()->respond(false);
     peer->clearPendingRequest();
     EXPECT_EQ(refused.closed(), QByteArray());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->pendingRequest().has_value(); }, 5000));
     EXPECT_NE(peer->pendingRequest()->id, first);
     peer->pendingRequest()->respond(true);
     peer->clearPendingRequest();
@@ -396,7 +397,7 @@ TEST_F(PeerServeTest, FetchWaitsForTheOperator)
     // Share just before the silence mark: the reply is under way and arrives whole.
     RawClient shared(peer->syncPort());
     shared.send("FETCH");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->pendingRequest().has_value(); }, 5000));
     clock.advance(9'900);
     peer->pendingRequest()->respond(true);
     peer->clearPendingRequest();
@@ -410,14 +411,14 @@ TEST_F(PeerServeTest, FetchWaitsForTheOperator)
     // The requester goes away: the prompt is withdrawn.
     auto leaving = std::make_unique<RawClient>(peer->syncPort());
     leaving->send("FETCH");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->pendingRequest().has_value(); }, 5000));
     leaving.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !peer->pendingRequest().has_value(); }, 5000));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !peer->pendingRequest().has_value(); }, 5000));
 
     // Unanswered, the prompt lives 120 s.
     RawClient ignored(peer->syncPort());
     ignored.send("FETCH");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->pendingRequest().has_value(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->pendingRequest().has_value(); }, 5000));
     clock.advance(119'000);
     EXPECT_TRUE(peer->pendingRequest());
     clock.advance(1'000);
@@ -440,7 +441,7 @@ TEST_F(PeerServeTest, ThePromptNamesTheRequesterBesideItsAddressAndPort)
 
     RawClient asking(peer->syncPort());
     asking.send("FETCH");
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(TestSupport::waitUntil(
         [&] { return peer->pendingRequest() && peer->pendingRequest()->requester.startsWith(u"Studio B ("); },
         5000));
     const QString requester = peer->pendingRequest()->requester;
@@ -456,7 +457,7 @@ TEST_F(PeerServeTest, ACollisionRepublishesBothServicesUnderANewName)
     const QString first = peer->publishedName();
     ASSERT_EQ(bonjour.publications().size(), 2);
     bonjour.publications()[0]->collide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->publishedName() != first; }, 5000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return peer->publishedName() != first; }, 5000));
     ASSERT_EQ(bonjour.publications().size(), 2);
     for (FakeBonjourPublication *publication : bonjour.publications())
         EXPECT_EQ(publication->name, peer->publishedName());

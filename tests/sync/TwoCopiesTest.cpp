@@ -3,6 +3,7 @@
 #include "registry/AvahiBonjour.h"
 #include "registry/Bonjour.h"
 #include "support/FakeBonjour.h"
+#include "support/TestSupport.h"
 #include "sync/ConfigArchive.h"
 #include "sync/service/PeerSync.h"
 
@@ -110,7 +111,8 @@ TEST(TwoCopiesTest, Browsing)
     copy.setAsking(true);
     copy.startAdvertising([] { return ConfigArchive(); });
     copy.startBrowsing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copy.peers().size() == 1 && copy.peers()[0].counts; }, 30'000));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return copy.peers().size() == 1 && copy.peers()[0].counts; }, 30'000));
     EXPECT_NE(copy.peers()[0].id, copy.publishedName());
     EXPECT_EQ(copy.peers()[0].counts->devices, 3);
     EXPECT_EQ(copy.peers()[0].appVersion, "9.9");
@@ -118,7 +120,7 @@ TEST(TwoCopiesTest, Browsing)
     std::optional<std::optional<ConfigArchive>> got;
     copy.requestArchive(copy.peers()[0],
                         [&](std::optional<ConfigArchive> archive) { got = std::move(archive); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 30'000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return got.has_value(); }, 30'000));
     ASSERT_TRUE(*got);
     EXPECT_EQ(**got, fixtureArchive());
 
@@ -127,18 +129,18 @@ TEST(TwoCopiesTest, Browsing)
     refused.start();
     copy.requestArchive(copy.peers()[0],
                         [&](std::optional<ConfigArchive> archive) { got = std::move(archive); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 30'000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return got.has_value(); }, 30'000));
     EXPECT_FALSE(*got);
     EXPECT_LT(refused.elapsed(), 10'000);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copy.whoPeers().size() == 1; }, 30'000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return copy.whoPeers().size() == 1; }, 30'000));
     std::optional<QString> named;
     std::optional<QString> from;
     copy.ask(sharedRouter(), 0, 4, 2, [&](const QString &name, const std::optional<QString> &address) {
         named = name;
         from = address;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return named.has_value(); }, 30'000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return named.has_value(); }, 30'000));
     EXPECT_EQ(*named, PeerSync::machineNameOf(copy.whoPeers()[0].id));
     EXPECT_EQ(from, qEnvironmentVariable("VANTREL_PEER_ADDRESS"));
     Bonjour::install(nullptr);
