@@ -146,10 +146,18 @@ protected:
         KeepsPlaceChecks::unfold(root, [this] { settle(); });
         FactChanges changes(store(), layouts, bonjour, *recorder, [this] { land(); });
         qsizetype done = 0;
-        for (int round = 0; round < 2 && done < recorder->facts().size(); ++round) {
+        qsizetype followed = 0;
+        for (int round = 0;
+             round < 2 && (done < recorder->facts().size() || followed < recorder->followed().size());
+             ++round) {
             const QList<ViewRead> facts = recorder->facts().mid(done);
+            const QList<Followed> sources = recorder->followed().mid(followed);
             done = recorder->facts().size();
-            KeepsPlaceChecks::expectPlaceKept(root, changes.of(facts, shown));
+            followed = recorder->followed().size();
+            KeepsPlaceChecks::expectPlaceKept(root,
+                                              changes.of(facts, shown) +
+                                                  FactChanges::announced(
+                                                      sources, [this] { land(); }, &store()));
         }
     }
 
