@@ -69,12 +69,14 @@ public:
     }
     const QList<ViewRead> &facts() const { return facts_; }
 
-    // A connection from outside the views to inside them; Qt's own plumbing (a model's rows, a
-    // timer, a scroll bar) is the view's, not a source.
+    // A connection into the views from anything but a widget: an engine object, a store or a
+    // service, and a helper a view keeps (a feed checker, a model of its own), which may hear of
+    // changes the operator did not make. Qt's own plumbing (a model's rows, a timer, a scroll bar)
+    // is the view's, not a source.
     void connected(const QObject *sender, const QMetaMethod &signal, const QMetaObject *declaredBy,
                    const QObject *receiver) override
     {
-        if (paused_ > 0 || !receiver || receiver == sender || !inViews(receiver) || inViews(sender) ||
+        if (paused_ > 0 || !receiver || receiver == sender || !inViews(receiver) || sender->isWidgetType() ||
             !ViewSources::programs(declaredBy))
             return;
         const auto key = std::pair{sender, signal.methodIndex()};

@@ -2,7 +2,9 @@
 #include "KeepsPlaceChecks.h"
 #include "OperatorDayRig.h"
 
+#include "app/AboutWindow.h"
 #include "app/ConfigTransferDialogs.h"
+#include "app/LiveFeedChecker.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
 #include "erase/runner/ErasePlan.h"
@@ -17,6 +19,7 @@
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/panel/ConnectPrompt.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 #include "ui/sheets/ActivityLogSheet.h"
 #include "ui/supersource/SuperSourceView.h"
@@ -24,6 +27,8 @@
 
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 
 // Every panel kind, every sheet a view slot makes, the device editor for every type and every
@@ -343,6 +348,57 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
     expectPlaceKept(&destinations, router_.id);
     EXPECT_EQ(scroll->value(), scrolled) << "the list keeps its scroll position";
     EXPECT_EQ(destinations.list().currentRow(), 5) << "and its current row";
+}
+
+// A feed on this computer whose live build is newer than any installed one, so that the About
+// card offers its button.
+class NewerBuildFeed : public QTcpServer {
+public:
+    NewerBuildFeed()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                const QByteArray body =
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
+                    "xmlns:sparkle=\"https://vantrel.app/xml-namespaces/appcast\"><channel><item>"
+                    "<sparkle:shortVersionString>999.0</sparkle:shortVersionString></item></channel></rss>\n";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(serverPort())); }
+};
+
+// The window's own windows that are no sheets: the About window, its card following the update
+// feed and the appearance; and the panel of a device that does not answer, its connect prompt
+// following the device.
+TEST_F(KeepsPlaceRig, TheAboutWindowAndTheConnectPromptKeepTheOperatorsPlace)
+{
+    launchAround({});
+    {
+        SCOPED_TRACE("about");
+        NewerBuildFeed feed;
+        record();
+        auto *checker = new LiveFeedChecker(feed.url());
+        QSignalSpy checked(checker, &LiveFeedChecker::finished);
+        AboutWindow about([] {}, checker);
+        about.show();
+        ASSERT_TRUE(checked.count() == 1 || checked.wait(15000));
+        land();
+        ASSERT_TRUE(about.cardTexts().contains(QStringLiteral("Check for Updates…")));
+        expectPlaceKept(&about);
+    }
+    SCOPED_TRACE("connect prompt");
+    record();
+    click(offline_.id);
+    land();
+    ASSERT_NE(window->detail()->findChild<ConnectPrompt *>(), nullptr);
+    expectPlaceKept(window->detail(), offline_.id);
 }
 
 TEST_F(KeepsPlaceRig, EverySettingsSectionKeepsTheOperatorsPlace)

@@ -34,12 +34,21 @@
 #include "routelog/ActivityLogBeacon.h"
 #include "routelog/RouteLog.h"
 #include "sync/service/PeerSync.h"
+#include "ui/deck/DeckSealWatch.h"
+#include "ui/deck/RecordPrefixDraft.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesktopPortal.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Prefs.h"
+#include "ui/design/RowMotion.h"
+#include "ui/design/SheetPresenter.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
+#include "ui/design/VTSliderEdit.h"
+#include "ui/editor/RouterEditorModel.h"
+#include "ui/supersource/SuperSourceMotion.h"
+#include "ui/supersource/SuperSourceWorkspace.h"
+#include "ui/switcher/ATEMHotKeys.h"
 
 #include <QApplication>
 #include <QList>
@@ -62,6 +71,7 @@ struct Source {
         facts, // the check changes these facts for real
         readPaths, // the source notes each fact where a view reads it
         announced, // the check sends the signal again, nothing else changed
+        none, // the view's own workings, which change only as time passes or by the operator's hand
     } changed = Changed::facts;
     QList<ViewRead::Fact> facts = {};
     // The device the facts are of; none for the whole program's.
@@ -138,6 +148,18 @@ inline const QList<Source> &all()
             {&EnvNotifier::staticMetaObject, "published", Changed::announced, {}, {}, everyPublishedValue},
             {&Updater::staticMetaObject, "canCheckChanged", Changed::announced, {}, {}, updatesCheckable},
             {&GroupFanOutRunner::staticMetaObject, "changed", Changed::announced, {}, {}, everyGroupsReport},
+            // Time passing, which every change's landing advances: timers and motion.
+            {&ClockTimer::staticMetaObject, {}, Changed::none},
+            {&RowMotion::staticMetaObject, {}, Changed::none},
+            {&SuperSourceMotion::staticMetaObject, {}, Changed::none},
+            // A value a window publishes to what is under it; the notifier behind it is announced.
+            {&EnvWatcher::staticMetaObject, {}, Changed::none},
+            // What the operator did in the view: a sheet closed, a slider let go, an editor asked to
+            // close, hot switching turned.
+            {&SheetPresenter::staticMetaObject, {}, Changed::none},
+            {&VTSliderEdit::staticMetaObject, {}, Changed::none},
+            {&RouterEditorModel::staticMetaObject, "dismissRequested", Changed::none},
+            {&ATEMHotKeys::staticMetaObject, {}, Changed::none},
             // What a controller, its route log and the per-device stores hold is read through
             // their getters, each of which notes the fact and its device.
             {&RouterController::staticMetaObject, "changed", Changed::readPaths},
@@ -157,15 +179,28 @@ inline const QList<Source> &all()
             known.append({store, "saved", Changed::announced, {}, {}, failedSave});
         }
         // Sources whose announcement is all a view hears of them: each is sent again.
-        for (const QMetaObject *announcing :
-             {&ConnectionStore::staticMetaObject, &SuperSourceLayoutStore::staticMetaObject,
-              &RouteLog::staticMetaObject, &TypeScale::staticMetaObject, &LiveReadout::staticMetaObject,
-              &UndoManager::staticMetaObject, &TypingUndo::staticMetaObject, &LinkEngine::staticMetaObject,
-              &HyperDeckEraseRunner::staticMetaObject, &SuperSourceHistory::staticMetaObject,
-              &OSCServer::staticMetaObject, &ReportOutbox::staticMetaObject, &CrashReporter::staticMetaObject,
-              &Analytics::staticMetaObject, &LiveFeedChecker::staticMetaObject,
-              &SonyCameraBrowser::staticMetaObject, &PanelProxyHost::staticMetaObject,
-              &LabelStore::staticMetaObject})
+        for (const QMetaObject *announcing : {&ConnectionStore::staticMetaObject,
+                                              &SuperSourceLayoutStore::staticMetaObject,
+                                              &RouteLog::staticMetaObject,
+                                              &TypeScale::staticMetaObject,
+                                              &LiveReadout::staticMetaObject,
+                                              &UndoManager::staticMetaObject,
+                                              &TypingUndo::staticMetaObject,
+                                              &LinkEngine::staticMetaObject,
+                                              &HyperDeckEraseRunner::staticMetaObject,
+                                              &SuperSourceHistory::staticMetaObject,
+                                              &OSCServer::staticMetaObject,
+                                              &ReportOutbox::staticMetaObject,
+                                              &CrashReporter::staticMetaObject,
+                                              &Analytics::staticMetaObject,
+                                              &LiveFeedChecker::staticMetaObject,
+                                              &SonyCameraBrowser::staticMetaObject,
+                                              &PanelProxyHost::staticMetaObject,
+                                              &LabelStore::staticMetaObject,
+                                              &RouterEditorModel::staticMetaObject,
+                                              &DeckSealWatch::staticMetaObject,
+                                              &RecordPrefixDraft::staticMetaObject,
+                                              &SuperSourceWorkspace::staticMetaObject})
             known.append({announcing, {}, Changed::announced});
         return known;
     }();
