@@ -1,6 +1,7 @@
 #include "FactChanges.h"
 #include "KeepsPlaceChecks.h"
 #include "OperatorDayRig.h"
+#include "PressEach.h"
 
 #include "app/AboutWindow.h"
 #include "app/ConfigTransferDialogs.h"
@@ -252,6 +253,37 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
         expectPlaceKept(editor, shown);
         editor->close();
     }
+}
+
+// Every window of the program's own that a press on the panel opens, a sheet or a popover, once
+// for each kind of window: it is opened again as the press opened it, with every fact it reads
+// recorded, and kept in place as the panel is.
+TEST_P(KeepsPlaceTest, EveryWindowAPressOnThePanelOpensKeepsTheOperatorsPlace)
+{
+    const QUuid shown = showPanel();
+    QSet<QString> walked;
+    const PressEach::Tour tour = PressEach::pressEach(
+        window->detail(), [this] { settle(); },
+        [&](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
+            const QString kind = QString::fromLatin1(opened->metaObject()->className());
+            if (!reopen || !ViewSources::programs(opened->metaObject()) || walked.contains(kind))
+                return;
+            walked.insert(kind);
+            PressEach::close(opened);
+            settle();
+            record();
+            const QPointer<QWidget> again = reopen();
+            if (!again)
+                return;
+            land();
+            SCOPED_TRACE(QString(kind + QStringLiteral(" opened by ") + by).toStdString());
+            if (!KeepsPlaceChecks::controls(again).isEmpty())
+                expectPlaceKept(again, shown);
+            if (again)
+                PressEach::close(again);
+            settle();
+        });
+    EXPECT_GT(tour.pressed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KeepsPlaceTest, ::testing::ValuesIn(shownKinds()), kindName);

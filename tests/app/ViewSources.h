@@ -34,6 +34,7 @@
 #include "routelog/ActivityLogBeacon.h"
 #include "routelog/RouteLog.h"
 #include "sync/service/PeerSync.h"
+#include "ui/controller/LinkEditorModel.h"
 #include "ui/deck/DeckSealWatch.h"
 #include "ui/deck/RecordPrefixDraft.h"
 #include "ui/design/AccessibilitySettings.h"
@@ -198,6 +199,7 @@ inline const QList<Source> &all()
                                               &PanelProxyHost::staticMetaObject,
                                               &LabelStore::staticMetaObject,
                                               &RouterEditorModel::staticMetaObject,
+                                              &LinkEditorModel::staticMetaObject,
                                               &DeckSealWatch::staticMetaObject,
                                               &RecordPrefixDraft::staticMetaObject,
                                               &SuperSourceWorkspace::staticMetaObject})
