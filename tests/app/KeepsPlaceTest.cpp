@@ -255,35 +255,39 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
     }
 }
 
-// Every window of the program's own that a press on the panel opens, a sheet or a popover, once
-// for each kind of window: it is opened again as the press opened it, with every fact it reads
-// recorded, and kept in place as the panel is.
+// Every window of the program's own that a press on the panel opens, a sheet or a popover, and
+// those a press in such a window opens in turn, once for each kind of window: it is opened again
+// as the press opened it, with every fact it reads recorded, and kept in place as the panel is.
 TEST_P(KeepsPlaceTest, EveryWindowAPressOnThePanelOpensKeepsTheOperatorsPlace)
 {
     const QUuid shown = showPanel();
     QSet<QString> walked;
-    const PressEach::Tour tour = PressEach::pressEach(
-        window->detail(), [this] { settle(); },
-        [&](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
-            const QString kind = QString::fromLatin1(opened->metaObject()->className());
-            if (!reopen || !ViewSources::programs(opened->metaObject()) || walked.contains(kind))
-                return;
-            walked.insert(kind);
-            PressEach::close(opened);
-            settle();
-            record();
-            const QPointer<QWidget> again = reopen();
-            if (!again)
-                return;
-            land();
-            SCOPED_TRACE(QString(kind + QStringLiteral(" opened by ") + by).toStdString());
-            if (!KeepsPlaceChecks::controls(again).isEmpty())
-                expectPlaceKept(again, shown);
-            if (again)
-                PressEach::close(again);
-            settle();
-        });
-    EXPECT_GT(tour.pressed, 0);
+    std::function<PressEach::Tour(QWidget *, int)> tour = [&](QWidget *root, int depth) {
+        return PressEach::pressEach(
+            root, [this] { settle(); },
+            [&, depth](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
+                const QString kind = QString::fromLatin1(opened->metaObject()->className());
+                if (!reopen || !ViewSources::programs(opened->metaObject()) || walked.contains(kind))
+                    return;
+                walked.insert(kind);
+                PressEach::close(opened);
+                settle();
+                record();
+                const QPointer<QWidget> again = reopen();
+                if (!again)
+                    return;
+                land();
+                SCOPED_TRACE(QString(kind + QStringLiteral(" opened by ") + by).toStdString());
+                if (!KeepsPlaceChecks::controls(again).isEmpty())
+                    expectPlaceKept(again, shown);
+                if (again && again->isVisible() && depth < 1)
+                    tour(again, depth + 1);
+                if (again)
+                    PressEach::close(again);
+                settle();
+            });
+    };
+    EXPECT_GT(tour(window->detail(), 0).pressed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KeepsPlaceTest, ::testing::ValuesIn(shownKinds()), kindName);
