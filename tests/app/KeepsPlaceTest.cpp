@@ -167,6 +167,43 @@ protected:
         }
     }
 
+    // Every window of the program's own that a press in `root` opens, and those a press in such a
+    // window opens in turn, once for each kind of window: it is opened again as the press opened
+    // it, with every fact it reads recorded, and kept in place as `root` is.
+    void expectOpenedKeepPlace(QWidget *root, const QUuid &shown = {})
+    {
+        walked_.clear();
+        EXPECT_GT(tourOpened(root, shown, 0).pressed, 0);
+    }
+
+    PressEach::Tour tourOpened(QWidget *root, const QUuid &shown, int depth)
+    {
+        return PressEach::pressEach(
+            root, [this] { settle(); },
+            [this, shown, depth](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
+                const QString kind = QString::fromLatin1(opened->metaObject()->className());
+                if (!reopen || !ViewSources::programs(opened->metaObject()) || walked_.contains(kind))
+                    return;
+                walked_.insert(kind);
+                PressEach::close(opened);
+                settle();
+                record();
+                const QPointer<QWidget> again = reopen();
+                if (!again)
+                    return;
+                land();
+                SCOPED_TRACE(QString(kind + QStringLiteral(" opened by ") + by).toStdString());
+                if (!KeepsPlaceChecks::controls(again).isEmpty())
+                    expectPlaceKept(again, shown);
+                if (again && again->isVisible() && depth < 1)
+                    tourOpened(again, shown, depth + 1);
+                if (again)
+                    PressEach::close(again);
+                settle();
+            });
+    }
+
+    QSet<QString> walked_;
     RouterConnection switcher_ = simulated(QStringLiteral("Place switcher"), RouterVendor::blackmagicATEM);
     RouterConnection router_ = simulated(QStringLiteral("Place router"), std::nullopt);
     RouterConnection deck_ = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);
@@ -256,38 +293,11 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
 }
 
 // Every window of the program's own that a press on the panel opens, a sheet or a popover, and
-// those a press in such a window opens in turn, once for each kind of window: it is opened again
-// as the press opened it, with every fact it reads recorded, and kept in place as the panel is.
+// those a press in such a window opens in turn.
 TEST_P(KeepsPlaceTest, EveryWindowAPressOnThePanelOpensKeepsTheOperatorsPlace)
 {
     const QUuid shown = showPanel();
-    QSet<QString> walked;
-    std::function<PressEach::Tour(QWidget *, int)> tour = [&](QWidget *root, int depth) {
-        return PressEach::pressEach(
-            root, [this] { settle(); },
-            [&, depth](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
-                const QString kind = QString::fromLatin1(opened->metaObject()->className());
-                if (!reopen || !ViewSources::programs(opened->metaObject()) || walked.contains(kind))
-                    return;
-                walked.insert(kind);
-                PressEach::close(opened);
-                settle();
-                record();
-                const QPointer<QWidget> again = reopen();
-                if (!again)
-                    return;
-                land();
-                SCOPED_TRACE(QString(kind + QStringLiteral(" opened by ") + by).toStdString());
-                if (!KeepsPlaceChecks::controls(again).isEmpty())
-                    expectPlaceKept(again, shown);
-                if (again && again->isVisible() && depth < 1)
-                    tour(again, depth + 1);
-                if (again)
-                    PressEach::close(again);
-                settle();
-            });
-    };
-    EXPECT_GT(tour(window->detail(), 0).pressed, 0);
+    expectOpenedKeepPlace(window->detail(), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KeepsPlaceTest, ::testing::ValuesIn(shownKinds()), kindName);
@@ -304,12 +314,15 @@ TEST_F(KeepsPlaceRig, EveryDeviceSheetKeepsTheOperatorsPlace)
             : it.key().startsWith(u"Switcher/")                    ? switcher_
                                                                    : router_;
         record();
-        QDialog *sheet = it.value()(controllerOf(of), window);
+        const QPointer<QDialog> sheet = it.value()(controllerOf(of), window);
         sheet->open();
         land();
         expectPlaceKept(sheet, of.id);
-        sheet->reject();
-        delete sheet;
+        if (sheet)
+            expectOpenedKeepPlace(sheet, of.id);
+        if (sheet)
+            sheet->reject();
+        delete sheet.data();
         settle();
     }
 }
@@ -358,13 +371,16 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
     for (const Sheet &each : sheets) {
         SCOPED_TRACE(each.what.toStdString());
         record();
-        QDialog *sheet = each.make();
+        const QPointer<QDialog> sheet = each.make();
         ASSERT_NE(sheet, nullptr);
         sheet->open();
         land();
         expectPlaceKept(sheet, each.shown);
-        sheet->reject();
-        delete sheet;
+        if (sheet)
+            expectOpenedKeepPlace(sheet, each.shown);
+        if (sheet)
+            sheet->reject();
+        delete sheet.data();
         settle();
     }
 
@@ -452,6 +468,9 @@ TEST_F(KeepsPlaceRig, EverySettingsSectionKeepsTheOperatorsPlace)
         settings.select(section);
         land();
         expectPlaceKept(&settings);
+        expectOpenedKeepPlace(&settings);
+        if (!settings.isVisible())
+            settings.show();
     }
     ConfigTransferService::install(nullptr);
 }
