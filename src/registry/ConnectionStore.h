@@ -260,7 +260,6 @@ public:
     QStringList rackPrefixes(const RouterConnection &record, bool excludingItself) const;
     void setPosition(const QUuid &id, const QString &position);
 
-
 private:
     std::expected<void, QString> moveUnreadableFileAside();
     void start(const QString &folder);

@@ -16,7 +16,6 @@ public:
 Q_SIGNALS:
     void generationChanged();
 
-
 private:
     ActivityLogBeacon() = default;
 

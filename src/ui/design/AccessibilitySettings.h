@@ -20,7 +20,6 @@ public:
 Q_SIGNALS:
     void changed();
 
-
 private:
     AccessibilitySettings() = default;
     void apply(const QString &group, const QString &key, const QVariant &value);

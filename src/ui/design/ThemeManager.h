@@ -30,7 +30,6 @@ public:
 Q_SIGNALS:
     void schemeChanged(ColorScheme scheme);
 
-
 private:
     ThemeManager() = default;
     void readTheme();

@@ -57,7 +57,6 @@ Q_SIGNALS:
     void layoutsChanged();
     void lastErrorChanged();
 
-
 private:
     void setLastError(const QString &text);
     // `kept` is the name the unreadable file has now.
