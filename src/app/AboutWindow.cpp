@@ -159,6 +159,10 @@ void AboutWindow::paintCard()
 
 void AboutWindow::rebuildCard()
 {
+    const ShownFeed now{feed_->phase(), feed_->liveBuild()};
+    if (shownFeed_ == now)
+        return;
+    shownFeed_ = now;
     while (QLayoutItem *item = cardLayout_->takeAt(0)) {
         delete item->widget();
         delete item;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/LiveFeedChecker.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
-class LiveFeedChecker;
 class QLabel;
 class QVBoxLayout;
 
@@ -38,6 +40,13 @@ private:
     LiveFeedChecker *feed_;
     QWidget *card_;
     QVBoxLayout *cardLayout_;
+    // What the card shows of the feed: told the same again, the card and its button stay.
+    struct ShownFeed {
+        LiveFeedChecker::Phase phase;
+        std::optional<LiveFeedChecker::LiveBuild> build;
+        bool operator==(const ShownFeed &) const = default;
+    };
+    std::optional<ShownFeed> shownFeed_;
     // The card's pieces drawn in a colour of the appearance, while the card shows them.
     QPointer<QLabel> dot_;
     QPointer<QLabel> newer_;

@@ -3,12 +3,10 @@
 #include <QUuid>
 
 // What a view reads from the models and stores while it is made and brought up to date: the kind
-// of fact and whose it is. The read paths of the models note each read here, and the sources a view
-// follows note the connection to their signals too (from `connectNotify`), so that a view that
-// follows a source is covered however it then reads it; the application
+// of fact and whose it is. The read paths of the models note each read here; the application
 // listens to none of them, so a read costs the test of one pointer. The tests' keeps-place check
-// listens, to learn every fact a view depends on without a list of its own, and then changes
-// each one under the operator's place.
+// listens, and hears too every signal a view connects to, to learn every fact a view depends on
+// without a list of its own, and then changes each one under the operator's place.
 struct ViewRead {
     enum class Fact {
         settings, // a device's settings and state map

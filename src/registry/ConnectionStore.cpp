@@ -5,7 +5,6 @@
 #include "core/JsonStoreFile.h"
 #include "core/StoreLocation.h"
 #include "core/TextRules.h"
-#include "core/ViewReads.h"
 #include "registry/RegistryServices.h"
 
 #include <QDir>
@@ -351,12 +350,6 @@ RouterConnection ConnectionStore::offloadCopy(const RouterConnection &record) co
     });
     copy.transferSources = sources;
     return copy;
-}
-
-void ConnectionStore::connectNotify(const QMetaMethod &signal)
-{
-    if (signal == QMetaMethod::fromSignal(&ConnectionStore::connectionsChanged))
-        ViewReads::note(ViewRead::Fact::devices);
 }
 
 #include "moc_ConnectionStore.cpp"

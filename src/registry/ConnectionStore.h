@@ -260,10 +260,6 @@ public:
     QStringList rackPrefixes(const RouterConnection &record, bool excludingItself) const;
     void setPosition(const QUuid &id, const QString &position);
 
-protected:
-    // A view that follows the list of devices reads it (see ViewReads).
-    void connectNotify(const QMetaMethod &signal) override;
-
 private:
     std::expected<void, QString> moveUnreadableFileAside();
     void start(const QString &folder);

@@ -1,6 +1,5 @@
 #include "routelog/ActivityLogBeacon.h"
 
-#include "core/ViewReads.h"
 #include <QCoreApplication>
 #include <QMetaMethod>
 
@@ -21,12 +20,6 @@ void ActivityLogBeacon::setGeneration(qint64 generation)
         return;
     generation_ = generation;
     Q_EMIT generationChanged();
-}
-
-void ActivityLogBeacon::connectNotify(const QMetaMethod &signal)
-{
-    if (signal == QMetaMethod::fromSignal(&ActivityLogBeacon::generationChanged))
-        ViewReads::note(ViewRead::Fact::activity);
 }
 
 #include "moc_ActivityLogBeacon.cpp"

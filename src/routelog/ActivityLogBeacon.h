@@ -16,10 +16,6 @@ public:
 Q_SIGNALS:
     void generationChanged();
 
-protected:
-    // A view that follows the signal reads what it announces (see ViewReads).
-    void connectNotify(const QMetaMethod &signal) override;
-
 private:
     ActivityLogBeacon() = default;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "KeepsPlaceChecks.h"
+#include "SourceWatch.h"
+#include "ViewSources.h"
 
 #include "support/FakeBonjour.h"
 
@@ -27,11 +29,34 @@
 
 #include <functional>
 
-// Every fact a view reads, as the models note their reads, in the order first read.
-class FactRecorder : public ViewReadListener {
+// A signal of an object outside the views that a view connected to: the view follows what the
+// sender announces.
+struct Followed {
+    QPointer<QObject> sender;
+    QMetaMethod signal;
+    const QMetaObject *declaredBy = nullptr;
+
+    QString name() const
+    {
+        return QString::fromLatin1(declaredBy->className()) + QStringLiteral("::") +
+            QString::fromLatin1(signal.methodSignature());
+    }
+};
+
+// Every fact a view reads, as the models note their reads, in the order first read; and every
+// source a view connects to, as the view connects.
+class FactRecorder : public ViewReadListener, public SourceWatch {
 public:
-    FactRecorder() { ViewReads::listener = this; }
-    ~FactRecorder() override { ViewReads::listener = nullptr; }
+    FactRecorder()
+    {
+        ViewReads::listener = this;
+        SourceWatch::listener = this;
+    }
+    ~FactRecorder() override
+    {
+        ViewReads::listener = nullptr;
+        SourceWatch::listener = nullptr;
+    }
     FactRecorder(const FactRecorder &) = delete;
     FactRecorder &operator=(const FactRecorder &) = delete;
 
@@ -43,6 +68,26 @@ public:
         }
     }
     const QList<ViewRead> &facts() const { return facts_; }
+
+    // A connection into the views from anything but a widget: an engine object, a store or a
+    // service, and a helper a view keeps (a feed checker, a model of its own), which may hear of
+    // changes the operator did not make. Qt's own plumbing (a model's rows, a timer, a scroll bar)
+    // is the view's, not a source.
+    void connected(const QObject *sender, const QMetaMethod &signal, const QMetaObject *declaredBy,
+                   const QObject *receiver) override
+    {
+        if (paused_ > 0 || !receiver || receiver == sender || !inViews(receiver) || sender->isWidgetType() ||
+            !ViewSources::programs(declaredBy))
+            return;
+        const auto key = std::pair{sender, signal.methodIndex()};
+        if (followedSeen_.contains(key))
+            return;
+        followedSeen_.insert(key);
+        followed_.append({const_cast<QObject *>(sender), signal, declaredBy});
+        for (const ViewRead &fact : ViewSources::factsOf(sender, signal, declaredBy))
+            read(fact);
+    }
+    const QList<Followed> &followed() const { return followed_; }
 
     // What the check itself reads to make a change is no fact of the view's.
     struct Pause {
@@ -56,8 +101,18 @@ public:
     };
 
 private:
+    static bool inViews(const QObject *object)
+    {
+        for (; object; object = object->parent())
+            if (object->isWidgetType())
+                return true;
+        return false;
+    }
+
     QList<ViewRead> facts_;
     QSet<ViewRead> seen_;
+    QList<Followed> followed_;
+    QSet<std::pair<const QObject *, int>> followedSeen_;
     int paused_ = 0;
 };
 
@@ -123,6 +178,41 @@ public:
                 once.append(each);
             }
         return once;
+    }
+
+    // The sources followed that change by being announced again, each signal sent as it would be
+    // with nothing else changed; a source the check knows no change of fails, by its name.
+    static QList<Change> announced(const QList<Followed> &followed, const std::function<void()> &land,
+                                   ConnectionStore *store = nullptr)
+    {
+        QList<Change> changes;
+        for (const Followed &each : followed) {
+            const ViewSources::Source *source = ViewSources::find(each.signal, each.declaredBy);
+            if (!source) {
+                ADD_FAILURE() << "a view follows " << each.name().toStdString()
+                              << ", whose facts the keeps-place check does not change (see ViewSources)";
+                continue;
+            }
+            if (source->changed != ViewSources::Source::Changed::announced)
+                continue;
+            if (each.signal.parameterCount() > 0 && !source->announce) {
+                ADD_FAILURE() << each.name().toStdString()
+                              << " carries values, and nothing says how to send it again";
+                continue;
+            }
+            const QPointer<QObject> sender = each.sender;
+            const QMetaMethod signal = each.signal;
+            const auto announce = source->announce;
+            changes.append(
+                {each.name() + QStringLiteral(" announced"), [land, sender, signal, announce, store] {
+                     if (sender && announce)
+                         announce(sender.data(), store);
+                     else if (sender)
+                         signal.invoke(sender.data(), Qt::DirectConnection);
+                     land();
+                 }});
+        }
+        return changes;
     }
 
     // What a value reads as after a change of the same shape: a flag flips, a number moves on, a

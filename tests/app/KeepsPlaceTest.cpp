@@ -1,8 +1,11 @@
 #include "FactChanges.h"
 #include "KeepsPlaceChecks.h"
 #include "OperatorDayRig.h"
+#include "PressEach.h"
 
+#include "app/AboutWindow.h"
 #include "app/ConfigTransferDialogs.h"
+#include "app/LiveFeedChecker.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
 #include "erase/runner/ErasePlan.h"
@@ -17,6 +20,7 @@
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/panel/ConnectPrompt.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 #include "ui/sheets/ActivityLogSheet.h"
 #include "ui/supersource/SuperSourceView.h"
@@ -24,6 +28,8 @@
 
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QToolButton>
 
 // Every panel kind, every sheet a view slot makes, the device editor for every type and every
@@ -146,13 +152,58 @@ protected:
         KeepsPlaceChecks::unfold(root, [this] { settle(); });
         FactChanges changes(store(), layouts, bonjour, *recorder, [this] { land(); });
         qsizetype done = 0;
-        for (int round = 0; round < 2 && done < recorder->facts().size(); ++round) {
+        qsizetype followed = 0;
+        for (int round = 0;
+             round < 2 && (done < recorder->facts().size() || followed < recorder->followed().size());
+             ++round) {
             const QList<ViewRead> facts = recorder->facts().mid(done);
+            const QList<Followed> sources = recorder->followed().mid(followed);
             done = recorder->facts().size();
-            KeepsPlaceChecks::expectPlaceKept(root, changes.of(facts, shown));
+            followed = recorder->followed().size();
+            KeepsPlaceChecks::expectPlaceKept(root,
+                                              changes.of(facts, shown) +
+                                                  FactChanges::announced(
+                                                      sources, [this] { land(); }, &store()));
         }
     }
 
+    // Every window of the program's own that a press in `root` opens, and those a press in such a
+    // window opens in turn, once for each kind of window: it is opened again as the press opened
+    // it, with every fact it reads recorded, and kept in place as `root` is.
+    void expectOpenedKeepPlace(QWidget *root, const QUuid &shown = {})
+    {
+        walked_.clear();
+        EXPECT_GT(tourOpened(root, shown, 0).pressed, 0);
+    }
+
+    PressEach::Tour tourOpened(QWidget *root, const QUuid &shown, int depth)
+    {
+        return PressEach::pressEach(
+            root, [this] { settle(); },
+            [this, shown, depth](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
+                const QString kind = QString::fromLatin1(opened->metaObject()->className());
+                if (!reopen || !ViewSources::programs(opened->metaObject()) || walked_.contains(kind))
+                    return;
+                walked_.insert(kind);
+                PressEach::close(opened);
+                settle();
+                record();
+                const QPointer<QWidget> again = reopen();
+                if (!again)
+                    return;
+                land();
+                SCOPED_TRACE(QString(kind + QStringLiteral(" opened by ") + by).toStdString());
+                if (!KeepsPlaceChecks::controls(again).isEmpty())
+                    expectPlaceKept(again, shown);
+                if (again && again->isVisible() && depth < 1)
+                    tourOpened(again, shown, depth + 1);
+                if (again)
+                    PressEach::close(again);
+                settle();
+            });
+    }
+
+    QSet<QString> walked_;
     RouterConnection switcher_ = simulated(QStringLiteral("Place switcher"), RouterVendor::blackmagicATEM);
     RouterConnection router_ = simulated(QStringLiteral("Place router"), std::nullopt);
     RouterConnection deck_ = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);
@@ -241,6 +292,14 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
     }
 }
 
+// Every window of the program's own that a press on the panel opens, a sheet or a popover, and
+// those a press in such a window opens in turn.
+TEST_P(KeepsPlaceTest, EveryWindowAPressOnThePanelOpensKeepsTheOperatorsPlace)
+{
+    const QUuid shown = showPanel();
+    expectOpenedKeepPlace(window->detail(), shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, KeepsPlaceTest, ::testing::ValuesIn(shownKinds()), kindName);
 
 // The sheets a device opens, each on a device of its kind.
@@ -255,12 +314,15 @@ TEST_F(KeepsPlaceRig, EveryDeviceSheetKeepsTheOperatorsPlace)
             : it.key().startsWith(u"Switcher/")                    ? switcher_
                                                                    : router_;
         record();
-        QDialog *sheet = it.value()(controllerOf(of), window);
+        const QPointer<QDialog> sheet = it.value()(controllerOf(of), window);
         sheet->open();
         land();
         expectPlaceKept(sheet, of.id);
-        sheet->reject();
-        delete sheet;
+        if (sheet)
+            expectOpenedKeepPlace(sheet, of.id);
+        if (sheet)
+            sheet->reject();
+        delete sheet.data();
         settle();
     }
 }
@@ -309,13 +371,16 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
     for (const Sheet &each : sheets) {
         SCOPED_TRACE(each.what.toStdString());
         record();
-        QDialog *sheet = each.make();
+        const QPointer<QDialog> sheet = each.make();
         ASSERT_NE(sheet, nullptr);
         sheet->open();
         land();
         expectPlaceKept(sheet, each.shown);
-        sheet->reject();
-        delete sheet;
+        if (sheet)
+            expectOpenedKeepPlace(sheet, each.shown);
+        if (sheet)
+            sheet->reject();
+        delete sheet.data();
         settle();
     }
 
@@ -337,6 +402,57 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
     EXPECT_EQ(destinations.list().currentRow(), 5) << "and its current row";
 }
 
+// A feed on this computer whose live build is newer than any installed one, so that the About
+// card offers its button.
+class NewerBuildFeed : public QTcpServer {
+public:
+    NewerBuildFeed()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                const QByteArray body =
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\" "
+                    "xmlns:sparkle=\"https://vantrel.app/xml-namespaces/appcast\"><channel><item>"
+                    "<sparkle:shortVersionString>999.0</sparkle:shortVersionString></item></channel></rss>\n";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(serverPort())); }
+};
+
+// The window's own windows that are no sheets: the About window, its card following the update
+// feed and the appearance; and the panel of a device that does not answer, its connect prompt
+// following the device.
+TEST_F(KeepsPlaceRig, TheAboutWindowAndTheConnectPromptKeepTheOperatorsPlace)
+{
+    launchAround({});
+    {
+        SCOPED_TRACE("about");
+        NewerBuildFeed feed;
+        record();
+        auto *checker = new LiveFeedChecker(feed.url());
+        QSignalSpy checked(checker, &LiveFeedChecker::finished);
+        AboutWindow about([] {}, checker);
+        about.show();
+        ASSERT_TRUE(checked.count() == 1 || checked.wait(15000));
+        land();
+        ASSERT_TRUE(about.cardTexts().contains(QStringLiteral("Check for Updates…")));
+        expectPlaceKept(&about);
+    }
+    SCOPED_TRACE("connect prompt");
+    record();
+    click(offline_.id);
+    land();
+    ASSERT_NE(window->detail()->findChild<ConnectPrompt *>(), nullptr);
+    expectPlaceKept(window->detail(), offline_.id);
+}
+
 TEST_F(KeepsPlaceRig, EverySettingsSectionKeepsTheOperatorsPlace)
 {
     launchAround({});
@@ -352,6 +468,9 @@ TEST_F(KeepsPlaceRig, EverySettingsSectionKeepsTheOperatorsPlace)
         settings.select(section);
         land();
         expectPlaceKept(&settings);
+        expectOpenedKeepPlace(&settings);
+        if (!settings.isVisible())
+            settings.show();
     }
     ConfigTransferService::install(nullptr);
 }

@@ -384,23 +384,44 @@ QWidget *LinkEditor::caption(const QString &text, QWidget *content)
     return line;
 }
 
-QComboBox *LinkEditor::devicePicker(const QList<RouterConnection> &devices, const QUuid &current, bool rigs,
-                                    const QString &accessible, std::function<void(const QUuid &)> set)
+LinkEditor::DeviceChoice LinkEditor::deviceChoice(const QString &title) const
+{
+    const LinkEditorModel *m = model_;
+    if (title == u"Controller")
+        return {m->controllers(),
+                m->recipe() == LinkRecipe::followSwitcher ? m->selectDevice() : m->triggerDevice()};
+    if (title == u"Router")
+        return {m->routers(), m->routeDevice()};
+    if (title == u"Switcher")
+        return {m->switchers(), m->triggerDevice()};
+    return {m->rigs(), m->rigDevice(), true};
+}
+
+QComboBox *LinkEditor::devicePicker(const QString &title, std::function<void(const QUuid &)> set)
 {
     auto *picker = new QComboBox();
-    picker->setAccessibleName(accessible);
+    picker->setAccessibleName(title);
     picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (const RouterConnection &device : devices) {
-        QString text = device.name;
-        if (rigs && device.vendor != RouterVendor::panasonicCamera &&
-            device.vendor != RouterVendor::simulator)
-            text += QStringLiteral(" — no tally over IP");
-        picker->addItem(text, device.id);
-    }
-    picker->setCurrentIndex(picker->findData(current));
+    fillDevicePicker(picker, deviceChoice(title));
     connect(picker, &QComboBox::activated, this,
             [picker, set = std::move(set)](int index) { set(picker->itemData(index).toUuid()); });
+    devicePickers_.insert(title, picker);
     return picker;
+}
+
+void LinkEditor::fillDevicePicker(QComboBox *picker, const DeviceChoice &choice)
+{
+    QList<ComboItems::Item> items;
+    for (const RouterConnection &device : choice.devices) {
+        QString text = device.name;
+        if (choice.rigs && device.vendor != RouterVendor::panasonicCamera &&
+            device.vendor != RouterVendor::simulator)
+            text += QStringLiteral(" — no tally over IP");
+        items.append({text, device.id});
+    }
+    ComboItems::set(picker, items);
+    if (picker->currentData().toUuid() != choice.current)
+        picker->setCurrentIndex(picker->findData(choice.current));
 }
 
 void LinkEditor::refresh()
@@ -466,41 +487,47 @@ void LinkEditor::watchReporters()
 void LinkEditor::showDevices()
 {
     const LinkRecipe recipe = model_->recipe();
-    QStringList signature{LinkRecipes::rawValue(recipe), model_->triggerDevice().toString(),
-                          model_->routeDevice().toString(), model_->rigDevice().toString(),
-                          model_->selectDevice().toString()};
-    for (const RouterConnection &record : model_->store().connections())
-        signature.append(record.id.toString() + record.name + QString::number(int(record.vendor)) +
-                         QString::number(record.cameras.size()) + record.host);
+    // What decides the section's rows: the recipe, which pickers have devices to offer, and what
+    // the chosen devices make it say. A device renamed, added or chosen only changes a picker's
+    // items, in place, so an open list and the keyboard stay on it.
+    QStringList signature{LinkRecipes::rawValue(recipe),
+                          QString::number(model_->controllers().isEmpty()),
+                          QString::number(model_->routers().isEmpty()),
+                          QString::number(model_->switchers().isEmpty()),
+                          QString::number(model_->rigs().isEmpty()),
+                          model_->tallyWarning().value_or(QString()),
+                          model_->cameraCountText().value_or(QString())};
     for (const CameraEndpoint &camera : model_->testCameras())
         signature.append(camera.host);
     const QString shown = signature.join(u'|');
     if (output_)
         output_->setValue(model_->routeDestination());
-    if (shown == devicesShown_)
+    if (shown == devicesShown_) {
+        for (auto it = devicePickers_.cbegin(); it != devicePickers_.cend(); ++it)
+            if (it.value())
+                fillDevicePicker(it.value(), deviceChoice(it.key()));
         return;
+    }
     devicesShown_ = shown;
     empty(devicesLayout_);
     empty(afterComingInLayout_);
+    devicePickers_.clear();
     output_ = nullptr;
     const auto none = [this] {
         QLabel *label =
             plain(QStringLiteral("none added yet"), Font::vtSupport(), SystemColor::secondaryLabel, nullptr);
         return label;
     };
-    const auto pick = [&](const QString &title, const QList<RouterConnection> &devices, const QUuid &current,
-                          bool rigs, std::function<void(const QUuid &)> set) {
-        QWidget *control = devices.isEmpty() ? static_cast<QWidget *>(none())
-                                             : devicePicker(devices, current, rigs, title, std::move(set));
+    const auto pick = [&](const QString &title, std::function<void(const QUuid &)> set) {
+        QWidget *control = deviceChoice(title).devices.isEmpty() ? static_cast<QWidget *>(none())
+                                                                 : devicePicker(title, std::move(set));
         devicesLayout_->addWidget(caption(title, control));
     };
     LinkEditorModel *m = model_;
     switch (recipe) {
     case LinkRecipe::routeToMonitor: {
-        pick(QStringLiteral("Controller"), m->controllers(), m->triggerDevice(), false,
-             [m](const QUuid &id) { m->setTriggerDevice(id); });
-        pick(QStringLiteral("Router"), m->routers(), m->routeDevice(), false,
-             [m](const QUuid &id) { m->setRouteDevice(id); });
+        pick(QStringLiteral("Controller"), [m](const QUuid &id) { m->setTriggerDevice(id); });
+        pick(QStringLiteral("Router"), [m](const QUuid &id) { m->setRouteDevice(id); });
         auto *box = new QWidget();
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 0);
@@ -517,10 +544,8 @@ void LinkEditor::showDevices()
         break;
     }
     case LinkRecipe::tallyFromSwitcher: {
-        pick(QStringLiteral("Switcher"), m->switchers(), m->triggerDevice(), false,
-             [m](const QUuid &id) { m->setTriggerDevice(id); });
-        pick(QStringLiteral("PTZ rig"), m->rigs(), m->rigDevice(), true,
-             [m](const QUuid &id) { m->setRigDevice(id); });
+        pick(QStringLiteral("Switcher"), [m](const QUuid &id) { m->setTriggerDevice(id); });
+        pick(QStringLiteral("PTZ rig"), [m](const QUuid &id) { m->setRigDevice(id); });
         if (const auto warning = m->tallyWarning())
             devicesLayout_->addWidget(caption(QStringLiteral("Tally"), warningLine(*warning, nullptr)));
         const QList<CameraEndpoint> test = m->testCameras();
@@ -556,10 +581,8 @@ void LinkEditor::showDevices()
         break;
     }
     case LinkRecipe::followSwitcher:
-        pick(QStringLiteral("Switcher"), m->switchers(), m->triggerDevice(), false,
-             [m](const QUuid &id) { m->setTriggerDevice(id); });
-        pick(QStringLiteral("Controller"), m->controllers(), m->selectDevice(), false,
-             [m](const QUuid &id) { m->setSelectDevice(id); });
+        pick(QStringLiteral("Switcher"), [m](const QUuid &id) { m->setTriggerDevice(id); });
+        pick(QStringLiteral("Controller"), [m](const QUuid &id) { m->setSelectDevice(id); });
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "ui/design/KeyedRows.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 #include <functional>
@@ -79,8 +80,15 @@ private:
     KeyedRows::Row tallyRow(const QString &key, QWidget *parent);
     void fillTallyMenu(QComboBox *menu, qint64 camera);
     QWidget *caption(const QString &text, QWidget *content);
-    QComboBox *devicePicker(const QList<RouterConnection> &devices, const QUuid &current, bool rigs,
-                            const QString &accessible, std::function<void(const QUuid &)> set);
+    // The devices a picker of the devices section offers, the one chosen, and whether it lists rigs.
+    struct DeviceChoice {
+        QList<RouterConnection> devices;
+        QUuid current;
+        bool rigs = false;
+    };
+    DeviceChoice deviceChoice(const QString &title) const;
+    QComboBox *devicePicker(const QString &title, std::function<void(const QUuid &)> set);
+    static void fillDevicePicker(QComboBox *picker, const DeviceChoice &choice);
     QWidget *revertButton(const LinkEditorModel::MapRow &row, QWidget *parent);
     void saveAndClose();
     void watchReporters();
@@ -92,6 +100,8 @@ private:
     QVBoxLayout *devicesLayout_ = nullptr;
     QVBoxLayout *afterComingInLayout_ = nullptr;
     QString devicesShown_;
+    // The devices section's pickers by title: a device renamed or added changes their items in place.
+    QHash<QString, QPointer<QComboBox>> devicePickers_;
     QWidget *comingIn_ = nullptr;
     QVBoxLayout *comingInLayout_ = nullptr;
     QWidget *mapping_ = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/design/AccessibilitySettings.h"
 
-#include "core/ViewReads.h"
 #include "ui/design/DesktopPortal.h"
 
 #include <QMetaMethod>
@@ -65,12 +64,6 @@ void AccessibilitySettings::apply(const QString &group, const QString &key, cons
         setIncreasedContrast(value.toBool());
     else if (group == gnomeInterfaceGroup && key == u"enable-animations" && value.typeId() == QMetaType::Bool)
         setReduceMotion(!value.toBool());
-}
-
-void AccessibilitySettings::connectNotify(const QMetaMethod &signal)
-{
-    if (signal == QMetaMethod::fromSignal(&AccessibilitySettings::changed))
-        ViewReads::note(ViewRead::Fact::appearance);
 }
 
 #include "moc_AccessibilitySettings.cpp"

@@ -20,10 +20,6 @@ public:
 Q_SIGNALS:
     void changed();
 
-protected:
-    // A view that follows the signal reads what it announces (see ViewReads).
-    void connectNotify(const QMetaMethod &signal) override;
-
 private:
     AccessibilitySettings() = default;
     void apply(const QString &group, const QString &key, const QVariant &value);

@@ -1,6 +1,5 @@
 #include "ui/design/ThemeManager.h"
 
-#include "core/ViewReads.h"
 #include "ui/design/AccessibilitySettings.h"
 #include "ui/design/DesktopPortal.h"
 #include "ui/design/Prefs.h"
@@ -120,12 +119,6 @@ void ThemeManager::update(bool force)
     }
     if (changed)
         Q_EMIT schemeChanged(scheme_);
-}
-
-void ThemeManager::connectNotify(const QMetaMethod &signal)
-{
-    if (signal == QMetaMethod::fromSignal(&ThemeManager::schemeChanged))
-        ViewReads::note(ViewRead::Fact::appearance);
 }
 
 #include "moc_ThemeManager.cpp"

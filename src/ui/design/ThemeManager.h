@@ -30,10 +30,6 @@ public:
 Q_SIGNALS:
     void schemeChanged(ColorScheme scheme);
 
-protected:
-    // A view that follows the signal reads what it announces (see ViewReads).
-    void connectNotify(const QMetaMethod &signal) override;
-
 private:
     ThemeManager() = default;
     void readTheme();

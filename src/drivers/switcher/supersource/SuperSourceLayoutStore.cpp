@@ -240,10 +240,4 @@ void SuperSourceLayoutStore::rebuildIndex()
     }
 }
 
-void SuperSourceLayoutStore::connectNotify(const QMetaMethod &signal)
-{
-    if (signal == QMetaMethod::fromSignal(&SuperSourceLayoutStore::layoutsChanged))
-        ViewReads::note(ViewRead::Fact::layouts);
-}
-
 #include "moc_SuperSourceLayoutStore.cpp"

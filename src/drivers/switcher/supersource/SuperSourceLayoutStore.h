@@ -57,10 +57,6 @@ Q_SIGNALS:
     void layoutsChanged();
     void lastErrorChanged();
 
-protected:
-    // A view that follows the signal reads what it announces (see ViewReads).
-    void connectNotify(const QMetaMethod &signal) override;
-
 private:
     void setLastError(const QString &text);
     // `kept` is the name the unreadable file has now.
