@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -50,8 +51,9 @@ public:
     }
 
     bool sentAll() const override { return flood_ && sent_ >= burst_ + trickle_; }
-    // The program's clock waits while the device makes its next chunk.
-    bool answering() const override { return making_; }
+    // The program's clock waits while the device makes its next chunk, not while it waits for
+    // the driver to read.
+    bool answering() const override { return working_; }
 
 private:
     void accept()
@@ -107,6 +109,7 @@ private:
         if (making_)
             return false;
         making_ = true;
+        working_ = true;
         if (maker_.joinable())
             maker_.join();
         maker_ = std::thread([this, flood = flood_, index = next_++] {
@@ -115,6 +118,7 @@ private:
                 const std::lock_guard locked(madeLock_);
                 made_ = std::move(chunk);
             }
+            working_ = false;
             QMetaObject::invokeMethod(
                 this, [this] { pump(); }, Qt::QueuedConnection);
         });
@@ -130,6 +134,7 @@ private:
     std::mutex madeLock_;
     std::optional<QByteArray> made_;
     bool making_ = false;
+    std::atomic<bool> working_{false};
     qint64 next_ = 0;
     qint64 sent_ = 0;
     qint64 burst_ = 0;
