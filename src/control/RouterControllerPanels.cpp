@@ -103,19 +103,25 @@ QList<Port> RouterController::filter(const QList<Port> &ports, const QString &qu
 {
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+$"));
-    const QStringList tokens = query.split(whiteSpace, Qt::SkipEmptyParts);
-    if (tokens.isEmpty())
+    const QStringList words = query.split(whiteSpace, Qt::SkipEmptyParts);
+    if (words.isEmpty())
         return ports;
+    // Each word is read once, not once a port: a panel of thousands of ports is filtered again
+    // whenever a device renames them.
+    struct Token {
+        QString text;
+        std::optional<qint64> number;
+    };
+    QList<Token> tokens;
+    for (const QString &word : words) {
+        bool ok = false;
+        const qint64 value = word.toLongLong(&ok);
+        tokens.append({word, number.match(word).hasMatch() && ok ? std::optional(value) : std::nullopt});
+    }
     QList<Port> kept;
     for (const Port &port : ports) {
-        const bool all = std::all_of(tokens.cbegin(), tokens.cend(), [&](const QString &token) {
-            if (port.label.contains(token, Qt::CaseInsensitive))
-                return true;
-            if (!number.match(token).hasMatch())
-                return false;
-            bool ok = false;
-            const qint64 value = token.toLongLong(&ok);
-            return ok && value == port.number();
+        const bool all = std::all_of(tokens.cbegin(), tokens.cend(), [&](const Token &token) {
+            return port.label.contains(token.text, Qt::CaseInsensitive) || token.number == port.number();
         });
         if (all)
             kept.append(port);

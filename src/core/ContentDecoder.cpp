@@ -92,8 +92,11 @@ bool ContentDecoder::appendWithin(QByteArray &out, QByteArrayView bytes, qint64 
     const auto taken = qsizetype(std::min<qint64>(bytes.size(), room));
     const qsizetype needed = out.size() + taken;
     if (needed > out.capacity()) {
+        // Doubled, so that a body read a piece at a time is moved a few times only; and taken to
+        // the limit at once where doubling again would pass it: a move holds the old room beside
+        // the new for a moment, and a last step of a few bytes would hold the body twice over.
         const qint64 grown = std::max<qint64>(needed, qint64(out.capacity()) * 2);
-        out.reserve(qsizetype(std::min<qint64>(grown, std::max<qint64>(limit, needed))));
+        out.reserve(qsizetype(2 * grown > limit ? std::max<qint64>(limit, needed) : grown));
     }
     out.append(bytes.first(taken));
     return taken == bytes.size();

@@ -190,25 +190,33 @@ TEST(ContentDecoder, ReadsEveryMemberOfAGzipBodyWithinItsLimit)
     }
 }
 
-// What the decoder holds for its output counts against the limit: fed a byte at a time and a
-// piece at a time up to a limit, the output's capacity never passes it, where doubling would
-// leave it nearly twice the limit.
+// What the decoder holds for its output counts against the limit: fed a piece at a time up to a
+// limit, the output's capacity never passes it, where doubling would leave it nearly twice the
+// limit; and a growth, which holds the old room beside the new for a moment, holds no more than
+// half the limit beside it, where a last step of a few bytes (to a limit that is a power of two)
+// would hold the body twice over.
 TEST(ContentDecoder, WhatTheOutputHoldsStaysWithinTheLimit)
 {
-    constexpr qint64 limit = 3 * 1024 * 1024 + 17;
-    const QByteArray plain(4 * 1024 * 1024, 'x');
-    for (const auto &[coding, body] :
-         {std::pair{Coding::identity, plain}, std::pair{Coding::gzip, packed(plain, MAX_WBITS + 16)}}) {
-        ContentDecoder decoder(coding);
-        QByteArray out;
-        qint64 mostHeld = 0;
-        for (qsizetype at = 0; at < body.size() && decoder.state() == State::reading; at += 1000) {
-            decoder.feed(QByteArrayView(body).sliced(at, std::min<qsizetype>(1000, body.size() - at)), out,
-                         limit);
-            mostHeld = std::max<qint64>(mostHeld, out.capacity());
+    const QByteArray plain(5 * 1024 * 1024, 'x');
+    for (const qint64 limit : {qint64(3 * 1024 * 1024 + 17), qint64(4 * 1024 * 1024)}) {
+        for (const auto &[coding, body] :
+             {std::pair{Coding::identity, plain}, std::pair{Coding::gzip, packed(plain, MAX_WBITS + 16)}}) {
+            ContentDecoder decoder(coding);
+            QByteArray out;
+            qint64 mostHeld = 0;
+            qint64 mostWhileGrowing = 0;
+            for (qsizetype at = 0; at < body.size() && decoder.state() == State::reading; at += 1000) {
+                const qint64 before = out.capacity();
+                decoder.feed(QByteArrayView(body).sliced(at, std::min<qsizetype>(1000, body.size() - at)),
+                             out, limit);
+                mostHeld = std::max<qint64>(mostHeld, out.capacity());
+                if (out.capacity() != before)
+                    mostWhileGrowing = std::max<qint64>(mostWhileGrowing, before + out.capacity());
+            }
+            EXPECT_EQ(decoder.state(), State::tooLarge);
+            EXPECT_EQ(out.size(), limit);
+            EXPECT_LE(mostHeld, limit + 64) << int(coding) << ", limit " << limit;
+            EXPECT_LE(mostWhileGrowing, limit * 3 / 2 + 64) << int(coding) << ", limit " << limit;
         }
-        EXPECT_EQ(decoder.state(), State::tooLarge);
-        EXPECT_EQ(out.size(), limit);
-        EXPECT_LE(mostHeld, limit + 64) << int(coding);
     }
 }

@@ -10,11 +10,17 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 // Stands on loopback in front of a device fixture, which greets the driver and answers its
 // requests as the device does, and turns it hostile once told: from then on it adds to the
 // device's answers a flood of its own, chunk after chunk with new keys or ids, as fast as the
-// driver reads, then trickles the next chunks a few bytes a write, and never closes.
+// driver reads, then trickles the next chunks a few bytes a write, and never closes. Its chunks
+// are made on a thread of their own, one at a time as the last is sent: making a chunk of
+// thousands of ports is the device's work, which the main thread's stall must not count.
 class HostileGate final : public QObject, public HostilePeer {
 public:
     // What the gate holds back for the driver at most; it waits for the driver to read the rest.
@@ -28,6 +34,12 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, this, &HostileGate::accept);
     }
 
+    ~HostileGate() override
+    {
+        if (maker_.joinable())
+            maker_.join();
+    }
+
     quint16 port() const override { return server_.serverPort(); }
 
     void flood(Flood chunks, qint64 burst, qint64 trickle) override
@@ -39,6 +51,9 @@ public:
     }
 
     bool sentAll() const override { return flood_ && sent_ >= burst_ + trickle_; }
+    // The program's clock waits while the device makes its next chunk, not while it waits for
+    // the driver to read.
+    bool answering() const override { return working_; }
 
 private:
     void accept()
@@ -65,8 +80,8 @@ private:
         if (!flood_ || !driver_ || driver_->state() != QAbstractSocket::ConnectedState)
             return;
         while (sent_ < burst_ + trickle_ && driver_->bytesToWrite() < backlog) {
-            if (pending_.isEmpty())
-                pending_ = flood_(next_++);
+            if (pending_.isEmpty() && !takeMade())
+                return;
             // At most a backlog's worth a write, so that the socket's buffer never holds a second
             // copy of a large chunk: what the gate holds is not what the application holds.
             const bool bursting = sent_ < burst_;
@@ -79,11 +94,47 @@ private:
         }
     }
 
+    // The next chunk, once made; false while it is being made, and it is begun.
+    bool takeMade()
+    {
+        {
+            const std::lock_guard locked(madeLock_);
+            if (made_) {
+                pending_ = std::move(*made_);
+                made_.reset();
+                making_ = false;
+                return true;
+            }
+        }
+        if (making_)
+            return false;
+        making_ = true;
+        working_ = true;
+        if (maker_.joinable())
+            maker_.join();
+        maker_ = std::thread([this, flood = flood_, index = next_++] {
+            QByteArray chunk = flood(index);
+            {
+                const std::lock_guard locked(madeLock_);
+                made_ = std::move(chunk);
+            }
+            working_ = false;
+            QMetaObject::invokeMethod(
+                this, [this] { pump(); }, Qt::QueuedConnection);
+        });
+        return false;
+    }
+
     quint16 devicePort_;
     QTcpServer server_;
     QPointer<QTcpSocket> driver_;
     Flood flood_;
     QByteArray pending_;
+    std::thread maker_;
+    std::mutex madeLock_;
+    std::optional<QByteArray> made_;
+    bool making_ = false;
+    std::atomic<bool> working_{false};
     qint64 next_ = 0;
     qint64 sent_ = 0;
     qint64 burst_ = 0;

@@ -12,7 +12,10 @@
 
 // A switcher that greets and dumps its state as the fixture does, then floods reliable packets of
 // its own, each one datagram of the flood, a batch each turn of the event loop while bursting and
-// one a turn while trickling. The driver acknowledges each, so the switcher keeps none for long.
+// one a turn while trickling, as fast as the driver reads: no more than a batch of them waits for
+// the driver's acknowledgement at once. Sent faster than the driver reads, the system would drop
+// the rest, and the switcher would keep and resend every one it dropped: what the switcher holds
+// is not what the application holds.
 class HostileSwitcher final : public QObject, public HostilePeer {
 public:
     static constexpr int batch = 32;
@@ -51,7 +54,9 @@ private:
         // The fixture's record of every datagram is the test's, not the application's.
         switcher_.sent.clear();
         switcher_.received.clear();
-        for (int sent = 0; sent < (sent_ < burst_ ? batch : 1) && !sentAll(); ++sent) {
+        for (int sent = 0;
+             sent < (sent_ < burst_ ? batch : 1) && !sentAll() && switcher_.unacknowledgedCount() < batch;
+             ++sent) {
             const QByteArray payload = flood_(next_++);
             switcher_.sendReliable(payload);
             sent_ += payload.size();

@@ -78,11 +78,18 @@ QString trimHorizontal(QStringView text)
     return text.sliced(first, last - first).toString();
 }
 
+// Piece by piece: a joined piece appended to a text past half its capacity reallocates it at
+// twice that, whatever room was set aside, and a deck's longest clip list would be held at twice
+// its size.
 void appendClip(QString &text, const Clip &clip)
 {
     if (!text.isEmpty())
         text += u'\n';
-    text += QString::number(clip.id) + u'\t' + clip.name + u'\t' + clip.start + u'\t' + clip.duration;
+    text += QString::number(clip.id);
+    for (const QString *field : {&clip.name, &clip.start, &clip.duration}) {
+        text += u'\t';
+        text += *field;
+    }
 }
 
 QString encodeClips(const QList<Clip> &clips)

@@ -11,7 +11,17 @@
 
 namespace {
 
-double widestLabel(const QList<Port> &ports, const QFont &font)
+// The widest a destination header and the tallest a source header are drawn: a label at least
+// this wide makes the header no larger.
+constexpr double widestDestination = 260;
+constexpr double narrowestDestination = 138;
+constexpr double tallestHeader = 230;
+constexpr double shortestHeader = 104;
+constexpr double headerClearance = 44;
+
+// The widest label up to `atMost`: a device renaming thousands of ports with long labels makes a
+// header no larger than a label of that width does, so measuring stops once one reaches it.
+double widestLabel(const QList<Port> &ports, const QFont &font, double atMost)
 {
     // Thousands of labels: simple text is measured from the font's advances, the rest shaped.
     const SimpleTextLayout simple(font);
@@ -21,6 +31,8 @@ double widestLabel(const QList<Port> &ports, const QFont &font)
         const std::optional<double> fast = simple.advance(port.label);
         const double width = fast ? *fast : metrics.horizontalAdvance(port.label);
         widest = std::max(widest, std::ceil(width));
+        if (widest >= atMost)
+            return atMost;
     }
     return widest;
 }
@@ -46,24 +58,26 @@ MatrixMetrics::DestinationText MatrixMetrics::destinationText(const QList<Port> 
     for (const Port &port : destinations)
         widest = std::max(widest, std::abs(port.number()));
     const double digit = QFontMetricsF(numberFont(destinationNumberSize)).horizontalAdvance(QLatin1Char('0'));
-    return {widestLabel(destinations, Font::system(12.5, QFont::DemiBold)),
+    return {widestLabel(destinations, Font::system(12.5, QFont::DemiBold), widestDestination),
             double(QString::number(widest).size()) * digit};
 }
 
 double MatrixMetrics::destWidth(const DestinationText &text, double cell)
 {
     if (text.label <= 0)
-        return 138;
+        return narrowestDestination;
     const double beside =
         2 * headerPadding + std::max(numberMinimum, text.number) + 2 * headerGap + lockButtonWidth(cell);
-    return std::clamp(std::ceil(text.label + beside), 138.0, 260.0);
+    return std::clamp(std::ceil(text.label + beside), narrowestDestination, widestDestination);
 }
 
 double MatrixMetrics::headerHeight(const QList<Port> &sources)
 {
     if (sources.isEmpty())
-        return 104;
-    return std::clamp(widestLabel(sources, Font::system(11, QFont::Medium)) + 44, 104.0, 230.0);
+        return shortestHeader;
+    const double widest =
+        widestLabel(sources, Font::system(11, QFont::Medium), tallestHeader - headerClearance);
+    return std::clamp(widest + headerClearance, shortestHeader, tallestHeader);
 }
 
 QSizeF MatrixMetrics::gridSize(double destWidth, double headerHeight, double cell, qsizetype columns,

@@ -32,6 +32,26 @@ TEST(HyperDeckConfig, ClipListRoundTripsAndSkipsBrokenLines)
     EXPECT_TRUE(HyperDeckConfig::decodeClips(std::nullopt).isEmpty());
 }
 
+// The parser reads a deck's clip list into a text with room set aside for all of it: the longest
+// list a reply carries stays in that room, never moved to one twice its size.
+TEST(HyperDeckConfig, AClipListStaysInTheRoomSetAsideForIt)
+{
+    QList<Clip> clips;
+    qsizetype length = 0;
+    for (qint64 id = 1; id <= 10'000; ++id) {
+        clips.append(
+            {id, QStringLiteral("Clip %1 ").arg(id).leftJustified(80, u'x'), "00:00:00:00", "00:00:10:00"});
+        length += QString::number(id).size() + 80 + 2 * 11 + 4;
+    }
+    QString text;
+    text.reserve(length);
+    const qsizetype room = text.capacity();
+    for (const Clip &clip : clips)
+        HyperDeckConfig::appendClip(text, clip);
+    EXPECT_EQ(HyperDeckConfig::decodeClips(text), clips);
+    EXPECT_EQ(text.capacity(), room);
+}
+
 TEST(HyperDeckConfig, WordsAreExactAndLinesTrimmed)
 {
     EXPECT_EQ(HyperDeckConfig::transport(u"record"), Transport::record);

@@ -87,6 +87,7 @@ public:
     void closePort();
     void reopenPort();
     bool hasUnacknowledged() const { return !unacknowledged_.isEmpty(); }
+    qsizetype unacknowledgedCount() const { return unacknowledged_.size(); }
 
     // Waits, on the event loop, until `count` datagrams have arrived in all.
     bool waitForReceived(qsizetype count, int timeoutMs = 3000);
