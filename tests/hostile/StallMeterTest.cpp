@@ -17,7 +17,7 @@
 
 namespace {
 
-// A thread that takes the processor the main thread runs on, ahead of it, for 200 ms at a time, as
+// A thread that takes the processor the main thread runs on, ahead of it, for 400 ms at a time, as
 // another program of the machine's may: the main thread stands ready on the run queue meanwhile.
 // It sets both on that one processor again each time, since a machine may re-spread its
 // processes' processors while the test runs.
@@ -52,7 +52,7 @@ private:
         while (!done_ && ahead_) {
             sched_setaffinity(mainThread_, sizeof(one), &one);
             sched_setaffinity(0, sizeof(one), &one);
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
             while (!done_ && std::chrono::steady_clock::now() < until) { }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -79,14 +79,15 @@ TEST(StallMeterTest, CountsWhatTheMainThreadHoldsNotWhatTheMachineKeepsItFrom)
         EXPECT_GE(stalls.longestMs(), 200);
     }
     {
-        // Idle in its event loop, but waiting behind the spinner for most answers.
+        // Idle in its event loop, but waiting behind the spinner for most answers: what is left is
+        // far below one of its turns, though the meter's own thread may wait behind it too.
         StallMeter stalls;
         {
             CrowdedMainThread crowded;
-            QTest::qWait(1500);
+            QTest::qWait(2000);
             if (!crowded.ahead())
                 GTEST_SKIP() << "no thread of this program may take a real-time priority here";
         }
-        EXPECT_LT(stalls.longestMs(), 50);
+        EXPECT_LT(stalls.longestMs(), 200);
     }
 }
