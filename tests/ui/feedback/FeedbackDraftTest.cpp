@@ -197,8 +197,10 @@ TEST(FeedbackDraft, AVeryNarrowPictureKeepsOnePixelAcross)
 
 TEST(FeedbackDraft, BudgetLoopPicksTheFirstEncodingThatFits)
 {
-    const auto flat =
-        ReportImages::encode(QImage(800, 600, QImage::Format_RGB32), ReportImages::pictureBudget);
+    // Filled: a new image's pixels are whatever the memory held, noise after another test's.
+    QImage plain(800, 600, QImage::Format_RGB32);
+    plain.fill(Qt::darkGray);
+    const auto flat = ReportImages::encode(plain, ReportImages::pictureBudget);
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->second, u"image/png");
     const auto busy = ReportImages::encode(noise(2560, 1600), ReportImages::pictureBudget);
