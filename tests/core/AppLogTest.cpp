@@ -405,10 +405,11 @@ TEST(AppLogAtExit, ChildLogsThenExits)
     const QByteArray mode = qgetenv("VANTREL_APPLOG_EXIT_CHILD");
     if (mode.isEmpty())
         GTEST_SKIP() << "run by AppLogAtExit.EveryLineReachesTheFileBeforeTheProcessEnds";
-    auto *never = new QSemaphore;
+    // Never released, and never destroyed while a pool's work waits on it: the process ends first.
+    static QSemaphore never;
     if (mode == "end") {
-        makeProcessPool({.name = QStringLiteral("test.hangs")})->start([never] { never->acquire(); });
-        QThreadPool::globalInstance()->start([never] { never->acquire(); });
+        makeProcessPool({.name = QStringLiteral("test.hangs")})->start([] { never.acquire(); });
+        QThreadPool::globalInstance()->start([] { never.acquire(); });
     }
     for (int i = 0; i < 5000; ++i)
         AppLog::info(LogSubsystem::app, QStringLiteral("exit line %1").arg(i));
