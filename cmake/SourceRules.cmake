@@ -14,7 +14,8 @@ add_custom_command(
   OUTPUT ${VANTREL_DEDUCED_STRINGS_STAMP}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-deduced-strings.py ${VANTREL_RULED_SOURCES}
   COMMAND ${CMAKE_COMMAND} -E touch ${VANTREL_DEDUCED_STRINGS_STAMP}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-deduced-strings.py ${VANTREL_RULED_SOURCES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-deduced-strings.py ${CMAKE_SOURCE_DIR}/scripts/source_rule.py
+          ${VANTREL_RULED_SOURCES}
   COMMENT "Checking that no deduced type holds a string builder"
   VERBATIM)
 add_custom_target(deduced_strings_rule ALL DEPENDS ${VANTREL_DEDUCED_STRINGS_STAMP})
@@ -29,6 +30,7 @@ add_custom_command(
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-signal-awaits.py ${VANTREL_PROGRAM_SOURCES}
   COMMAND ${CMAKE_COMMAND} -E touch ${VANTREL_SIGNAL_AWAITS_STAMP}
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-signal-awaits.py ${CMAKE_SOURCE_DIR}/scripts/check-deduced-strings.py
+          ${CMAKE_SOURCE_DIR}/scripts/source_rule.py
           ${VANTREL_PROGRAM_SOURCES}
   COMMENT "Checking that no signal awaited through QCoro can reach a freed awaiter"
   VERBATIM)

@@ -9,9 +9,9 @@ string is read from freed memory when it is finally converted. Such a place name
 
 Usage: check-deduced-strings.py FILE... (prints each place as FILE:LINE and exits 1 when any).
 """
-import pathlib
 import re
-import sys
+
+import source_rule
 
 
 def blank(text):
@@ -153,21 +153,7 @@ CASES = [
 ]
 
 
-def self_test():
-    wrong = [snippet for snippet, found in CASES if bool(findings(snippet)) != found]
-    for snippet in wrong:
-        print(f'the rule misjudges: {snippet}')
-    return 1 if wrong else 0
-
-
-def main(paths):
-    if paths == ['--self-test']:
-        return self_test()
-    bad = [f'{p}:{line}' for p in paths for line in findings(pathlib.Path(p).read_text(errors='replace'))]
-    for place in bad:
-        print(f'{place}: a deduced type may hold a string builder that refers to temporaries; name the type')
-    return 1 if bad else 0
-
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1:]))
+    source_rule.run(findings, CASES,
+                    'a deduced type may hold a string builder that refers to temporaries; name the type')

@@ -16,7 +16,8 @@ Usage: check-signal-awaits.py FILE... (prints each place as FILE:LINE and exits 
 import importlib.util
 import pathlib
 import re
-import sys
+
+import source_rule
 
 _spec = importlib.util.spec_from_file_location(
     'deduced_strings', pathlib.Path(__file__).with_name('check-deduced-strings.py'))
@@ -136,22 +137,8 @@ CASES = [
 ]
 
 
-def self_test():
-    wrong = [snippet for snippet, found in CASES if bool(findings(snippet)) != found]
-    for snippet in wrong:
-        print(f'the rule misjudges: {snippet}')
-    return 1 if wrong else 0
-
-
-def main(paths):
-    if paths == ['--self-test']:
-        return self_test()
-    bad = [f'{p}:{line}' for p in paths for line in findings(pathlib.Path(p).read_text(errors='replace'))]
-    for place in bad:
-        print(f'{place}: a signal awaited through qCoro can be emitted again after its awaiter is freed; '
-              'wait on a Wakeup')
-    return 1 if bad else 0
-
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1:]))
+    source_rule.run(findings, CASES,
+                    'a signal awaited through qCoro can be emitted again after its awaiter is freed; '
+                    'wait on a Wakeup')
