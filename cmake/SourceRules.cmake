@@ -35,3 +35,17 @@ add_custom_command(
   COMMENT "Checking that no signal awaited through QCoro can reach a freed awaiter"
   VERBATIM)
 add_custom_target(signal_awaits_rule ALL DEPENDS ${VANTREL_SIGNAL_AWAITS_STAMP})
+
+# Qt's painter fills large areas on the toolkit's global thread pool and the window waits for
+# them: the program's own work runs on pools of its own, never there.
+set(VANTREL_TOOLKIT_POOL_STAMP ${CMAKE_BINARY_DIR}/toolkit-pool.checked)
+add_custom_command(
+  OUTPUT ${VANTREL_TOOLKIT_POOL_STAMP}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-toolkit-pool.py ${VANTREL_PROGRAM_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${VANTREL_TOOLKIT_POOL_STAMP}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-toolkit-pool.py ${CMAKE_SOURCE_DIR}/scripts/check-deduced-strings.py
+          ${CMAKE_SOURCE_DIR}/scripts/source_rule.py
+          ${VANTREL_PROGRAM_SOURCES}
+  COMMENT "Checking that no work of the program's runs on the toolkit's global pool"
+  VERBATIM)
+add_custom_target(toolkit_pool_rule ALL DEPENDS ${VANTREL_TOOLKIT_POOL_STAMP})

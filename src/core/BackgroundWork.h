@@ -8,6 +8,14 @@
 #include <type_traits>
 #include <utility>
 
+namespace BackgroundWork {
+// The pool of the program's own short background work: scaling a picture, reading a file the
+// operator chose, building a report. Never the toolkit's global pool: Qt's painter fills large
+// areas on that pool's threads while the window waits for them, so work holding its threads holds
+// the window's painting (on a machine of two processors it has two).
+QThreadPool &pool();
+} // namespace BackgroundWork
+
 // Runs blocking work on a pool and hands its result to `apply` on the thread of `context`, always
 // in a later turn of its event loop, never inside the call that started the work (work that ends
 // at once would otherwise be applied before its starter returns). The result comes through a

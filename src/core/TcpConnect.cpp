@@ -1,8 +1,11 @@
 #include "core/TcpConnect.h"
 
+#include "core/ProcessPool.h"
+
 #include <QCoro/QCoroSignal>
 #include <QFutureWatcher>
 #include <QSocketNotifier>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
@@ -100,6 +103,16 @@ Lookup lookUp(const QByteArray &host, const QByteArray &service, int flags)
     return candidates;
 }
 
+// A lookup blocks for as long as the resolver takes (seconds for a name nobody answers), so
+// lookups have threads of their own: on the toolkit's global pool they would hold the window's
+// painting, and each other. One that cannot be interrupted is not waited for at the end.
+QThreadPool &lookupPool()
+{
+    static QThreadPool *const pool =
+        makeProcessPool({.name = QStringLiteral("connect.lookups"), .maxThreads = 16, .exitWaitMs = 0});
+    return *pool;
+}
+
 // Address literals are read at once; only names go to a worker, since a lookup may block
 // for seconds.
 QCoro::Task<Lookup> resolve(QString host, quint16 port, CancelToken cancel)
@@ -110,7 +123,7 @@ QCoro::Task<Lookup> resolve(QString host, quint16 port, CancelToken cancel)
     if (literal || literal.error() != NetworkError::dns(EAI_NONAME))
         co_return literal;
     QFutureWatcher<Lookup> watcher;
-    watcher.setFuture(QtConcurrent::run(lookUp, name, service, 0));
+    watcher.setFuture(QtConcurrent::run(&lookupPool(), lookUp, name, service, 0));
     if (!co_await signalOrCancel(&watcher, &QFutureWatcherBase::finished, cancel))
         co_return std::unexpected(cancelled());
     co_return watcher.result();

@@ -1,6 +1,7 @@
 #include "diagnostics/CrashReporter.h"
 
 #include "core/AppLog.h"
+#include "core/BackgroundWork.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ErrorReporter.h"
@@ -126,7 +127,7 @@ void CrashReporter::scanReports()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QPointer<CrashReporter> self(this);
-    QThreadPool::globalInstance()->start([self, program] {
+    BackgroundWork::pool().start([self, program] {
         const QList<CrashRecord> records = CrashFolderScan::scan(std::nullopt, std::nullopt, program);
         QMetaObject::invokeMethod(
             self.get(),
@@ -243,13 +244,14 @@ QCoro::Task<> CrashReporter::sendBatch(QList<CrashRecord> batch)
     QPointer<CrashReporter> self(this);
     // Redacting every record's log lines is work for a worker, not for the window's thread.
     // Named, not a temporary of the awaited call: this compiler may release those twice.
-    QFuture<QList<QByteArray>> built = QtConcurrent::run([batch, redactor, installID] {
-        QList<QByteArray> documents;
-        for (const CrashRecord &record : batch)
-            documents.append(
-                QJsonDocument(record.payload(*redactor, installID)).toJson(QJsonDocument::Compact));
-        return documents;
-    });
+    QFuture<QList<QByteArray>> built =
+        QtConcurrent::run(&BackgroundWork::pool(), [batch, redactor, installID] {
+            QList<QByteArray> documents;
+            for (const CrashRecord &record : batch)
+                documents.append(
+                    QJsonDocument(record.payload(*redactor, installID)).toJson(QJsonDocument::Compact));
+            return documents;
+        });
     const QList<QByteArray> documents = co_await built;
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "reports/ReportOutbox.h"
 
 #include "core/AppLog.h"
+#include "core/BackgroundWork.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/HttpRequest.h"
@@ -465,7 +466,7 @@ QCoro::Task<> ReportOutbox::upload(QUrl endpoint, OutboxItem item)
     // A report with its pictures is megabytes: read and assembled on a worker, not this thread.
     // Named, not temporaries of the awaited call: this compiler may release those twice.
     QFuture<std::optional<PreparedUpload>> prepared =
-        QtConcurrent::run(prepareUpload, payloadFolder(item.id));
+        QtConcurrent::run(&BackgroundWork::pool(), prepareUpload, payloadFolder(item.id));
     std::optional<PreparedUpload> upload = co_await prepared;
     ReportUploader::Outcome outcome = ReportUploader::Rejected{
         QStringLiteral("missing"), QStringLiteral("The saved report could not be read back.")};

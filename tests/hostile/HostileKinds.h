@@ -14,6 +14,7 @@
 #include "HostileSwitcher.h"
 
 #include "control/ReportBounds.h"
+#include "core/BackgroundWork.h"
 #include "core/DriverFactory.h"
 #include "core/TextRules.h"
 #include "drivers/camera/UDPCameraTransport.h"
@@ -557,7 +558,7 @@ inline bool runAnswered(FakeClock &clock, const std::vector<Device> &devices,
 {
     using Steady = std::chrono::steady_clock;
     const auto answering = [&] {
-        return QThreadPool::globalInstance()->activeThreadCount() > 0 ||
+        return BackgroundWork::pool().activeThreadCount() > 0 ||
             std::any_of(devices.begin(), devices.end(),
                         [](const Device &device) { return device.peer->answering(); });
     };

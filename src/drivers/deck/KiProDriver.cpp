@@ -1,5 +1,6 @@
 #include "drivers/deck/KiProDriver.h"
 
+#include "core/BackgroundWork.h"
 #include "core/RouterState.h"
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
@@ -97,8 +98,8 @@ QCoro::Task<> KiProDriver::connect()
     if (list) {
         // Named, not a temporary of the awaiting expression: this compiler ends such temporaries
         // before the coroutine resumes.
-        const QFuture<std::optional<KiProConfig::Descriptors>> reading =
-            QtConcurrent::run([whole = *list] { return KiProConfig::descriptors(whole, isRead); });
+        const QFuture<std::optional<KiProConfig::Descriptors>> reading = QtConcurrent::run(
+            &BackgroundWork::pool(), [whole = *list] { return KiProConfig::descriptors(whole, isRead); });
         found = co_await reading;
         if (!self || torn_)
             co_return;

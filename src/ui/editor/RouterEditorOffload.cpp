@@ -2,8 +2,10 @@
 
 #include "core/BackgroundWork.h"
 #include "core/Clock.h"
+#include "core/ProcessPool.h"
 #include "core/ServerPassword.h"
 
+#include "offload/transfer/FTPAbort.h"
 #include "offload/transfer/TransferDestination.h"
 #include "offload/transfer/TransferTarget.h"
 #include "ui/editor/OffloadRules.h"
@@ -16,6 +18,17 @@ struct TestOutcome {
     bool ok = false;
     QString message;
 };
+
+// Mounting a share or logging in to a server blocks for seconds: the test has threads of its own,
+// whose conversations the end of the program cuts short.
+QThreadPool &testPool()
+{
+    static QThreadPool *const pool =
+        makeProcessPool({.name = QStringLiteral("editor.transfertest"), .maxThreads = 2, .endWork = [] {
+                             FTPAbort::process().abort();
+                         }});
+    return *pool;
+}
 
 } // namespace
 
@@ -67,7 +80,7 @@ void RouterEditorModel::testTransferConnection()
             return TestOutcome{false, resolution.unavailable};
         return TestOutcome{true, OffloadRules::connectedLine(resolution.destination->displayPath())};
     };
-    runThenApply(*QThreadPool::globalInstance(), this, work, [this](const TestOutcome &outcome) {
+    runThenApply(testPool(), this, work, [this](const TestOutcome &outcome) {
         edit([&] {
             view_.transferTestOK = outcome.ok;
             view_.transferTestResult = outcome.message;

@@ -1,5 +1,6 @@
 #include "ui/feedback/AnnotationEditorView.h"
 
+#include "core/BackgroundWork.h"
 #include "core/Graphemes.h"
 #include "core/RunDetached.h"
 #include "core/TextRules.h"
@@ -546,7 +547,7 @@ void AnnotationEditorView::redraw()
         return;
     if (baseSize_ != onScreen) {
         baseSize_ = onScreen;
-        base_ = QtConcurrent::run([original = *copy_.original, onScreen] {
+        base_ = QtConcurrent::run(&BackgroundWork::pool(), [original = *copy_.original, onScreen] {
             return original.scaled(onScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         });
     }
@@ -558,8 +559,9 @@ void AnnotationEditorView::redraw()
     runDetached([](QPointer<AnnotationEditorView> self, QFuture<QImage> base, QSize full,
                    QList<Annotation> marks, int generation) -> QCoro::Task<> {
         // A named future: a temporary inside the awaited call is released twice by this compiler.
-        QFuture<QImage> future = QtConcurrent::run(
-            [base, full, marks] { return AnnotationRenderer::preview(base.result(), full, marks); });
+        QFuture<QImage> future = QtConcurrent::run(&BackgroundWork::pool(), [base, full, marks] {
+            return AnnotationRenderer::preview(base.result(), full, marks);
+        });
         QImage drawn = co_await future;
         if (!self || generation != self->generation_)
             co_return;

@@ -185,8 +185,8 @@ void FeedbackDraft::trimForSending()
     runDetached(
         [](QPointer<FeedbackDraft> self, DiagnosticsBundle approved, int generation) -> QCoro::Task<> {
             // A named future: a temporary inside the awaited call is released twice by this compiler.
-            QFuture<DiagnosticsBundle::Trimmed> future =
-                QtConcurrent::run([approved] { return approved.trimmed(diagnosticsLimit); });
+            QFuture<DiagnosticsBundle::Trimmed> future = QtConcurrent::run(
+                &BackgroundWork::pool(), [approved] { return approved.trimmed(diagnosticsLimit); });
             auto trimmed = co_await future;
             if (!self || generation != self->trimGeneration_)
                 co_return;
@@ -299,7 +299,7 @@ void FeedbackDraft::replace(const ReportAttachment &edited)
     QPointer<FeedbackDraft> self(this);
     runDetached([](QPointer<FeedbackDraft> self, ReportAttachment edited) -> QCoro::Task<> {
         QFuture<ReportAttachment> future =
-            QtConcurrent::run([edited] { return ReportImages::reencoded(edited); });
+            QtConcurrent::run(&BackgroundWork::pool(), [edited] { return ReportImages::reencoded(edited); });
         ReportAttachment done = co_await future;
         if (!self)
             co_return;
@@ -325,7 +325,7 @@ void FeedbackDraft::prepare(std::function<std::expected<ReportAttachment, QStrin
     Q_EMIT changed();
     // Always applied in a later turn: a small picture decoded before this returns would
     // otherwise be added while the caller still counts it as being prepared.
-    runThenApply(*QThreadPool::globalInstance(), this, std::move(job),
+    runThenApply(BackgroundWork::pool(), this, std::move(job),
                  [this](const std::expected<ReportAttachment, QString> &result) {
                      --preparing_;
                      if (result)

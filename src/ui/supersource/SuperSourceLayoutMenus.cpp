@@ -1,5 +1,6 @@
 #include "ui/supersource/SuperSourceLayoutMenus.h"
 
+#include "core/BackgroundWork.h"
 #include "drivers/switcher/supersource/H2RMacroImport.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "ui/design/DesignModifiers.h"
@@ -192,7 +193,8 @@ void SuperSourceLayoutMenus::readPending()
             SuperSourceImport::report(int(all.layouts.size()), all.skipped, all.unknownOps));
         Q_EMIT importFinished();
     });
-    watcher->setFuture(QtConcurrent::run([paths] { return SuperSourceImport::read(paths); }));
+    watcher->setFuture(
+        QtConcurrent::run(&BackgroundWork::pool(), [paths] { return SuperSourceImport::read(paths); }));
 }
 
 #include "moc_SuperSourceLayoutMenus.cpp"
