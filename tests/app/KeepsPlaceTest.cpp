@@ -1,4 +1,5 @@
 #include "FactChanges.h"
+#include "HeldPaints.h"
 #include "KeepsPlaceChecks.h"
 #include "OperatorDayRig.h"
 #include "PressEach.h"
@@ -54,11 +55,13 @@ protected:
             {{QStringLiteral("Place unit"), units, QStringLiteral("local.")}, std::nullopt}};
         Bonjour::install(&bonjour);
         layoutsBefore = layouts.layouts();
+        paintsHeld_.emplace(); // the place is widgets, not pixels
     }
 
     // The layouts and the activity log live beyond the test's own folder: what it added goes.
     void TearDown() override
     {
+        paintsHeld_.reset();
         recorder.reset();
         OperatorDayRig::TearDown();
         layouts.setLayouts(layoutsBefore);
@@ -204,6 +207,7 @@ protected:
     }
 
     QSet<QString> walked_;
+    std::optional<HeldPaints> paintsHeld_;
     RouterConnection switcher_ = simulated(QStringLiteral("Place switcher"), RouterVendor::blackmagicATEM);
     RouterConnection router_ = simulated(QStringLiteral("Place router"), std::nullopt);
     RouterConnection deck_ = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);

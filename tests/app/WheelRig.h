@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldPaints.h"
 #include "OperatorDayRig.h"
 #include "WheelChecks.h"
 
@@ -9,10 +10,25 @@
 #include <QDir>
 #include <QDirIterator>
 
+#include <optional>
+
 // The real application on fake time, with what a wheel notch or a press could reach read in one
 // piece: every device's routing, settings and camera heads, every store file and preference.
 class WheelRig : public OperatorDayRig {
 protected:
+    // The wheel's and the presses' checks read widgets, values and files, never pixels.
+    void SetUp() override
+    {
+        OperatorDayRig::SetUp();
+        paintsHeld_.emplace();
+    }
+    void TearDown() override
+    {
+        paintsHeld_.reset();
+        OperatorDayRig::TearDown();
+    }
+    std::optional<HeldPaints> paintsHeld_;
+
     // What one device shows the program: its routing, its settings and, for a camera rig, each
     // simulated head's state.
     struct Seen {
