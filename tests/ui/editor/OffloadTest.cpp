@@ -11,6 +11,7 @@
 
 #include "../../offload/transfer/FtpPeers.h"
 #include "support/HostileFtpPeer.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,8 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QToolButton>
 
 using V = RouterVendor;
@@ -252,6 +255,41 @@ TEST_F(OffloadEditor, ATestOfAServerThatTricklesEndsWhereTheOffloadsCheckWould)
         << "the test reads on past the end of its talk";
     editor->refreshNow();
     EXPECT_EQ(outcome(*editor), QStringLiteral("The time allowed for this conversation ran out."));
+}
+
+// A test's login held at the server while the window paints. Qt's painter fills large areas on
+// the toolkit's global pool and waits for them, so the test's blocking work holds none of that
+// pool's threads: here it has one, as on a machine of one processor, and painting the editor does
+// not wait for the server.
+TEST_F(OffloadEditor, TheWindowPaintsWhileATestWaitsOnTheServer)
+{
+    QThreadPool &shared = *QThreadPool::globalInstance();
+    const int threads = shared.maxThreadCount();
+    shared.setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] { shared.setMaxThreadCount(threads); });
+    HostileFtpPeer server;
+    std::atomic<bool> asked{false};
+    std::atomic<bool> painted{false};
+    std::atomic<bool> gaveUp{false};
+    server.answers = [&](const QString &verb, const QString &, const HostileFtpPeer::Send &reply) {
+        if (verb != u"USER")
+            return false;
+        asked = true;
+        // Held until the window has painted; five seconds at most, so that a painting that waits
+        // for the login fails rather than hangs.
+        for (int waited = 0; !painted && waited < 5000; waited += 10)
+            QThread::msleep(10);
+        gaveUp = !painted;
+        reply("530 Not now.\r\n");
+        return true;
+    };
+    auto editor = form(offload(QStringLiteral("ftp://127.0.0.1:%1/clips").arg(server.port())));
+    connectButton(*editor)->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return asked.load(); }, 10000));
+    EXPECT_FALSE(editor->grab().isNull());
+    painted = true;
+    EXPECT_FALSE(gaveUp.load()) << "the editor painted only once the server let the login go";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !editor->model()->view().transferTesting; }, 10000));
 }
 
 TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
