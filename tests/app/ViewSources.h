@@ -52,12 +52,14 @@
 #include "ui/switcher/ATEMHotKeys.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QList>
 #include <QMetaMethod>
 
 #include <dlfcn.h>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 // What each source a view can follow announces, and so what the keeps-place check changes when a
@@ -210,11 +212,21 @@ inline const QList<Source> &all()
 }
 
 // Whether the class is the program's own rather than Qt's: Qt's signals are a view's plumbing.
+// Asked at every connection made while views are watched, from any thread; the loader's answer
+// for a class never changes and costs a search of the whole program's symbols, so it is asked
+// once a class.
 inline bool programs(const QMetaObject *declaredBy)
 {
+    static std::mutex guard;
+    static QHash<const QMetaObject *, bool> known;
+    const std::lock_guard lock(guard);
+    if (const auto found = known.constFind(declaredBy); found != known.cend())
+        return *found;
     Dl_info where{};
-    return dladdr(declaredBy, &where) == 0 || !where.dli_fname ||
+    const bool own = dladdr(declaredBy, &where) == 0 || !where.dli_fname ||
         !QByteArray(where.dli_fname).contains("libQt6");
+    known.insert(declaredBy, own);
+    return own;
 }
 
 inline const Source *find(const QMetaMethod &signal, const QMetaObject *declaredBy)
