@@ -13,16 +13,11 @@ uses Wakeup (src/core/Wakeup.h).
 
 Usage: check-signal-awaits.py FILE... (prints each place as FILE:LINE and exits 1 when any).
 """
-import importlib.util
-import pathlib
 import re
 
 import source_rule
 
-_spec = importlib.util.spec_from_file_location(
-    'deduced_strings', pathlib.Path(__file__).with_name('check-deduced-strings.py'))
-_rules = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_rules)
+_rules = source_rule.deduced_strings()
 blank, closing = _rules.blank, _rules.closing
 
 CALL = re.compile(r'\bqCoro(?:SignalListener)?\s*\(')

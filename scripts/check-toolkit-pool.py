@@ -9,16 +9,11 @@ for short work, a process pool for work that blocks), and the global pool is nev
 
 Usage: check-toolkit-pool.py FILE... (prints each place as FILE:LINE and exits 1 when any).
 """
-import importlib.util
-import pathlib
 import re
 
 import source_rule
 
-_spec = importlib.util.spec_from_file_location(
-    'deduced_strings', pathlib.Path(__file__).with_name('check-deduced-strings.py'))
-_rules = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_rules)
+_rules = source_rule.deduced_strings()
 blank = _rules.blank
 
 GLOBAL = re.compile(r'\bQThreadPool\s*::\s*globalInstance\b')

@@ -1,5 +1,6 @@
 """What every source rule of the build shares: its table of cases run as its own test, and its
 verdict over the files the build names, each finding beside the sentence saying what to do."""
+import importlib.util
 import pathlib
 import sys
 
@@ -17,3 +18,13 @@ def run(findings, cases, advice):
     for place in bad:
         print(f'{place}: {advice}')
     sys.exit(1 if bad else 0)
+
+
+def deduced_strings():
+    """The rule of check-deduced-strings.py as a module, whose `blank` and `closing` read source text
+    for the other rules."""
+    spec = importlib.util.spec_from_file_location(
+        'deduced_strings', pathlib.Path(__file__).with_name('check-deduced-strings.py'))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
