@@ -124,8 +124,10 @@ inline bool listsItems(const QWidget *popup)
 
 // Looks out, while a press runs and just after it, for what the press opened: a menu or a
 // picker's list is closed, every other window (a sheet, a popover, an alert, a window of its own)
-// is visited once and closed. It looks from a timer, so that a window that waits on a loop of its
-// own is seen too.
+// is visited once and closed. It looks at the next turn of whichever event loop is running after a
+// window is shown, so that a window that waits on a loop of its own is seen too. It looks only
+// then: a timer looking at every turn would make each turn of a wait spin for its whole length,
+// which was most of the time of the walks that press every control.
 class Watch : public QObject {
 public:
     Watch(const QSet<QWidget *> &before, QString by, Reopen reopen, Visit visit)
@@ -134,9 +136,8 @@ public:
         , reopen_(std::move(reopen))
         , visit_(std::move(visit))
     {
-        timer_.setInterval(0);
-        connect(&timer_, &QTimer::timeout, this, &Watch::look);
-        timer_.start();
+        qApp->installEventFilter(this);
+        lookSoon();
     }
 
     void look()
@@ -153,24 +154,50 @@ public:
             ++opened;
             const QPointer<QWidget> held(window);
             // What the visit opens in turn is its own to look after.
-            timer_.stop();
+            visiting_ = true;
             if (visit_)
                 visit_(window, by_, reopen_);
             if (held)
                 close(held);
-            timer_.start();
+            visiting_ = false;
+            lookSoon();
         }
     }
 
     int opened = 0;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !visiting_ && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow())
+            lookSoon();
+        return false;
+    }
+
 private:
+    void lookSoon()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                if (!visiting_)
+                    look();
+            },
+            Qt::QueuedConnection);
+    }
+
     QSet<QWidget *> before_;
     QSet<QWidget *> seen_;
     QString by_;
     Reopen reopen_;
     Visit visit_;
-    QTimer timer_;
+    bool visiting_ = false;
+    bool pending_ = false;
 };
 
 inline bool hasMenu(const QAbstractButton *button)
