@@ -104,6 +104,12 @@ set(VANTREL_PCH_HEADERS
     <QJsonObject> <QJsonArray> <QJsonDocument> <QJsonValue> <QUuid> <QDateTime>
     <QTimer> <QPointer> <optional> <variant> <expected> <functional> <memory>
     <vector> <map> <string> <QCoro/QCoroTask>)
+# The widget headers that most sources of the UI folders and their tests include, parsed once for
+# the UI kind's precompiled headers rather than in every batch (about a second and a half each).
+set(VANTREL_UI_PCH_HEADERS
+    <QWidget> <QLabel> <QPushButton> <QToolButton> <QCheckBox> <QComboBox> <QLineEdit>
+    <QVBoxLayout> <QHBoxLayout> <QScrollArea> <QListView> <QMenu> <QDialog> <QMessageBox>
+    <QApplication> <QPainter> <QPainterPath> <QKeyEvent> <QMouseEvent> <QAccessible>)
 function(vantrel_pch target)
   target_precompile_headers(${target} PRIVATE ${VANTREL_PCH_HEADERS} ${ARGN})
 endfunction()
