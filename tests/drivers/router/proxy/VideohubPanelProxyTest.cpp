@@ -27,9 +27,9 @@ const QHostAddress loopback(QStringLiteral("127.0.0.1"));
 // must reach the panel exactly as sent.
 const QByteArray greeting("PROTOCOL PREAMBLE:\r\nVersion: 2.8\n\nINPUT LABELS:\n0 Cam\xff 1\n\n");
 
-bool waitUntil(const std::function<bool()> &condition)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 QByteArray readExactly(QTcpSocket &socket, qsizetype size)
@@ -650,9 +650,13 @@ TEST_F(PanelProxyWorkerTest, NamesAPanelWhileTheSharedPoolIsBusy)
     } releaser{shared, *release, threads};
     ASSERT_TRUE(started->tryAcquire(threads, 5000));
 
+    // The names pool may still be asking the resolver about the panels of earlier tests, and one
+    // lost answer costs a five-second retry: the wait allows for that. It is no looser for it, as a
+    // lookup queued behind the shared pool's blocked threads would never be answered at all.
     const auto panel = panelFrom(QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(waitUntil(
-        [&] { return reports.sessions.size() == 1 && reports.sessions[0].panel.name == u"localhost"; }));
+        [&] { return reports.sessions.size() == 1 && reports.sessions[0].panel.name == u"localhost"; },
+        30'000));
 }
 
 // A router name that can't be looked up is no answer from the router: the panel's session waits
