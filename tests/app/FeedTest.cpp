@@ -518,7 +518,8 @@ TEST_F(AppFixture, ACheckAskedForDuringABackgroundOneIsAnsweredWhenItEnds)
         ASSERT_TRUE(checkEnds(updater));
         QMessageBox *box = updater.report().box();
         ASSERT_EQ(bool(box), c.title.has_value());
-        if (box)
+        if (box) {
             EXPECT_TRUE(box->text().startsWith(*c.title)) << box->text().toStdString();
+        }
     }
 }

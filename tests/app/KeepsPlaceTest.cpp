@@ -583,8 +583,9 @@ TEST_P(EditorKeepsPlaceTest, AStepThroughTheFormsPickersKeepsTheForm)
             << "the keyboard left the control it stepped, for "
             << (focused ? KeepsPlaceChecks::describe(focused).toStdString() : std::string("nothing"));
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (FormSection *now = editor->section(EditorRules::Section(it.key())))
+            if (FormSection *now = editor->section(EditorRules::Section(it.key()))) {
                 EXPECT_EQ(now, it.value().data()) << "section " << it.key() << " was made again";
+            }
     }
     EXPECT_TRUE(tried.contains(QStringLiteral("Type")));
     EXPECT_EQ(stepped, tried) << "a control whose steps chose nothing";

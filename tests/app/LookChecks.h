@@ -379,10 +379,12 @@ inline int expectTextsInTheirRoles(QWidget *root)
             ++read;
             const std::string what = describe(widget).toStdString() + " (" + entry.objectName + ")";
             const Role role = entry.role(widget);
-            if (role.ink)
+            if (role.ink) {
                 EXPECT_STREQ(roleName(drawnRole(widget)), roleName(*role.ink)) << what;
-            if (role.semibold)
+            }
+            if (role.semibold) {
                 EXPECT_EQ(widget->font().weight() >= QFont::DemiBold, *role.semibold) << what;
+            }
             if (role.prominent)
                 expectProminent(widget);
         }

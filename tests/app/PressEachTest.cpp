@@ -96,9 +96,10 @@ protected:
         SheetEndCheck::expectEndsWithItsLastControl(
             sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
         resizeWindow(large);
-        if (held)
+        if (held) {
             EXPECT_EQ(text(sheet->size()), text(opened))
                 << what.toStdString() << " kept the size of the smaller window";
+        }
         return followed;
     }
 
@@ -110,8 +111,9 @@ protected:
         const bool hasControls = !WheelChecks::controls(opened).isEmpty();
         const WheelChecks::Walk walk = expectWheelChangesNothing(opened, what);
         EXPECT_TRUE(held && held->isVisible()) << what.toStdString() << " closed under the wheel";
-        if (hasControls)
+        if (hasControls) {
             EXPECT_GT(walk.notches, 0) << "the wheel walk reached no control of " << what.toStdString();
+        }
     }
 
     // Windows opened inside each other further than this are more than an operator finds their

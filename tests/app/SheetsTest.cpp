@@ -327,8 +327,9 @@ TEST_F(ActivitySheetTest, TheHeaderLineKeepsTheDeviceAndHostOffThePhase)
         EXPECT_LT(line.time.box.right(), line.device.box.left());
         EXPECT_LE(line.device.box.right() + 8,
                   each.host.isEmpty() ? line.phase.box.left() : line.host.box.left());
-        if (!each.host.isEmpty())
+        if (!each.host.isEmpty()) {
             EXPECT_LE(line.host.box.right() + 8, line.phase.box.left());
+        }
         EXPECT_EQ(line.device.text != each.device || line.host.text != each.host, each.cut);
     }
     log.note(ActivityLogEntry::Kind::clipFailed, longName, longHost, QStringLiteral("A001C002.mov"),

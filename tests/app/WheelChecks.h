@@ -224,9 +224,10 @@ inline void expectNotchPassesOn(QWidget *root, const QPointer<QWidget> &control,
     ++walk.notches;
     EXPECT_FALSE(control.isNull()) << name.toStdString() << " went under the wheel";
     for (const auto &[widget, value] : before) {
-        if (widget)
+        if (widget) {
             EXPECT_EQ(valueOf(widget).toStdString(), value.toStdString())
                 << "a notch over " << name.toStdString() << " changed " << describe(widget).toStdString();
+        }
     }
     EXPECT_EQ(QApplication::focusWidget(), focusBefore.data())
         << "a notch over " << name.toStdString() << " moved the keyboard";

@@ -151,14 +151,16 @@ protected:
             }
         }
         for (auto it = after.files.cbegin(); it != after.files.cend(); ++it)
-            if (!live.files.contains(it.key()))
+            if (!live.files.contains(it.key())) {
                 EXPECT_EQ(before.files.value(it.key()), it.value())
                     << what.toStdString() << ": the wheel changed the store file " << it.key().toStdString();
+            }
         for (auto it = after.preferences.cbegin(); it != after.preferences.cend(); ++it)
-            if (!live.preferences.contains(it.key()))
+            if (!live.preferences.contains(it.key())) {
                 EXPECT_EQ(before.preferences.value(it.key()).toString().toStdString(),
                           it.value().toString().toStdString())
                     << what.toStdString() << ": the wheel changed the preference " << it.key().toStdString();
+            }
     }
 
     // The whole check over one view: its controls, then every device and store.

@@ -117,12 +117,14 @@ protected:
         QRect centred(QPoint(), frame.size());
         centred.moveCenter(over.frameGeometry().center());
         const QPoint offset = frame.center() - over.frameGeometry().center();
-        if (room.left() <= centred.left() && centred.right() <= room.right())
+        if (room.left() <= centred.left() && centred.right() <= room.right()) {
             EXPECT_LE(std::abs(offset.x()), 2) << what.toStdString() << " is not centred across";
+        }
         // About grows downwards as its card fills from the update feed, after it was placed.
         const bool growsLater = placed.objectName() == QLatin1String("about");
-        if (room.top() <= centred.top() && centred.bottom() <= room.bottom() && !growsLater)
+        if (room.top() <= centred.top() && centred.bottom() <= room.bottom() && !growsLater) {
             EXPECT_LE(std::abs(offset.y()), 2) << what.toStdString() << " is not centred down";
+        }
     }
 
     CapsuleButton *headerButton(const QString &name) const
@@ -304,8 +306,9 @@ TEST_F(WindowPlacementTest, ANewWindowOpensWhollyOnTheScreen)
         const QRect frame = made->frameGeometry();
         EXPECT_LE(frame.bottom(), room.bottom()) << "the new window runs below the screen";
         EXPECT_GE(frame.top(), room.top());
-        if (least.width() <= room.width())
+        if (least.width() <= room.width()) {
             EXPECT_TRUE(room.contains(frame)) << "the new window runs off the screen";
+        }
         EXPECT_NE(frame.topLeft(), window->frameGeometry().topLeft()) << "the new window lies on the first";
         made->close();
         settle();

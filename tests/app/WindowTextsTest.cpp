@@ -88,8 +88,9 @@ protected:
     static void cutLabelsExplainThemselves(const QWidget *root)
     {
         for (const VTElidedLabel *label : root->findChildren<VTElidedLabel *>()) {
-            if (label->isVisible() && label->isCut())
+            if (label->isVisible() && label->isCut()) {
                 EXPECT_EQ(label->toolTip(), label->fullText()) << label->fullText().toStdString();
+            }
         }
     }
 };
@@ -155,8 +156,9 @@ TEST_F(WindowTextsTest, OffloadDeckRowsShowTheirVerdictWholeWhereThereIsRoom)
             // The line gives the verdict the ideal width of its block before it keeps the status
             // chip, so at the default size a verdict of that width shows whole.
             const int needs = verdict->fontMetrics().horizontalAdvance(verdict->fullText());
-            if (size.width() >= 1180 && needs <= 240)
+            if (size.width() >= 1180 && needs <= 240) {
                 EXPECT_LE(needs, verdict->contentsRect().width()) << verdict->fullText().toStdString();
+            }
             EXPECT_EQ(verdict->isCut(), needs > verdict->contentsRect().width());
             EXPECT_EQ(verdict->toolTip(), verdict->fullText());
             // The demo decks' verdicts, up to "1 of 6 done · 139.3 MB to move · 1 stopped
@@ -180,8 +182,9 @@ TEST_F(WindowTextsTest, AddDeviceSheetShowsNoBareDisclosureAndHidesTheWindowBehi
         ASSERT_TRUE(add->isVisible());
         saveShot(add, QStringLiteral("add-device-") + sizeName(size));
         for (const QToolButton *button : add->findChildren<QToolButton *>()) {
-            if (button->isVisible() && button->arrowType() != Qt::NoArrow)
+            if (button->isVisible() && button->arrowType() != Qt::NoArrow) {
                 EXPECT_FALSE(button->text().isEmpty()) << "a disclosure without a title";
+            }
         }
         const QImage shown = add->grab().toImage();
         const QColor ground = add->palette().color(QPalette::Window);

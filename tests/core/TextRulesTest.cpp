@@ -7,7 +7,7 @@
 // reads a text's lines.
 TEST(TextRules, EveryNewlineCharacterBreaksALineOnce)
 {
-    for (const QString &lineBreak : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+    for (const QString lineBreak : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
         const std::string shown = lineBreak.toUtf8().toHex().toStdString();
         const QString text = lineBreak + "Cam 1" + lineBreak + lineBreak + "Cam 2" + lineBreak;
         QStringList lines;

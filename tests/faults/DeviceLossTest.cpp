@@ -367,8 +367,9 @@ TEST_P(DeviceLoss, IsShownWithinItsDetectionTimeAndPickedUpByItselfOnTheBackOff)
         20'000, 250);
     EXPECT_TRUE(unsaid.isEmpty()) << "nothing said of the loss " << unsaid.size() << " times, first at "
                                   << unsaid.value(0) << " ms";
-    if (controller.lostBecause())
+    if (controller.lostBecause()) {
         EXPECT_FALSE(controller.lostBecause()->isEmpty());
+    }
     EXPECT_FALSE(controller.isConnected());
     EXPECT_GT(controller.failedRedials(), 1) << "the registry never dialled the device again";
     const auto whileAway = ledger();

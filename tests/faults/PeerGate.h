@@ -10,6 +10,7 @@
 #include <QUdpSocket>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 
 // Stands on loopback in front of a device fixture and passes every byte both ways, so that the
@@ -66,7 +67,8 @@ public:
     // inside this process settles by itself, but that process answers in its own time.
     void awaitDevice()
     {
-        QTest::qWaitFor([this] { return owed_ == 0; }, 2000);
+        // Whether it answered is for the check that follows to judge: this only gives it the time.
+        std::ignore = QTest::qWaitFor([this] { return owed_ == 0; }, 2000);
     }
 
 private:

@@ -187,7 +187,9 @@ protected:
             return kind.listening->requests() > 0 || kind.probe->done() ||
                 since.elapsed() - quietSince > 1000;
         };
-        QTest::qWaitFor([&] { return std::ranges::all_of(asked, answered); }, 10000);
+        // A kind still undecided at the end would drop out of the check unseen.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::ranges::all_of(asked, answered); }, 10000))
+            << "Not every driver kind had sent a request, ended its connect or stayed quiet a second.";
         QList<RouterVendor> kinds;
         for (const Asked &kind : asked)
             if (kind.listening->httpRequests() > 0)
@@ -220,8 +222,9 @@ TEST_F(HttpOutcomeSentences, EveryHttpDriverSaysEachEndingOnce)
                 << where << " reads as " << endingOf.value(text).toStdString();
             endingOf.insert(text, QString::fromUtf8(ending.name));
             for (const HttpEnding &other : httpEndings()) {
-                if (&other != &ending && !other.sentence.isEmpty())
+                if (&other != &ending && !other.sentence.isEmpty()) {
                     EXPECT_FALSE(saysSentence(text, other.sentence)) << where << " says " << other.name;
+                }
             }
             if (ending.sentence.isEmpty())
                 continue;

@@ -241,8 +241,9 @@ TEST(SessionEnding, EverySocketDriverReportsEachEndingOnceAndNothingAfterIt)
                 countOf(records, QStringLiteral("session.dropped"));
             EXPECT_EQ(ends, ending == Ending::operatorDisconnect ? 0 : 1) << endings.told();
             const Told told = expectedFor(ending);
-            if (!told.record.isEmpty())
+            if (!told.record.isEmpty()) {
                 EXPECT_EQ(countOf(records, told.record), 1) << told.record.toStdString();
+            }
             ASSERT_FALSE(endings.views.isEmpty());
             EXPECT_TRUE(endings.views.front().contains(told.shown)) << endings.told();
             EXPECT_LE(countOf(records, QStringLiteral("command.refused")),

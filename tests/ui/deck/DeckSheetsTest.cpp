@@ -421,8 +421,9 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
     say({{"device.software version", "8.1"}});
     ASSERT_FALSE(foldShown) << "a new fact of the deck remakes its section";
     for (QToolButton *button : sheet.findChildren<QToolButton *>())
-        if (button->text() == u"What this deck reports it supports")
+        if (button->text() == u"What this deck reports it supports") {
             EXPECT_TRUE(button->isChecked()) << "and the list stays open";
+        }
     EXPECT_EQ(sheet.control(QStringLiteral("Video"), QStringLiteral("Input")), input.data());
     EXPECT_EQ(sheet.sectionTitles(),
               (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",

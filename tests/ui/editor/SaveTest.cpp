@@ -187,8 +187,9 @@ TEST_F(EditorSave, AddAnotherAfterASimulatorStartsTheNextEntryClean)
     ASSERT_TRUE(model->add());
     ASSERT_EQ(store->connections().size(), 3);
     for (const RouterConnection &entry : store->connections()) {
-        if (entry.vendor == V::simulator)
+        if (entry.vendor == V::simulator) {
             EXPECT_EQ(ReceiptLines::hardwareLine(entry, QString()), QStringLiteral("in memory"));
+        }
     }
 }
 

@@ -261,7 +261,7 @@ TEST(PanelSheets, CompactMenuItemsFollowTheKind)
 TEST(PanelSheets, APanelNameIsShownAsWritten)
 {
     SimulatedRouter router(4, 4);
-    for (const QString name : {QStringLiteral("A&B"), QStringLiteral("<b>x</b>")}) {
+    for (const QString &name : {QStringLiteral("A&B"), QStringLiteral("<b>x</b>")}) {
         SubPanel panel;
         panel.name = name;
         std::unique_ptr<QMessageBox> box(PanelDialogs::deletePanel(*router.controller, panel, nullptr));

@@ -71,7 +71,7 @@ TEST(LabelsEditor, PasteRowCountsAndHints)
     EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral(" \n\t\n")), 0);
     EXPECT_EQ(PasteLabelsSheet::rowCount(QStringLiteral("a\n\n  \nb\r\n")), 2);
     // Whatever breaks the lines, the count is what Apply imports.
-    for (const QString &lineBreak : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
+    for (const QString lineBreak : {"\n", "\r", "\r\n", "\v", "\f", "\u0085", "\u2028", "\u2029"}) {
         const QString text = QStringList{"Cam 1", " ", "Cam 2", "Cam 3"}.join(lineBreak);
         EXPECT_EQ(PasteLabelsSheet::rowCount(text), 3) << qPrintable(lineBreak.toUtf8().toHex());
         EXPECT_EQ(LabelImport::parseDelimited(text, DelimitedTarget::sources,

@@ -105,10 +105,12 @@ TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
     // The model line is secondary text; only the counts line below it is tertiary.
     const DesignEnv env = DesignEnv::current();
     for (const QLabel *label : header.findChildren<QLabel *>()) {
-        if (label->text() == header.modelLine())
+        if (label->text() == header.modelLine()) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), env.color(SystemColor::secondaryLabel));
-        if (label->text() == header.thirdLine())
+        }
+        if (label->text() == header.thirdLine()) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), env.color(SystemColor::tertiaryLabel));
+        }
     }
     const int natural = header.sizeHint().width();
     header.resize(std::max(natural, 300) + 40, header.sizeHint().height());

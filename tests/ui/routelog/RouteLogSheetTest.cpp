@@ -228,9 +228,10 @@ TEST(RouteLogSheet, ClearAsksAndReturnChoosesCancel)
     ShownSheet shown(*router);
     RouteLogSheet &sheet = shown.sheet;
     for (QPushButton *button : sheet.findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Clear…"))
+        if (button->text() == QStringLiteral("Clear…")) {
             EXPECT_FALSE(button->autoDefault() || button->isDefault())
                 << "a destructive button is never the default";
+        }
     sheet.setSearch(QStringLiteral("out 1"));
     sheet.askToClear();
     QMessageBox *box = openBox(&sheet, QStringLiteral("routeLogClear"));

@@ -512,7 +512,7 @@ TEST_F(SidebarViewTest, DeviceNamesAreShownAsWritten)
             return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
         });
     };
-    for (const QString name : {QStringLiteral("A&B"), QStringLiteral("<b>x</b>")}) {
+    for (const QString &name : {QStringLiteral("A&B"), QStringLiteral("<b>x</b>")}) {
         RouterConnection named = entry(name, RouterVendor::blackmagicVideohub, "10.0.0.9");
         RouterConnection twin = entry("Twin", RouterVendor::blackmagicVideohub, "10.0.0.9");
         store->setConnections({twin, named});
