@@ -105,7 +105,7 @@ set(VANTREL_PCH_HEADERS
     <QTimer> <QPointer> <optional> <variant> <expected> <functional> <memory>
     <vector> <map> <string> <QCoro/QCoroTask>)
 # The widget headers that most sources of the UI folders and their tests include, parsed once for
-# the UI kind's precompiled headers rather than in every batch (about a second and a half each).
+# the UI kind's precompiled headers rather than in every batch: about a twentieth off each batch.
 set(VANTREL_UI_PCH_HEADERS
     <QWidget> <QLabel> <QPushButton> <QToolButton> <QCheckBox> <QComboBox> <QLineEdit>
     <QVBoxLayout> <QHBoxLayout> <QScrollArea> <QListView> <QMenu> <QDialog> <QMessageBox>

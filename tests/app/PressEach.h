@@ -126,8 +126,8 @@ inline bool listsItems(const QWidget *popup)
 // picker's list is closed, every other window (a sheet, a popover, an alert, a window of its own)
 // is visited once and closed. It looks at the next turn of whichever event loop is running after a
 // window is shown, so that a window that waits on a loop of its own is seen too. It looks only
-// then: a timer looking at every turn would make each turn of a wait spin for its whole length,
-// which was most of the time of the walks that press every control.
+// then: a timer due at every turn makes each `qWait(0)` of a settle spin for a whole millisecond,
+// scanning every widget at each turn, which took about two fifths of a panel's walk.
 class Watch : public QObject {
 public:
     Watch(const QSet<QWidget *> &before, QString by, Reopen reopen, Visit visit)
