@@ -32,6 +32,6 @@ public:
     void clear();
 
 private:
-    OSCReplyBudget replies_{replyBurst, repliesPerSecond};
+    OSCReplyBudget replies_{replyBurst, repliesPerSecond, OSCReplyBudget::Split::eachHost};
     QHash<QString, qint64> logged_; // host: refusals counted but not logged since its line
 };

@@ -67,11 +67,12 @@ QStringList listSetting(const QVariant &value)
     return {};
 }
 
-// Replies fill at most half of what the listening socket may have waiting in the system, so that
-// however many of them wait there (for an address to be found, say) the notifications owed to
-// subscribers, which leave from the same socket, always have room. A socket that cannot tell is
-// given the room.
-bool roomForReplies(const QUdpSocket &socket)
+// The listening socket's room in the system is shared out so that no sender can take what another
+// is owed. The notifications owed to subscribers, which leave from the same socket, have half of
+// it; replies fill at most the other half, and replies to senders off this computer at most half
+// of that, so that however many of those wait there (for an address to be found, say) this
+// computer's senders are still answered. A socket that cannot tell is given the room.
+bool roomForReplies(const QUdpSocket &socket, bool toThisComputer)
 {
     const int descriptor = int(socket.socketDescriptor());
     int waiting = 0;
@@ -80,7 +81,7 @@ bool roomForReplies(const QUdpSocket &socket)
     if (::ioctl(descriptor, SIOCOUTQ, &waiting) != 0 ||
         ::getsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &room, &size) != 0)
         return true;
-    return waiting < room / 2;
+    return waiting < (toThisComputer ? room / 2 : room / 4);
 }
 
 } // namespace
@@ -395,10 +396,11 @@ void OSCServer::sendToPeer(const QList<OSCMessage> &messages, const QString &key
     const auto peer = peers_.value(key);
     if (!peer || !peer->socket || messages.isEmpty())
         return;
-    if (!OSCSenderRules::isLoopback(peer->address) && !answers_.admit(peer->host, Clock::monotonicMs()))
+    const bool local = OSCSenderRules::isLoopback(peer->address);
+    if (!local && !answers_.admit(peer->host, Clock::monotonicMs()))
         return;
     for (const OSCMessage &message : messages) {
-        if (!roomForReplies(*peer->socket))
+        if (!roomForReplies(*peer->socket, local))
             return;
         peer->socket->writeDatagram(OSCCodec::encode(message), peer->address, peer->port);
     }

@@ -58,11 +58,12 @@ public:
     static constexpr int outboundWaitingLimit = 256;
     // A port another program holds is tried again this often, until it is free or the settings change.
     static constexpr qint64 listenRetryMs = 3000;
-    // The datagrams a sender off this computer may have answered: a few dozen at once, then a few
-    // a second, however many it sends. An answer to an address that no host owns waits in the
-    // system for that address to be found (seconds), and while it waits it holds room of the
-    // listening socket, which every other sender's answers and the subscribers' notifications
-    // leave from too.
+    // The datagrams the senders off this computer may have answered, all of them together: a few
+    // dozen at once, then a few a second, in equal parts among the hosts asking, however many
+    // datagrams and addresses they send from. An answer to an address that no host owns waits in
+    // the system for that address to be found (seconds), and while it waits it holds room of the
+    // listening socket, which the answers to this computer's senders and the subscribers'
+    // notifications leave from too.
     static constexpr double answerBurst = 32;
     static constexpr double answersPerSecond = 8;
 
@@ -224,7 +225,7 @@ private:
     QHash<QString, std::shared_ptr<Outbound>> outbound_;
     OSCSenderRules::StateRequestLimit stateRequests_;
     OSCRefusalLimit refusals_;
-    OSCReplyBudget answers_{answerBurst, answersPerSecond};
+    OSCReplyBudget answers_{answerBurst, answersPerSecond, OSCReplyBudget::Split::shared};
     OSCRouteLimit routes_;
     ClockTimer *refusalLog_ = nullptr;
     ClockTimer *listenRetry_ = nullptr;

@@ -3,6 +3,8 @@
 // address that is not loopback.
 #include "OSCFixture.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -92,6 +94,23 @@ protected:
             for (int turn = 0; turn < 40; ++turn)
                 QCoreApplication::processEvents();
         }
+    }
+
+    // The bytes the listener has waiting in the system to be sent, as the system lists its socket.
+    qint64 listenerWaiting() const
+    {
+        const QByteArray local = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+        for (const char *table : {"/proc/net/udp6", "/proc/net/udp"}) {
+            QFile file{QString::fromLatin1(table)};
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.simplified().split(' ');
+                if (fields.size() > 4 && fields[1].endsWith(local))
+                    return fields[4].split(':').first().toLongLong(nullptr, 16);
+            }
+        }
+        return -1;
     }
 
     // Whether a route taken on the router reaches the subscriber.
@@ -190,6 +209,46 @@ TEST_F(NetworkModeTest, ForgedSendersHoldBackNeitherOtherAnswersNorNotifications
     }
     forgePings(forgers, 2 * int(OSCServer::answerBurst));
     EXPECT_TRUE(routeReaches(subscriber, 5)) << "forged senders held back the subscriber's notification";
+}
+
+// Pings forged from 150 addresses of an allowed network that no host owns, for 25 s on the
+// program's clock: between every two rounds of them a sender on this computer is answered, and the
+// answers waiting in the system for the forged addresses hold no more than the far senders' part
+// of the listening socket's room.
+TEST_F(NetworkModeTest, ManyForgedHostsSilenceNeitherThisComputerNorPassTheirPart)
+{
+    server.start(port, true, std::nullopt, OSCSenderRules::AllowList::parse({"10.231.9.0/24"}));
+    std::vector<std::unique_ptr<Forger>> forgers;
+    for (quint32 host = 100; host < 250; ++host) {
+        forgers.push_back(std::make_unique<Forger>(QHostAddress(here.toIPv4Address() - 1 + host)));
+        ASSERT_TRUE(forgers.back()->bound());
+    }
+    const QByteArray ping = OSCCodec::encode(msg("/vantrel/ping"));
+    Client local(port);
+    for (int round = 0; round < 250; ++round) {
+        const qint64 accepted = server.acceptedCount();
+        for (const auto &forger : forgers)
+            forger->send(ping, port);
+        // Each round is read before the next is sent, so that none is lost waiting to be read.
+        const QDeadlineTimer deadline(5000);
+        while (server.acceptedCount() - accepted < qint64(forgers.size()) && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        ASSERT_EQ(server.acceptedCount() - accepted, qint64(forgers.size())) << "round " << round;
+        clock.advance(100);
+        local.send(msg("/vantrel/ping"));
+        const std::optional<OSCMessage> pong = local.receive();
+        ASSERT_TRUE(pong.has_value()) << "the sender here got no answer in round " << round;
+        EXPECT_EQ(pong->address, u"/vantrel/pong");
+    }
+    QFile wmem(QStringLiteral("/proc/sys/net/core/wmem_default"));
+    ASSERT_TRUE(wmem.open(QIODevice::ReadOnly));
+    const qint64 room = wmem.readAll().trimmed().toLongLong();
+    ASSERT_GT(room, 0);
+    const qint64 waiting = listenerWaiting();
+    ASSERT_GE(waiting, 0) << "the listener is not listed";
+    // The check comes before each write, so one answer may pass the part.
+    EXPECT_LE(waiting, room / 4 + 2048);
+    EXPECT_GT(waiting, 0) << "nothing waited for the forged addresses: the check tried nothing";
 }
 
 } // namespace
