@@ -431,7 +431,10 @@ void OSCServer::logCountedRefusals()
 void OSCServer::note(const QString &from, const QString &address, const QString &outcome, bool refused)
 {
     (refused ? refusedCount_ : acceptedCount_) += 1;
-    lastHeard_ = Heard{Clock::now(), from, address, outcome, refused};
+    // The address and the outcome (which may quote it) come from the sender: they are kept as the
+    // pane shows them, within a device's name and sentence bounds, not as long as a datagram.
+    lastHeard_ =
+        Heard{Clock::now(), from, cutDeviceText(address, deviceTextLimit), cutDeviceText(outcome), refused};
     Q_EMIT changed();
     const bool quiet = !refused &&
         (address == u"/vantrel/ping" || address == u"/vantrel/devices" ||

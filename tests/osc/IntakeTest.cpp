@@ -3,6 +3,7 @@
 
 #include "core/AppLog.h"
 #include "core/Preferences.h"
+#include "core/TextRules.h"
 
 #include <QDir>
 #include <QProcess>
@@ -90,6 +91,22 @@ TEST_F(IntakeTest, RefusalsAreAnsweredAndLoggedWithinTheSendersShare)
     // A new window logs the next refusal whole again.
     client.exchange(wild);
     EXPECT_EQ(logged().first, 2);
+}
+
+// What a sender puts in an address is its own text: the last message heard keeps it within a device
+// text's bound, and the outcome that quotes it within a device sentence's, however long it came.
+TEST_F(IntakeTest, KeepsTheLastAddressHeardWithinADeviceTextsBound)
+{
+    Client client(port);
+    const QString address = QStringLiteral("/vantrel/") + QString(65'000, u'x');
+    client.send(msg(address));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.lastHeard() && server.lastHeard()->address.startsWith(u"/vantrel/xxx"); }));
+    const OSCServer::Heard heard = *server.lastHeard();
+    EXPECT_LE(heard.address.size(), deviceTextLimit);
+    EXPECT_TRUE(address.startsWith(heard.address.chopped(1))) << qPrintable(heard.address);
+    EXPECT_LE(heard.outcome.size(), deviceMessageLimit);
+    EXPECT_TRUE(heard.outcome.startsWith(u"Unknown address /vantrel/xxx")) << qPrintable(heard.outcome);
 }
 
 TEST_F(IntakeTest, HoldsABundleUntilItsTimeAndRefusesOneTooFarAhead)

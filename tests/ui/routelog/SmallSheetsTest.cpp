@@ -1,5 +1,6 @@
 #include "RouteLogFixture.h"
 
+#include "core/TextRules.h"
 #include "osc/OSCCodec.h"
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
@@ -305,6 +306,42 @@ TEST(OSCSettingsPane, TheLastHeardLineStopsAtThreeLines)
     EXPECT_LE(line->height(), metrics.height() + 2 * metrics.lineSpacing() + 2);
     EXPECT_GE(line->height(), metrics.height() + 2 * metrics.lineSpacing() - 2);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), line->text());
+}
+
+// A sender's address is its own text: however long it came and whatever it holds, the last-heard
+// line shows a device text's worth of it, as plain text, so that no paint lays out a datagram's
+// worth of characters and nothing of it is read as markup.
+TEST(OSCSettingsPane, TheLastHeardLineShowsABoundedPlainAddress)
+{
+    for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
+                            "oscFeedbackPort", "oscAllowedSenders"})
+        Prefs::shared().remove(QLatin1String(key));
+    const quint16 port = TestSupport::freePort();
+    Prefs::shared().setInteger(QStringLiteral("oscPort"), port);
+    Prefs::shared().setFlag(QStringLiteral("oscEnabled"), true);
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    OSCServer server;
+    server.setStore(&store);
+    OSCSettingsPane pane(server);
+    pane.resize(520, 700);
+    pane.show();
+    server.applyPreferences();
+    ASSERT_TRUE(waitUntil([&] { return server.phase().kind == OSCServer::Phase::Kind::listening; }));
+    const QString start = QStringLiteral("/vantrel/<b>x</b>");
+    QUdpSocket sender;
+    sender.writeDatagram(OSCCodec::encode({start + QString(65'000, u'y'), {}}), QHostAddress::LocalHost,
+                         port);
+    ASSERT_TRUE(waitUntil([&] { return server.lastHeard().has_value(); }));
+    QApplication::processEvents();
+    QLabel *line = nullptr;
+    for (QLabel *label : pane.findChildren<QLabel *>())
+        if (label->text().startsWith(QStringLiteral("Last: ") + start))
+            line = label;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+    EXPECT_LE(line->text().size(), 6 + deviceTextLimit + 64 + deviceMessageLimit)
+        << "from and outcome included";
 }
 
 TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
