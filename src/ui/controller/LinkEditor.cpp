@@ -36,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using MapRow = LinkEditorModel::MapRow;
@@ -620,8 +622,12 @@ void LinkEditor::showComingIn()
                 row->addWidget(plain(model_->switcherSourceName(source), Font::vtSupport(), hue, line));
                 row->addWidget(plain(text, Font::vtFootnote(), SystemColor::secondaryLabel, line));
                 row->addStretch();
-                row->addWidget(plain(model_->tallyDestination(source), Font::vtFootnote(),
-                                     SystemColor::secondaryLabel, line));
+                // A source no row maps is only passing through or going nowhere: it stays quieter.
+                const bool mapped = std::ranges::any_of(
+                    model_->rows(), [source](const MapRow &mapRow) { return mapRow.from == source; });
+                row->addWidget(
+                    plain(model_->tallyDestination(source), Font::vtFootnote(),
+                          mapped ? SystemColor::secondaryLabel : SystemColor::tertiaryLabel, line));
                 comingInLayout_->addWidget(line);
             }
         };

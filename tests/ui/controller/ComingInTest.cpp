@@ -137,6 +137,8 @@ TEST_F(ComingInTest, BadgesSayWhatIsOnAirThenWhatIsNextAndASentenceWhenThereIsNo
     const QColor red = SystemColors::current(VTColor::fault);
     const QColor green = SystemColors::current(VTColor::online);
     const QColor secondary = SystemColors::current(SystemColor::secondaryLabel);
+    const QColor tertiary = SystemColors::current(SystemColor::tertiaryLabel);
+    ASSERT_NE(secondary, tertiary);
     const ComingInItem live{
         QStringLiteral("What the switcher says right now. Map it below, and the camera's lamp follows it."),
         secondary};
@@ -153,7 +155,7 @@ TEST_F(ComingInTest, BadgesSayWhatIsOnAirThenWhatIsNextAndASentenceWhenThereIsNo
          QStringLiteral("2"),
          {{QStringLiteral("1 — Cam One | on air | lights camera 9"), red, secondary},
           {QStringLiteral("3 — Jib | on air | lights 2 — Cam 2"), red, secondary},
-          {QStringLiteral("2 — Wide | next | passes through to camera 2"), green, secondary},
+          {QStringLiteral("2 — Wide | next | passes through to camera 2"), green, tertiary},
           live}},
         {"a source on both buses, on air first",
          QStringLiteral("3"),
