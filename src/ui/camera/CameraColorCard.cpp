@@ -129,11 +129,13 @@ CameraColorCard::CameraColorCard(CameraMotion &motion, Drafts &drafts, const Cam
         line->addWidget(row.readout);
         row.line = new SettingRow(rowTitle(parameter), std::nullopt, std::nullopt, control, this);
         stack->addWidget(row.line);
-        auto *edit = new VTSliderEdit(row.slider);
+        // The draft is written before the edit ends: a value set in one step (assistive
+        // technology) ends its edit on the same change, and its release sends that draft.
         connect(row.slider, &QSlider::valueChanged, this, [this, row](int value) { moved(row, value); });
-        // What a release sends is the draft the operator's movements wrote. The edit's own value
-        // counts a report that moved the slider mid-drag as movement, and a drag back to where it
-        // began as none.
+        auto *edit = new VTSliderEdit(row.slider);
+        connect(edit, &VTSliderEdit::began, this, [this, row] { began(row); });
+        // What a release sends is the draft the operator's movements wrote, not the edit's own
+        // value: a drag back to where it began still sends once.
         connect(edit, &VTSliderEdit::ended, this, [this, row](std::optional<int>) {
             released(row);
             showRow(row);
@@ -175,7 +177,8 @@ void CameraColorCard::showRow(const Row &row)
         value = int(draft->value);
     else if (reported)
         value = *reported;
-    if (row.slider->value() != value) {
+    // The hand on a slider decides where it is; the readout still shows the report.
+    if (row.slider->value() != value && !editFrom_.contains(row.parameter)) {
         const QSignalBlocker quiet(row.slider);
         row.slider->setValue(value);
     }
@@ -183,21 +186,33 @@ void CameraColorCard::showRow(const Row &row)
                          reported ? ColorParameters::readout(row.parameter, *reported) : QStringLiteral("—"));
 }
 
+void CameraColorCard::began(const Row &row)
+{
+    editFrom_.insert(row.parameter, reported_.value(row.parameter));
+}
+
 void CameraColorCard::moved(const Row &row, int value)
 {
-    drafts_.insert({int(head_), row.parameter}, ColorDraft{double(value), reported_.value(row.parameter)});
+    const auto held = editFrom_.constFind(row.parameter);
+    const std::optional<int> against = held != editFrom_.constEnd() ? *held : reported_.value(row.parameter);
+    drafts_.insert({int(head_), row.parameter}, ColorDraft{double(value), against});
 }
 
 void CameraColorCard::released(const Row &row)
 {
-    const auto draft = drafts_.constFind({int(head_), row.parameter});
-    const std::optional<ColorDraft> current =
-        draft == drafts_.constEnd() ? std::nullopt : std::optional<ColorDraft>(*draft);
-    if (const std::optional<int> value = ColorDraft::toSend(current, reported_.value(row.parameter))) {
+    editFrom_.remove(row.parameter);
+    const auto draft = drafts_.find({int(head_), row.parameter});
+    if (draft == drafts_.end())
+        return;
+    if (const std::optional<int> value = ColorDraft::toSend(*draft, reported_.value(row.parameter))) {
         motion_.send([parameter = row.parameter, value = *value](CameraController &head) {
             head.setColor(parameter, value);
         });
+        return;
     }
+    // The head took another value while the slider was held: that change stands, and a draft
+    // written against the earlier value must not show should the head come back to it.
+    drafts_.erase(draft);
 }
 
 #include "moc_CameraColorCard.cpp"

@@ -14,8 +14,10 @@ class QSlider;
 struct CameraFacts;
 
 // The content of the "Colour" card: one slider per colour parameter the selected head declares.
-// A drag writes a draft, the release sends its value once, and the draft lasts until the head
-// reports another value than the one it was written against.
+// A drag writes a draft against the value the head reported when the drag began, the release sends
+// its value once, and the draft lasts until the head reports another value than that one. A slider
+// the operator holds is not moved by a report: another controller's change made meanwhile wins, and
+// the release sends nothing.
 class CameraColorCard : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,7 @@ public:
 
 private:
     void showRow(const Row &row);
+    void began(const Row &row);
     void moved(const Row &row, int value);
     void released(const Row &row);
 
@@ -52,4 +55,7 @@ private:
     QList<Row> rows_;
     qint64 head_ = 1;
     QHash<ColorParameter, std::optional<int>> reported_;
+    // The parameters whose slider the operator holds, with what the head reported when that edit
+    // began.
+    QHash<ColorParameter, std::optional<int>> editFrom_;
 };

@@ -99,8 +99,10 @@ bool VTSliderEdit::eventFilter(QObject *watched, QEvent *event)
 
 void VTSliderEdit::begin()
 {
-    if (!begun_)
-        begun_ = slider_->value();
+    if (begun_)
+        return;
+    begun_ = slider_->value();
+    Q_EMIT began();
 }
 
 void VTSliderEdit::end()

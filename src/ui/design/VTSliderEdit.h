@@ -21,6 +21,8 @@ public:
     bool inProgress() const { return begun_.has_value(); }
 
 Q_SIGNALS:
+    // An edit has begun: what the device reports now is what the edit was made against.
+    void began();
     // The value to send, or none when the edit ended where it began.
     void ended(std::optional<int> value);
 

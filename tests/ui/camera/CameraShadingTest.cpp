@@ -100,17 +100,37 @@ TEST_F(Shading, DraftsLastUntilTheHeadAnswers)
     ASSERT_TRUE(until([&] { return reportedHue() == 10; }));
     EXPECT_EQ(hue->value(), 10);
 
-    // A report during the drag drops the draft; a release without movement sends nothing.
-    drag(hue, 3, false);
-    mock(1)->setColor(ColorParameter::hue, 12);
-    ASSERT_TRUE(until([&] { return hue->value() == 12; }));
-    QSignalSpy sent(mock(1), &CameraController::updated);
-    hue->setSliderDown(false);
-    settle();
-    EXPECT_EQ(mock(1)->state().color.value(QStringLiteral("hue")), 12);
-    EXPECT_EQ(sent.size(), 0) << "the release sent a colour";
+    // Another controller changes the value while the slider is held: the slider stays under the
+    // hand, the release sends nothing whether the hand held still or kept moving, and the other
+    // change stands and shows.
+    const struct {
+        const char *hand;
+        int elsewhere;
+        std::optional<int> movedTo;
+    } midDrag[] = {{"held still", 12, std::nullopt}, {"kept moving", 11, 4}};
+    for (const auto &c : midDrag) {
+        drag(hue, 3, false);
+        mock(1)->setColor(ColorParameter::hue, c.elsewhere);
+        ASSERT_TRUE(until([&] {
+            return CameraColorCard::reportedValue(view->facts(), ColorParameter::hue) == c.elsewhere;
+        })) << c.hand;
+        EXPECT_EQ(hue->value(), 3) << c.hand << ": the report moved the held slider";
+        if (c.movedTo)
+            hue->setValue(*c.movedTo);
+        QSignalSpy sent(mock(1), &CameraController::updated);
+        hue->setSliderDown(false);
+        settle();
+        EXPECT_EQ(mock(1)->state().color.value(QStringLiteral("hue")), c.elsewhere) << c.hand;
+        EXPECT_EQ(sent.size(), 0) << c.hand << ": the release sent a colour";
+        EXPECT_EQ(hue->value(), c.elsewhere) << c.hand;
+    }
 
-    // The next movement after such a report writes against it, and its release sends.
+    // A value set in one step, as assistive technology does, is an edit sent at once.
+    hue->setValue(6);
+    ASSERT_TRUE(until([&] { return reportedHue() == 6; }));
+    EXPECT_EQ(hue->value(), 6);
+
+    // A drag writes against the latest report, and its release sends.
     drag(hue, 12, false);
     hue->setValue(5);
     hue->setSliderDown(false);
@@ -119,7 +139,7 @@ TEST_F(Shading, DraftsLastUntilTheHeadAnswers)
     // A drag that ends back where it began still sends its value once.
     drag(hue, 9, false);
     hue->setValue(5);
-    sent.clear();
+    QSignalSpy sent(mock(1), &CameraController::updated);
     hue->setSliderDown(false);
     ASSERT_TRUE(until([&] { return sent.size() == 1; }));
     EXPECT_EQ(mock(1)->state().color.value(QStringLiteral("hue")), 5);
