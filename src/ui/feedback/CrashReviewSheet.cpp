@@ -5,6 +5,7 @@
 #include "reports/DiagnosticsIdentity.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/SheetFit.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -15,12 +16,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 CrashReviewSheet::CrashReviewSheet(CrashReporter &crashes, QWidget *parent)
     : QDialog(parent)
     , crashes_(crashes)
 {
     setWindowTitle(QStringLiteral("Crash Report"));
-    setFixedSize(620, 600);
+    SheetFit::follow(this, [this](QSizeF window) { setFixedSize(620, sheetHeight(window.height())); });
     auto *column = new QVBoxLayout(this);
     auto *intro = new QLabel(
         QStringLiteral("Each report below is exactly what would be sent: where in the app’s code it "
@@ -107,6 +110,11 @@ void CrashReviewSheet::reject()
     // Escape and "Not Now" alike: nothing changes, the notice hides.
     Q_EMIT laterChosen();
     QDialog::reject();
+}
+
+int CrashReviewSheet::sheetHeight(double windowHeight)
+{
+    return int(std::clamp(windowHeight - 80, 360.0, 600.0));
 }
 
 #include "moc_CrashReviewSheet.cpp"

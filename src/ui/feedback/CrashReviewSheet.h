@@ -21,6 +21,8 @@ public:
     const QStringList &previewedIDs() const { return ids_; }
     QCheckBox *alwaysToggle() const { return always_; }
     static QString preview(const CrashReporter &crashes, QStringList *ids = nullptr);
+    // As tall as its window leaves room for, up to the height it has in a roomy one.
+    static int sheetHeight(double windowHeight);
 
 Q_SIGNALS:
     // Send with the toggle's value and the previewed record ids.

@@ -4,6 +4,7 @@
 #include "diagnostics/CrashStore.h"
 #include "reports/DiagnosticsIdentity.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SystemColor.h"
 #include "ui/feedback/CrashNotice.h"
@@ -184,4 +185,31 @@ TEST_F(CrashViews, AnswersAndTheHangSentence)
     EXPECT_FALSE(again.isVisibleTo(&host)) << "the strip goes at once";
     ASSERT_TRUE(sent.wait(10000));
     EXPECT_TRUE(store.pending().isEmpty());
+}
+
+// The sheet is as tall as its window leaves room for, and follows the window while it is open:
+// at the smallest window all of it, Send included, is inside the window.
+TEST_F(CrashViews, TheSheetFollowsItsWindow)
+{
+    EnvScope::publish(&host, EnvKey::vtWindowHeight, 560.0);
+    host.show();
+    reporter.add(crash(QStringLiteral("s")));
+    notice.review();
+    CrashReviewSheet *sheet = notice.reviewSheet();
+    ASSERT_TRUE(sheet);
+    QCoreApplication::processEvents();
+    const struct {
+        double window;
+        int height;
+    } sizes[] = {{560, 480}, {1000, 600}, {700, 600}, {560, 480}};
+    for (const auto &size : sizes) {
+        EnvScope::publish(&host, EnvKey::vtWindowHeight, size.window);
+        EXPECT_EQ(sheet->size(), QSize(620, size.height)) << "in a window " << size.window << " high";
+    }
+    QPushButton *send = nullptr;
+    for (QPushButton *b : sheet->findChildren<QPushButton *>())
+        send = b->text() == u"Send" ? b : send;
+    ASSERT_TRUE(send);
+    EXPECT_LE(send->mapTo(sheet, QPoint(0, send->height())).y(), sheet->height());
+    inBothSchemes([&](const QString &scheme) { screenshot(*sheet, "crash-review-smallest-" + scheme); });
 }
