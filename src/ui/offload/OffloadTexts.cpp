@@ -345,16 +345,17 @@ Verdict verdictLine(const OffloadDeck &deck)
             parts << deck.status;
         tone = Tone::warning;
     }
+    if (!held)
+        parts << head;
+    // Unheld, the head already counts the failures; the first of them says what went wrong.
     if (deck.failed > 0 && deck.firstFailed >= 0) {
         const auto &clip = deck.rows.at(deck.firstFailed);
         const QString reason =
             clip.state.startsWith(u"failed ") ? clip.state.mid(7) : QStringLiteral("failed");
         parts << clip.name + QStringLiteral(" — ") + reason;
-        if (deck.failed != 1 || held)
+        if (held)
             parts << QStringLiteral("%1 failed").arg(deck.failed);
         tone = Tone::fault;
-    } else if (!held) {
-        parts << head;
     }
     addActivity(deck, parts, tone);
     addCut(deck, parts, tone);

@@ -450,7 +450,7 @@ TEST(OffloadTexts, DeckVerdictsChipsAndMarks)
          "Cannot reach this deck, held"},
         {{clipLine("a", 10, "verifying"), clipLine("b", 10, "failed disk full")},
          {},
-         "b — disk full · reading back a",
+         "1 failed · b — disk full · reading back a",
          "Checking",
          "Has failures"},
         {{}, {{"xfer.deck.A.status", "no clips"}}, "No clips", "Answered", "Waiting"},
@@ -496,7 +496,7 @@ TEST(OffloadTexts, VerdictLineParts)
     const QList<Case> cases{
         {{clipLine("a", 10, "failed"), clipLine("b", 10, "failed")},
          {},
-         "a — failed · 2 failed",
+         "2 failed · a — failed",
          Tone::fault},
         {{clipLine("a", 10, "listed")},
          {{"xfer.deck.A.held", "mismatch"}, {"xfer.deck.A.status", "answers as B"}},
