@@ -270,26 +270,35 @@ void MultiViewView::refresh()
     }
 }
 
+// The tiles that stay are moved, not made again: a window's open menu stays open while the unit
+// changes its layout. Only tiles past a smaller count go.
+void MultiViewView::placeWindows(int count, int columns)
+{
+    ++cellBuilds_;
+    while (cells_.size() > count)
+        delete cells_.takeLast();
+    for (RouteTile *cell : std::as_const(cells_))
+        gridLayout_->removeWidget(cell);
+    for (int window = int(cells_.size()); window < count; ++window) {
+        auto *cell = new RouteTile([this, window](QMenu &menu) { fillSources(menu, window); },
+                                   SystemColor::secondaryLabel, grid_, RouteTile::Arrangement::nameFirst);
+        cell->setObjectName(QStringLiteral("window:%1").arg(window));
+        cell->setMinimumHeight(64);
+        cells_.append(cell);
+    }
+    for (int window = 0; window < count; ++window)
+        gridLayout_->addWidget(cells_[window], window / columns, window % columns);
+    gridShape_ = qMakePair(count, columns);
+}
+
 void MultiViewView::showWindows()
 {
     const MultiViewConfig &config = controller_.deviceConfig();
     const RouterState &state = controller_.state();
     const int count = MultiViewRules::visibleViewCount(int(state.destinations.size()), config);
     const int columns = std::max(config.columns(), 1);
-    if (qMakePair(count, columns) != gridShape_) {
-        ++cellBuilds_;
-        qDeleteAll(cells_);
-        cells_.clear();
-        for (int window = 0; window < count; ++window) {
-            auto *cell = new RouteTile([this, window](QMenu &menu) { fillSources(menu, window); },
-                                       SystemColor::secondaryLabel, grid_, RouteTile::Arrangement::nameFirst);
-            cell->setObjectName(QStringLiteral("window:%1").arg(window));
-            cell->setMinimumHeight(64);
-            gridLayout_->addWidget(cell, window / columns, window % columns);
-            cells_.append(cell);
-        }
-        gridShape_ = qMakePair(count, columns);
-    }
+    if (qMakePair(count, columns) != gridShape_)
+        placeWindows(count, columns);
     const int level = controller_.primaryLevel();
     const auto audioOut = MultiViewRules::audioOutput(int(state.destinations.size()));
     const auto monitored = audioOut ? state.source(*audioOut, level) : std::nullopt;

@@ -16,8 +16,9 @@ class RouteTile;
 class RouterController;
 
 // The panel of a MultiView unit: its screen layout and solo, the source of each window, the
-// solo and audio monitor outputs, and the on-screen overlays. Window cells are made again only
-// when their count or the column count changes; a route echo repaints just its cell.
+// solo and audio monitor outputs, and the on-screen overlays. Window cells are placed again when
+// their count or the column count changes, keeping the cells that stay; a route echo repaints
+// just its cell.
 class MultiViewView : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
     // The sentence for a layout the unit reports that is too large to show; hidden otherwise.
     QLabel *layoutNotice() const { return layoutNotice_; }
     bool isTwoColumn() const { return twoColumn_; }
+    // How often the cells were placed anew.
     int cellBuilds() const { return cellBuilds_; }
 
 protected:
@@ -47,6 +49,7 @@ private:
     void fillSources(QMenu &menu, int destination);
     void refresh();
     void showWindows();
+    void placeWindows(int count, int columns);
     void arrange();
 
     RouterController &controller_;

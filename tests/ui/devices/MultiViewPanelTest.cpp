@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 struct MultiViewPanel : DevicePanelRig {
@@ -142,6 +144,46 @@ TEST_F(MultiViewPanel, AWindowTileTakesItsSourceAndEchoesRepaintInPlace)
     settle();
     EXPECT_FALSE(panel->isTwoColumn());
     screenshot(panel, "multiview-one-column");
+}
+
+// A new layout from the unit keeps the window tiles and places them again: the menu the operator
+// has open on a tile stays open through a change of columns, of count and back.
+TEST_F(MultiViewPanel, AnOpenTileMenuStaysOpenWhileTheGridChangesShape)
+{
+    open("CONFIGURATION:\nLayout: 2x2\nSolo enabled: false\n\n");
+    ASSERT_EQ(panel->windowCells().size(), 4);
+    const QList<RouteTile *> before = panel->windowCells();
+    const QPointer<RouteTile> second = before[1];
+    const QPointer<QMenu> menu = second->menu();
+    // How many tiles share the first row.
+    const auto firstRow = [&] {
+        const QList<RouteTile *> cells = panel->windowCells();
+        return std::count_if(cells.begin(), cells.end(),
+                             [&](RouteTile *cell) { return cell->y() == cells.first()->y(); });
+    };
+    const struct {
+        const char *layout;
+        qsizetype count;
+        qsizetype across;
+    } shapes[] = {{"3x3", 4, 3}, {"1x2", 2, 1}, {"2x2", 4, 2}};
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (const auto &shape : shapes) {
+            SCOPED_TRACE(shape.layout);
+            unit.write(QByteArray("CONFIGURATION:\nLayout: ") + shape.layout + "\n\n");
+            ASSERT_TRUE(until([&] { return config().value("Layout") == shape.layout; }));
+            settle();
+            ASSERT_TRUE(second) << "the tile was made again";
+            ASSERT_EQ(panel->windowCells().size(), shape.count);
+            EXPECT_EQ(panel->windowCells().mid(0, 2), before.mid(0, 2));
+            EXPECT_EQ(firstRow(), shape.across);
+            EXPECT_TRUE(menu && menu->isVisible()) << "the open menu closed";
+        }
+        if (menu)
+            menu->close();
+    });
+    second->showMenu();
+    settle();
 }
 
 // A window's tile leads with the window's name, ends that line with its number small in the
