@@ -6,6 +6,8 @@
 
 namespace {
 
+DesignAccessibility::Listener listener = nullptr;
+
 const char *valueProperty = "_vt_accessibleValue";
 const char *hiddenProperty = "_vt_accessibleHidden";
 
@@ -80,4 +82,22 @@ void DesignAccessibility::hide(QWidget *widget)
 QString DesignAccessibility::value(const QWidget *widget)
 {
     return widget->property(valueProperty).toString();
+}
+
+void DesignAccessibility::announce(QAccessibleEvent &event)
+{
+    if (listener)
+        listener(&event);
+    if (QAccessible::isActive())
+        QAccessible::updateAccessibility(&event);
+}
+
+bool DesignAccessibility::listened()
+{
+    return listener || QAccessible::isActive();
+}
+
+void DesignAccessibility::installListener(Listener installed)
+{
+    listener = installed;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QAccessibleEvent;
 class QWidget;
 
 // Painted components are one accessibility element each: a name (the label) and a value, which
@@ -13,4 +14,14 @@ QString value(const QWidget *widget);
 // A widget assistive technologies skip: a word that only joins the controls beside it. Called on
 // a new widget, before anything has read it.
 void hide(QWidget *widget);
+
+// Tells assistive technology of a change to an element (a row that came, went or took other
+// words) while it listens, and the installed listener always: Qt hands its own update handler
+// nothing unless the platform says a screen reader is on.
+using Listener = void (*)(QAccessibleEvent *event);
+void announce(QAccessibleEvent &event);
+// Whether an announcement would reach anyone: a view may skip working out what changed.
+bool listened();
+// One listener (tests); none to stop.
+void installListener(Listener listener);
 } // namespace DesignAccessibility

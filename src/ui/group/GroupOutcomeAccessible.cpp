@@ -1,8 +1,10 @@
 #include "ui/group/GroupOutcomeAccessible.h"
 
+#include "ui/design/DesignAccessibility.h"
 #include "ui/group/GroupOutcomeList.h"
 
 #include <QPointer>
+#include <QStringList>
 
 namespace {
 
@@ -68,6 +70,50 @@ QAccessibleInterface *GroupOutcomeAccessible::factory(const QString &className, 
     if (className == QLatin1String("GroupOutcomeList") && object && object->isWidgetType())
         return new GroupOutcomeAccessible(static_cast<GroupOutcomeList *>(object));
     return nullptr;
+}
+
+GroupOutcomeAccessible *GroupOutcomeAccessible::of(GroupOutcomeList *list)
+{
+    return dynamic_cast<GroupOutcomeAccessible *>(QAccessible::queryAccessibleInterface(list));
+}
+
+void GroupOutcomeAccessible::tell(QAccessibleInterface *row, QAccessible::Event event)
+{
+    if (!row)
+        return;
+    QAccessibleEvent told(row, event);
+    DesignAccessibility::announce(told);
+}
+
+void GroupOutcomeAccessible::rowsGoing(GroupOutcomeList *list, int from)
+{
+    GroupOutcomeAccessible *self = of(list);
+    if (!self)
+        return;
+    for (int row = from; row < self->childCount(); ++row)
+        tell(self->child(row), QAccessible::ObjectDestroyed);
+    // A row that went is gone for good: a row that comes at its place later is another element.
+    for (auto it = self->rows_.begin(); it != self->rows_.end();) {
+        if (it.key() < from) {
+            ++it;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(it.value());
+        it = self->rows_.erase(it);
+    }
+}
+
+void GroupOutcomeAccessible::rowsChanged(GroupOutcomeList *list, const QStringList &before)
+{
+    GroupOutcomeAccessible *self = of(list);
+    if (!self)
+        return;
+    for (int row = 0; row < self->childCount(); ++row) {
+        if (row >= before.size())
+            tell(self->child(row), QAccessible::ObjectCreated);
+        else if (list->rowText(row) != before.at(row))
+            tell(self->child(row), QAccessible::NameChanged);
+    }
 }
 
 GroupOutcomeList *GroupOutcomeAccessible::list() const

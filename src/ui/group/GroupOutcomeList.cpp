@@ -1,5 +1,6 @@
 #include "ui/group/GroupOutcomeList.h"
 
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/ThemedColor.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStringList>
 
 namespace {
 constexpr int markWidth = 16;
@@ -37,8 +39,19 @@ void GroupOutcomeList::setOutcomes(const QList<MemberOutcome> &outcomes, const Q
     if (outcomes == outcomes_ && doneWord == doneWord_)
         return;
     const bool sameSize = outcomes.size() == outcomes_.size();
+    // A screen reader on the list hears of every change; a report has a row per member, few
+    // enough to compare whole.
+    const bool listened = DesignAccessibility::listened();
+    QStringList before;
+    if (listened) {
+        for (qsizetype row = 0; row < outcomes_.size(); ++row)
+            before << rowText(row);
+        GroupOutcomeAccessible::rowsGoing(this, int(outcomes.size()));
+    }
     outcomes_ = outcomes;
     doneWord_ = doneWord;
+    if (listened)
+        GroupOutcomeAccessible::rowsChanged(this, before);
     bool spinning = false;
     for (const MemberOutcome &outcome : std::as_const(outcomes_))
         spinning = spinning || DeviceGroupView::isInFlight(outcome.state);

@@ -3,6 +3,7 @@
 #include "ui/deck/EraseConfirmRow.h"
 #include "ui/deck/HyperDeckEraseConfirm.h"
 #include "ui/deck/RollingTimecode.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignEnv.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/SystemColor.h"
@@ -466,8 +467,9 @@ TEST_F(GroupPage, EraseSheetRowsShowTheirWholeLine)
             const QLabel *line = row->line();
             // No offload tracks the loopback deck: its sentence is far longer than the room
             // beside its name.
-            if (row->id() == a.id)
+            if (row->id() == a.id) {
                 ASSERT_GT(line->fontMetrics().horizontalAdvance(row->look().line), line->width());
+            }
             EXPECT_EQ(line->text().toStdString(), row->look().line.toStdString());
             EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "at " << size.width();
         }
@@ -627,6 +629,55 @@ TEST_F(GroupPage, ActionCardFollowsTransportAndConnection)
     ASSERT_TRUE(runUntil([&] { return !census().contains(QStringLiteral("recording")); }));
     controller(a).disconnect();
     ASSERT_TRUE(runUntil([&] { return !record->isEnabled() && connect->isEnabled(); })) << "offline";
+}
+
+namespace {
+// What assistive technology was told of the list's rows.
+QStringList heardOnTheList;
+void hearOutcomes(QAccessibleEvent *event)
+{
+    QAccessibleInterface *told = event->accessibleInterface();
+    if (!told || told->role() != QAccessible::ListItem)
+        return;
+    const char *what = event->type() == QAccessible::ObjectCreated ? "came"
+        : event->type() == QAccessible::ObjectDestroyed            ? "went"
+        : event->type() == QAccessible::NameChanged                ? "now"
+                                                                   : "other";
+    heardOnTheList << QString::fromLatin1(what) + QStringLiteral(": ") + told->text(QAccessible::Name);
+}
+} // namespace
+
+// A screen reader on the member answers hears each row that comes, each that goes, and each
+// whose answer changes; an unchanged report tells it nothing.
+TEST(GroupOutcomeListAccessibility, RowChangesAreAnnounced)
+{
+    DesignAccessibility::installListener(hearOutcomes);
+    GroupOutcomeList list;
+    list.resize(300, 200);
+    list.show();
+    const MemberOutcome a{QUuid::createUuid(), QStringLiteral("Deck 1"), {Kind::took, {}}};
+    const MemberOutcome b{QUuid::createUuid(), QStringLiteral("Deck 2"), {Kind::sending, {}}};
+    const auto row = [](const MemberOutcome &outcome) -> QString {
+        return outcome.name + QStringLiteral(", ") + outcome.state.detail(QStringLiteral("recorded"));
+    };
+    struct Step {
+        const char *what;
+        QList<MemberOutcome> outcomes;
+        QStringList heard;
+    };
+    const MemberOutcome bTook{b.id, b.name, {Kind::took, {}}};
+    const QList<Step> steps{
+        {"two answers arrive", {a, b}, {"came: " + row(a), "came: " + row(b)}},
+        {"the second answers", {a, bTook}, {"now: " + row(bTook)}},
+        {"nothing changes", {a, bTook}, {}},
+        {"the second goes", {a}, {"went: " + row(bTook)}},
+    };
+    for (const Step &step : steps) {
+        heardOnTheList.clear();
+        list.setOutcomes(step.outcomes, QStringLiteral("recorded"));
+        EXPECT_EQ(heardOnTheList.join(u'|').toStdString(), step.heard.join(u'|').toStdString()) << step.what;
+    }
+    DesignAccessibility::installListener(nullptr);
 }
 
 // The report's "· N seconds ago" keeps counting while nothing else changes, and the banner's
