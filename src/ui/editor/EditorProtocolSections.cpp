@@ -413,6 +413,7 @@ Built standIns(RouterEditorModel &model, QWidget *parent)
     add->setText(QStringLiteral("Add camera"));
     add->setIcon(SymbolIcon::icon(QStringLiteral("plus")));
     for (QToolButton *button : {recheck, add}) {
+        button->setFont(Font::vtFootnote());
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         section->headerRow()->layout()->addWidget(button);

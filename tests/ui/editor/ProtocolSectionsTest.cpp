@@ -2,6 +2,7 @@
 // headers top to bottom, and the wording and choice inside the type's own settings sections.
 #include "EditorFixture.h"
 
+#include "ui/design/Font.h"
 #include "ui/design/VTSegment.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
@@ -9,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QToolButton>
 
 #include <functional>
 
@@ -217,4 +219,25 @@ TEST_F(ProtocolDispatch, EachTypeShowsItsOwnSectionsInOrder)
             EXPECT_EQ(checkedChoice(*found).toStdString(), wanted.chosen.toStdString());
         }
     }
+}
+
+// The stand-ins' header buttons are captions beside the section's title, not body-sized buttons.
+TEST_F(ProtocolDispatch, TheStandInHeaderButtonsAreInTheCaptionFont)
+{
+    const DispatchCase sony{.what = "new Sony remote panel",
+                            .record = RouterEditorModel::freshRecord(V::sonyController),
+                            .isNew = true};
+    auto editor = open(sony);
+    const QList<FormSection *> shown = visibleSections(*editor);
+    const auto found = std::find_if(shown.cbegin(), shown.cend(), [](const FormSection *section) {
+        return headerOf(section) == u"Read selection by standing in for cameras";
+    });
+    ASSERT_NE(found, shown.cend());
+    QStringList titles;
+    for (const QToolButton *button : (*found)->headerRow()->findChildren<QToolButton *>()) {
+        titles << button->text();
+        EXPECT_EQ(button->font().pixelSize(), Font::vtFootnote().pixelSize()) << button->text().toStdString();
+        EXPECT_EQ(button->font().weight(), Font::vtFootnote().weight()) << button->text().toStdString();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Recheck"), QStringLiteral("Add camera")}));
 }
