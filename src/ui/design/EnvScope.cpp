@@ -73,6 +73,11 @@ QVariant EnvScope::value(const QObject *reader, EnvKey key)
     return defaultValue(key);
 }
 
+void EnvScope::recheck(QObject *root, EnvKey key)
+{
+    Q_EMIT EnvNotifier::shared().published(root, key);
+}
+
 double EnvScope::vtWindowWidth(const QObject *reader)
 {
     return value(reader, EnvKey::vtWindowWidth).toDouble();

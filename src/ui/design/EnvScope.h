@@ -20,6 +20,9 @@ void publish(QObject *publisher, EnvKey key, const QVariant &value);
 void withdraw(QObject *publisher, EnvKey key);
 // The nearest published value at `reader`, else the default.
 QVariant value(const QObject *reader, EnvKey key);
+// Asks every watcher of `key` at or below `root` to read its value again, publishing nothing: a
+// view made apart and placed under `root` later learns of its own move only, not of its parts'.
+void recheck(QObject *root, EnvKey key);
 
 double vtWindowWidth(const QObject *reader);
 double vtWindowHeight(const QObject *reader);
@@ -49,7 +52,8 @@ private:
     QVariant value_;
 };
 
-// Emits when any publisher changes a value; watchers recheck what they see.
+// Emits when any publisher changes a value, or asks the watchers below it to look again;
+// watchers recheck what they see.
 class EnvNotifier : public QObject {
     Q_OBJECT
 public:

@@ -71,11 +71,12 @@ ATEMView::ATEMView(RouterController &controller, QWidget *parent)
 
     connect(&controller_, &RouterController::changed, this, &ATEMView::refresh);
     connect(hotKeys_, &ATEMHotKeys::hotSwitchingChanged, this, &ATEMView::refresh);
-    // The cards were made before they had this page as an ancestor: handing the page's own
-    // value down again makes every card scroll (or not) as the layout in force asks.
-    EnvScope::publish(this, EnvKey::vtPhoneLayout, compact_->value());
-    connect(compact_, &EnvWatcher::changed, this, [this](const QVariant &compact) {
-        EnvScope::publish(this, EnvKey::vtPhoneLayout, compact);
+    // The cards were made before they had this page as an ancestor, and are not told when the
+    // page itself is placed under another host: each is asked to read the layout in force again,
+    // which stays its host's to set, so a later change there reaches the page and every card.
+    EnvScope::recheck(this, EnvKey::vtPhoneLayout);
+    connect(compact_, &EnvWatcher::changed, this, [this] {
+        EnvScope::recheck(this, EnvKey::vtPhoneLayout);
         refresh();
     });
     connect(block_, &ATEMTransitionBlock::command, this, &ATEMView::send);

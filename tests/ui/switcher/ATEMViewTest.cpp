@@ -1,5 +1,6 @@
 #include "SwitcherFixture.h"
 
+#include "ui/design/CardScroll.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/RouterCard.h"
 #include "ui/design/SettingRow.h"
@@ -271,6 +272,37 @@ TEST_F(PanelTest, ATallWindowLeavesTheCardsTheirOwnHeight)
     const int rowBottom = view->cardsRow()->mapTo(view.get(), QPoint(0, view->cardsRow()->height())).y();
     EXPECT_LE(barBottom, rowBottom);
     EXPECT_LT(rowBottom, 1800 - 300) << "the cards reach the window's foot";
+}
+
+// The compact layout is its host's to set: a change made there after the panel was built reaches
+// the panel and every card in it, whether the panel was built under its host or placed there later.
+TEST_F(PanelTest, TheCompactLayoutFollowsItsHostAfterThePanelIsBuilt)
+{
+    for (const bool placedLater : {false, true}) {
+        SCOPED_TRACE(placedLater ? "placed under its host later" : "built under its host");
+        QWidget host;
+        host.resize(1500, 900);
+        EnvScope::publish(&host, EnvKey::vtPhoneLayout, placedLater);
+        ATEMView *view = placedLater ? new ATEMView(controller) : new ATEMView(controller, &host);
+        if (placedLater)
+            view->setParent(&host);
+        view->resize(1500, 900);
+        host.show();
+        demo.settle(0);
+        const auto expectCompact = [&](bool compact) {
+            EXPECT_EQ(view->cardsRow()->arrangement() == ATEMCardsRow::Arrangement::stacked, compact);
+            const QList<CardScroll *> scrolls = view->findChildren<CardScroll *>();
+            ASSERT_FALSE(scrolls.isEmpty());
+            for (const CardScroll *scroll : scrolls)
+                EXPECT_EQ(scroll->isScrolling(), !compact) << "compact " << compact;
+        };
+        expectCompact(placedLater);
+        for (const bool compact : {!placedLater, placedLater, !placedLater}) {
+            EnvScope::publish(&host, EnvKey::vtPhoneLayout, compact);
+            demo.settle(0);
+            expectCompact(compact);
+        }
+    }
 }
 
 TEST_F(PanelTest, ArrangementsFollowWidthAndCompactLayoutWithScreenshots)
