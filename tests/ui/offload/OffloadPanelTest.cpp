@@ -978,9 +978,10 @@ TEST_F(OffloadEdits, TheDestinationLineTakesTwoRowsInTheCompactLayout)
         << "the path takes no more than its text, so the free space follows it";
     EXPECT_LE(at(room).left() - at(card->whereAddress()).right(), 8);
     for (SymbolView *symbol : card->findChildren<SymbolView *>()) {
-        if (symbol->symbol() == u"wifi")
+        if (symbol->symbol() == u"wifi") {
             EXPECT_EQ(symbol->currentColor(), VTColor::ink(SystemColor::orange, ColorScheme::light))
                 << "the Wi-Fi warning in the readable warning ink";
+        }
     }
     screenshot(QStringLiteral("destination-wide"));
     useScheme(AppTheme::dark);
