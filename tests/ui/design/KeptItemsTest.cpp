@@ -68,10 +68,12 @@ TEST(ComboItems, APickerTakesNewItemsInPlace)
         EXPECT_EQ(dataOf(*box), each.after);
         for (int i = 0; i < box->count(); ++i)
             EXPECT_EQ(box->itemText(i), each.after[i].toUpper() + QStringLiteral(" 2"));
-        if (each.keepsChoice)
+        if (each.keepsChoice) {
             EXPECT_EQ(box->currentData().toString(), QStringLiteral("b"));
-        if (!each.before.isEmpty() && !each.after.isEmpty())
+        }
+        if (!each.before.isEmpty() && !each.after.isEmpty()) {
             EXPECT_TRUE(box->view()->isVisible()) << "the list closed";
+        }
         EXPECT_TRUE(changed.isEmpty());
         box->hidePopup();
     }

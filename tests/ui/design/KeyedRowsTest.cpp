@@ -98,8 +98,9 @@ TEST_F(KeyedRowsRig, TheKeyboardGoesToTheNeighbourOfARowThatGoes)
         list->setKeys(each.after);
         EXPECT_EQ(QApplication::focusWidget(), button(each.expected))
             << each.focused.toStdString() << " -> " << each.expected.toStdString();
-        if (each.after.contains(each.focused))
+        if (each.after.contains(each.focused)) {
             EXPECT_EQ(held.data(), button(each.focused)) << "the focused control itself stays";
+        }
     }
 }
 
