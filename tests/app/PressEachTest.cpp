@@ -5,9 +5,12 @@
 
 #include "app/ConfigTransferDialogs.h"
 #include "app/SettingsWindow.h"
+#include "diagnostics/CrashReporter.h"
 #include "registry/EditorTarget.h"
 #include "support/FakeBonjour.h"
 #include "ui/design/ViewServices.h"
+#include "ui/feedback/CrashNotice.h"
+#include "ui/feedback/CrashReviewSheet.h"
 #include "ui/feedback/FeedbackViews.h"
 
 #include <QToolBar>
@@ -17,7 +20,8 @@
 // window presses there open, to any depth: a button that goes as it is pressed leaves the keyboard
 // on a control the operator can see, beside where it stood. Every sheet so reached, and every sheet
 // opened here by name, follows its window: resized while the sheet is open, the sheet takes the
-// size it opens with at the window's new size; what it scrolls, like what each settings section
+// size it opens with at the window's new size, and at the smallest window it is no taller than the
+// window it hangs on; what it scrolls, like what each settings section
 // scrolls, ends with its last control. And a wheel notch over any of its controls changes nothing,
 // with the keyboard on the control or off it, in every window a press opens: sheets, popovers (a
 // row's or a desk button's editor, and what they open), alerts, the file system's picker and
@@ -93,6 +97,10 @@ protected:
         if (!held)
             return {};
         const QSize followed = sheet->size();
+        // The window it hangs on: the main one, or a window of its own such as the feedback window.
+        const QWidget *host = sheet->parentWidget() ? sheet->parentWidget()->window() : window;
+        EXPECT_LE(followed.height(), host->height())
+            << what.toStdString() << " is taller than its window at " << text(host->size());
         SheetEndCheck::expectEndsWithItsLastControl(
             sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
         resizeWindow(large);
@@ -233,12 +241,23 @@ TEST_F(PressEachRig, EveryDeviceSheetAndEverySheetItOpens)
     }
 }
 
-// The add-device sheet with two units announced, the rack confirmation, the offline devices and
-// the nearby copies.
+// The add-device sheet with two units announced, the rack confirmation, the offline devices, the
+// nearby copies, and the review of a crash waiting for an answer.
 TEST_F(PressEachRig, EveryWindowSheetAndEverySheetItOpens)
 {
     FakeBonjour bonjour;
     Bonjour::install(&bonjour);
+    // Nothing is sent from here: the reporter sends nothing before the application hands it the
+    // names to hide, which only the running program does.
+    CrashReporter &crashes = CrashReporter::shared();
+    crashes.setMode(CrashReportingMode::ask);
+    CrashRecord waiting;
+    waiting.occurredAt = QDateTime::currentDateTimeUtc();
+    waiting.incidentKey = QStringLiteral("press-each");
+    waiting.reason = QStringLiteral("stopped answering");
+    crashes.add(waiting);
+    // The views of reports and crashes, as the program registers them: the notice below the list.
+    FeedbackViews::install();
     launchWith({simulated(QStringLiteral("Press router"), std::nullopt)});
     const ViewServices &views = ViewServices::shared();
     const auto announce = [&] {
@@ -264,9 +283,16 @@ TEST_F(PressEachRig, EveryWindowSheetAndEverySheetItOpens)
                  store(), [](const RouterConnection &) {}, window);
          }},
         {QStringLiteral("nearby copies"), [&] { return views.peerSyncSheet(store(), window); }},
+        {QStringLiteral("crash review"),
+         [&]() -> QDialog * {
+             auto *notice = window->findChild<CrashNotice *>();
+             notice->review();
+             return notice->reviewSheet();
+         }},
     };
     for (const auto &[what, make] : sheets)
         visitOpened(make, what);
+    crashes.declinePending();
     Bonjour::install(nullptr);
 }
 
