@@ -835,8 +835,9 @@ TEST(DevicePanelHost, HeaderWrapsAndCountsRouteChangesFromElsewhere)
                 return other != control && other->x() < control->x() &&
                     std::abs(other->geometry().center().y() - control->geometry().center().y()) < 2;
             });
-        if (startsLine)
+        if (startsLine) {
             EXPECT_EQ(control->x(), 0) << control->metaObject()->className();
+        }
         lineTop = std::max(lineTop, control->geometry().top());
     }
 }
