@@ -39,8 +39,8 @@ void GroupOutcomeList::setOutcomes(const QList<MemberOutcome> &outcomes, const Q
     if (outcomes == outcomes_ && doneWord == doneWord_)
         return;
     const bool sameSize = outcomes.size() == outcomes_.size();
-    // A screen reader on the list hears of every change; a report has a row per member, few
-    // enough to compare whole.
+    // While assistive technology listens it hears of every change to the rows; a report has a
+    // row per member, few enough to compare whole.
     const bool listened = DesignAccessibility::listened();
     QStringList before;
     if (listened) {
