@@ -44,7 +44,8 @@ const FaintUse faintUses[] = {
      "\"—\" for no camera, the panel card's footnotes, a proxy route's missing address, camera host and "
      "listen-only, a disabled link, the follow button's trailing symbol, a log line's time"},
     {u"src/ui/controller/DeskButtonDelegate.cpp", 1, "a desk button with no camera"},
-    {u"src/ui/controller/LinkEditor.cpp", 3, "the mapping rows' arrows and a source \"not reported\""},
+    {u"src/ui/controller/LinkEditor.cpp", 4,
+     "the mapping rows' arrows, a source \"not reported\" and where a source no row maps goes"},
     {u"src/ui/controller/MappingRowDelegate.cpp", 2, "a mapping row's arrow and a source \"not reported\""},
     {u"src/ui/deck/ConnectorRow.cpp", 1,
      "the mark's ring, the \"—\" mark and the detail text of a connector the deck never reports"},
