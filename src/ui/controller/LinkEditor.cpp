@@ -625,9 +625,9 @@ void LinkEditor::showComingIn()
                 // A source no row maps is only passing through or going nowhere: it stays quieter.
                 const bool mapped = std::ranges::any_of(
                     model_->rows(), [source](const MapRow &mapRow) { return mapRow.from == source; });
-                row->addWidget(
-                    plain(model_->tallyDestination(source), Font::vtFootnote(),
-                          mapped ? SystemColor::secondaryLabel : SystemColor::tertiaryLabel, line));
+                row->addWidget(plain(model_->tallyDestination(source), Font::vtFootnote(),
+                                     mapped ? SystemColor::secondaryLabel : SystemColor::tertiaryLabel,
+                                     line));
                 comingInLayout_->addWidget(line);
             }
         };
