@@ -93,39 +93,30 @@ bool namesServer(QStringView text)
     return end == text.size() || (text[end] == u':' && isDigits(text.sliced(end + 1)));
 }
 
-// Where a server part that URL readers end too early really ends: "op:S3c#ret@nas/media" is
-// read by them as the server "op" with the port "S3c", which is none. The password then runs to
-// the first "@" that a server follows. Unreadable when an "@" comes later and no server follows
-// any of them.
-struct End {
-    qsizetype at = 0;
-    bool readable = true;
+// The user information of an address, as positions in the text it was read from.
+struct UserInfo {
+    qsizetype start = 0;
+    qsizetype end = 0; // where the server part ends
+    qsizetype at = -1; // the "@" that ends it; -1 for none
+    qsizetype colon = -1; // the ":" before a password; -1 for none
+    ServerPassword::Reading reading = ServerPassword::Reading::one;
 };
 
-End passwordRunsOn(QStringView text, qsizetype from)
+// Where URL readers end the server part: at the first "/", "?" or "#".
+qsizetype urlServerEnd(QStringView text, qsizetype from)
 {
-    bool anyAt = false;
-    for (qsizetype at = text.indexOf(u'@', from); at >= 0; at = text.indexOf(u'@', at + 1)) {
-        anyAt = true;
-        qsizetype end = at + 1;
-        while (end < text.size() && !endsPath(text[end]) && text[end] != u'@')
-            ++end;
-        if ((end == text.size() || text[end] != u'@') && namesServer(text.sliced(at + 1, end - at - 1)))
-            return {end};
-    }
-    return {from, !anyAt};
+    qsizetype end = from;
+    while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#')
+        ++end;
+    return end;
 }
 
-// The one reading of where the server part ends, for the password lifter and the destination
-// reader alike. As URL readers have it, at the first "/", "?" or "#"; at a "\" too, the way a
-// Windows path is written ("nas\media"), unless an "@" follows it before the server part ends and
-// none comes before it: then it is a domain's, as in "CORP\op:pw@nas". And where what URL readers
-// take for the server is none, as when a password holds a "/", "?" or "#", past it.
-End serverEnd(QStringView text, qsizetype start)
+// An address in which no password can stand. Its server part ends where URL readers end it, or
+// at a "\" before that which writes a Windows path ("nas\media"), unless an "@" follows it and
+// none comes before it: then it is a domain's, as in "CORP\op@nas". The user runs to the last
+// "@" of the server part.
+UserInfo withoutPassword(QStringView text, qsizetype start, qsizetype urlEnd)
 {
-    qsizetype urlEnd = start;
-    while (urlEnd < text.size() && text[urlEnd] != u'/' && text[urlEnd] != u'?' && text[urlEnd] != u'#')
-        ++urlEnd;
     const qsizetype lastAt = text.first(urlEnd).lastIndexOf(u'@');
     qsizetype end = start;
     bool sawAt = false;
@@ -135,38 +126,126 @@ End serverEnd(QStringView text, qsizetype start)
         else if (text[end] == u'\\' && (sawAt || end > lastAt))
             break;
     }
-    const QStringView part = text.sliced(start, end - start);
-    if (part.contains(u'@') || !part.contains(u':') || namesServer(part))
-        return {end};
-    return passwordRunsOn(text, end);
+    const qsizetype at = text.sliced(start, end - start).lastIndexOf(u'@');
+    return UserInfo{start, end, at < 0 ? -1 : start + at};
 }
 
-// The user information of an address, as positions in the text it was read from.
-struct UserInfo {
-    qsizetype start = 0;
-    qsizetype end = 0; // where the server part ends
-    qsizetype at = -1; // the "@" that ends it; -1 for none
-    qsizetype colon = -1; // the ":" before a password; -1 for none
-    bool readable = true;
+// An address whose ":" is its server's port: the server part ends after the port's digits.
+UserInfo withPort(QStringView text, qsizetype start, qsizetype colon)
+{
+    qsizetype end = colon + 1;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    const qsizetype at = text.sliced(start, colon - start).lastIndexOf(u'@');
+    return UserInfo{start, end, at < 0 ? -1 : start + at};
+}
+
+// Whether the text before a ":" can be a user a password follows: a colon inside brackets is a
+// bracketed address's own ("[fd00::5]"), and a "\" after an "@" is a Windows path after a server
+// ("op@nas\media\a:b").
+bool mayBeUser(QStringView user)
+{
+    if (user.lastIndexOf(u'[') > user.lastIndexOf(u']'))
+        return false;
+    const qsizetype at = user.indexOf(u'@');
+    return at < 0 || !user.sliced(at).contains(u'\\');
+}
+
+// Where the password that begins after `colon` ends: at the first "@" that a server follows,
+// and the end of that server. Before the end URL readers find, a server with no port will do as
+// they take it ("op:pw@host "); past it, where the password holds a "/", "?" or "#", only a name
+// or an address a server can have. Where none follows, the last "@" before that end, as URL
+// readers have it ("op:pw@nas:abc").
+std::optional<std::pair<qsizetype, qsizetype>> passwordEnd(QStringView text, qsizetype colon,
+                                                           qsizetype urlEnd)
+{
+    std::optional<std::pair<qsizetype, qsizetype>> urlReaders;
+    for (qsizetype at = text.indexOf(u'@', colon + 1); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        qsizetype end = at + 1;
+        while (end < text.size() && !endsPath(text[end]) && text[end] != u'@')
+            ++end;
+        if (end < text.size() && text[end] == u'@')
+            continue;
+        const QStringView server = text.sliced(at + 1, end - at - 1);
+        if (namesServer(server) || (at < urlEnd && !server.contains(u':')))
+            return std::pair{at, end};
+        if (at < urlEnd)
+            urlReaders = std::pair{at, end};
+    }
+    // Only where nothing after it could end the password instead.
+    if (urlReaders && text.indexOf(u'@', urlReaders->first + 1) >= 0)
+        return std::nullopt;
+    return urlReaders;
+}
+
+// How a ":" may be read as a server's port, as URL readers read "nas:445/media" and "nas:/media":
+// digits or none after it, then the path or the end, or a query or a fragment, which name no
+// folder. A "\" before it would have ended the server first.
+enum class PortReading {
+    none,
+    noServer, // what stands before it is no server, as a scheme typed with a space ("smb ://op:pw@nas")
+    beforePath,
+    beforeQuery,
 };
 
-// The user information runs to the last "@" of the server part, so that an "@" in a path, a
-// query or a bracketed address's own ":" is never taken for part of a login. A character written
-// percent-encoded is that character's data, never a separator: "%2F" or "%40" in a user name ends
-// nothing. Where no server part can be read, the user information runs to the last "@", so that
-// no password is left behind.
+PortReading portAt(QStringView text, qsizetype start, qsizetype colon)
+{
+    const QStringView before = text.sliced(start, colon - start);
+    const QStringView host = before.sliced(before.lastIndexOf(u'@') + 1);
+    if (host.isEmpty() || host.contains(u'\\'))
+        return PortReading::none;
+    qsizetype end = colon + 1;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
+        ++end;
+    const bool query = end < text.size() && (text[end] == u'?' || text[end] == u'#');
+    if (end < text.size() && !query && text[end] != u'/' && text[end] != u'\\')
+        return PortReading::none;
+    if (!namesServer(host))
+        return query ? PortReading::none : PortReading::noServer;
+    return query ? PortReading::beforeQuery : PortReading::beforePath;
+}
+
+// The one reading of an address's user information, for the password lifter and the destination
+// reader alike. A password begins at the first ":" of the server part as URL readers end it and
+// runs to the first "@" that a server follows, wherever that is. The ":" is a port's instead
+// when digits or nothing follow it up to the path: where a user is typed before the server
+// ("op@nas:445/Day@2") that is the only reading, and with no "@" a server follows it is too;
+// otherwise ("nas:2121/Day@2/clips") the address reads two ways, as a server and its port or as a
+// user whose password holds a "/", and is not readable. A port with a query or a fragment after
+// it names no destination, so there the password runs on ("op:1234#5678@nas"). Where no reading
+// finds the password's end, the address is not readable either.
+UserInfo readUserInfo(QStringView text, qsizetype start)
+{
+    using ServerPassword::Reading;
+    const qsizetype authorityEnd = urlServerEnd(text, start);
+    const qsizetype colon = text.first(authorityEnd).indexOf(u':', start);
+    if (colon < 0 || !mayBeUser(text.sliced(start, colon - start)))
+        return withoutPassword(text, start, authorityEnd);
+    const auto password = passwordEnd(text, colon, authorityEnd);
+    const PortReading port = portAt(text, start, colon);
+    const bool isPort = port == PortReading::beforePath || port == PortReading::beforeQuery;
+    const bool userTyped = text.sliced(start, colon - start).contains(u'@');
+    if (isPort && (userTyped || !password))
+        return withPort(text, start, colon);
+    if (password && (port == PortReading::none || port == PortReading::beforeQuery))
+        return UserInfo{start, password->second, password->first, colon};
+    const qsizetype lastAt = text.lastIndexOf(u'@');
+    if (lastAt < colon)
+        return withoutPassword(text, start, authorityEnd);
+    // Nothing from the ":" to the last "@" is kept, so that no part of a password is left.
+    const Reading reading = password && port == PortReading::beforePath ? Reading::twoWays : Reading::noEnd;
+    return UserInfo{start, text.size(), lastAt, colon, reading};
+}
+
+// The user information of the visible part of an address; none for a path on this computer. A
+// character written percent-encoded is that character's data, never a separator: "%2F" or "%40"
+// in a user name ends nothing.
 std::optional<UserInfo> userInfo(QStringView text)
 {
     const std::optional<qsizetype> start = serverStart(text);
     if (!start)
         return std::nullopt;
-    const End end = serverEnd(text, *start);
-    const QStringView part = end.readable ? text.sliced(*start, end.at - *start) : text.sliced(*start);
-    const qsizetype at = part.lastIndexOf(u'@');
-    if (at < 0)
-        return UserInfo{*start, end.at};
-    const qsizetype colon = part.first(at).indexOf(u':');
-    return UserInfo{*start, end.at, *start + at, colon < 0 ? -1 : *start + colon, end.readable};
+    return readUserInfo(text, *start);
 }
 
 // The password as the server is to receive it: each "%" and two hex digits is the byte it
@@ -197,8 +276,7 @@ std::optional<UserInfo> typedUserInfo(const QString &address)
     if (!info)
         return std::nullopt;
     const auto typed = [&](qsizetype at) { return at < 0 ? at : offset + at; };
-    return UserInfo{typed(info->start), typed(info->end), typed(info->at), typed(info->colon),
-                    info->readable};
+    return UserInfo{typed(info->start), typed(info->end), typed(info->at), typed(info->colon), info->reading};
 }
 
 } // namespace
@@ -219,9 +297,9 @@ ServerPassword::Lifted ServerPassword::lift(const QString &address)
 {
     const std::optional<UserInfo> info = typedUserInfo(address);
     if (!info || info->at < 0 || info->colon < 0)
-        return {address, std::nullopt, !info || info->readable};
+        return {address, std::nullopt, info ? info->reading : Reading::one};
     const QStringView password = QStringView(address).sliced(info->colon + 1, info->at - info->colon - 1);
-    return {address.left(info->colon) + address.mid(info->at), decoded(password), info->readable};
+    return {address.left(info->colon) + address.mid(info->at), decoded(password), info->reading};
 }
 
 QString ServerPassword::user(const QString &address)
@@ -236,7 +314,7 @@ QString ServerPassword::user(const QString &address)
 std::optional<ServerPassword::ServerPart> ServerPassword::serverPart(const QString &address)
 {
     const std::optional<UserInfo> info = typedUserInfo(address);
-    if (!info || !info->readable)
+    if (!info || info->reading != Reading::one)
         return std::nullopt;
     return ServerPart{info->start, info->end};
 }

@@ -12,14 +12,25 @@
 // destination reader takes and in the ones it refuses.
 namespace ServerPassword {
 
+// How an address's password can be told from the rest of it.
+enum class Reading {
+    one, // one way only, or there is no password
+    // A password is typed whose end no reading finds ("smb://op:pw/x@/media"), or a scheme holds
+    // a character no scheme has ("smb ://op:pw@nas").
+    noEnd,
+    // What follows the server's ":" may be its port or the start of a password holding a "/"
+    // ("ftp://nas:2121/Day@2/clips", "ftp://op:2024/x@nas/clips").
+    twoWays,
+};
+
 // The address without the password (the user and "@" stay), and the password when there was one.
-// Not readable when a password is typed whose end no reading finds ("smb://op:pw/x@/media"):
-// the text then keeps nothing from the first ":" of the user to the last "@", so that no part
-// of the password is left, and such an address is refused where it is typed.
+// An address read other than one way only keeps nothing from the first ":" of the user to the
+// last "@", so that no part of a password is left, and is refused where it is typed.
 struct Lifted {
     QString text;
     std::optional<QString> password;
-    bool readable = true;
+    Reading reading = Reading::one;
+    bool readable() const { return reading == Reading::one; }
     bool operator==(const Lifted &) const = default;
 };
 
@@ -27,18 +38,20 @@ struct Lifted {
 // address whose user information holds no ":". The server part follows any scheme ("davs://",
 // "smb:/", "smb:" typed without slashes, one never heard of) or the two slashes of
 // "//server/…", after the white space and invisible characters a paste brings, and ends where
-// serverPart says: the password runs from the first ":" to the last "@" of that part. The
-// password comes back decoded ("p%40ss" is "p@ss"); the user stays as typed. Lifting never
-// changes the server, the share or the path.
+// serverPart says. The password comes back decoded ("p%40ss" is "p@ss"); the user stays as
+// typed. Lifting never changes the scheme, the server, the share or the path.
 Lifted lift(const QString &address);
 
 // Where an address's server part (the user information, the server and its port) lies in the
-// text, the one reading the lifter and the destination reader share. It ends as URL readers
-// end it, at the first "/", "?" or "#"; at a "\" too, the way a Windows path is written
-// ("nas\media"), unless it comes before the user's "@", as a domain's does ("CORP\op@nas"). Where
-// what URL readers would take for the server is none, a server whose "port" holds letters, the
-// password holds one of those characters ("op:S3c#ret@nas") and the part runs to the first "@"
-// a server follows. None for a local path and for an address that is not readable.
+// text, the one reading the lifter and the destination reader share. A password begins at the
+// first ":" before the first "/", "?" or "#" and runs to the first "@" a server follows, so it may
+// hold any of them ("op:S3c#ret@nas", "op:Sw0rd/fish@nas"); a user may be a domain's
+// ("CORP\op:pw@nas") or an e-mail address ("op@example.com:pw@nas"). A ":" with digits or
+// nothing after it up to the path is a port's where a user is typed before the server
+// ("op@nas:2121/Day@2") or no "@" a server follows comes after it, and reads two ways otherwise.
+// With no password the part ends as URL readers end it, at the first "/", "?" or "#", or at a
+// "\" that writes a Windows path ("nas\media"). None for a local path and for an address not
+// read one way only.
 struct ServerPart {
     qsizetype start = 0;
     qsizetype end = 0;

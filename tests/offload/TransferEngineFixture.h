@@ -65,10 +65,11 @@ protected:
         engine->landingPath_ = QStringLiteral("/srv/media");
         engine->destinationStatus_ = QStringLiteral("reachable");
     }
+    // The destination as typed; one that does not parse names no server.
     void setAddress(const QString &text)
     {
-        engine->destination_.address =
-            std::make_shared<TransferTarget::Address>(*TransferTarget::parse(text));
+        const std::optional<TransferTarget::Address> parsed = TransferTarget::parse(text);
+        engine->destination_.address = parsed ? std::make_shared<TransferTarget::Address>(*parsed) : nullptr;
     }
     TransferEngine::Surroundings &surroundings() { return engine->surroundings_; }
     // A destination as the destination check leaves it, its folders read and every deck's folder

@@ -1,5 +1,7 @@
 #include "TransferEngineFixture.h"
 
+#include "support/ServerAddressCases.h"
+
 TEST_F(TransferEngineTest, AnEngineWithoutDecksPublishesZeroTotals)
 {
     make({});
@@ -170,4 +172,24 @@ TEST_F(TransferEngineTest, ServerKeysDescribeTheDestinationKindAndItsLinks)
     EXPECT_EQ(map.value("xfer.server host"), QStringLiteral("media.example.net"));
     EXPECT_EQ(map.value("xfer.server mountable"), QStringLiteral("false"));
     EXPECT_EQ(map.value("xfer.server mount"), QString());
+}
+
+// What the page shows of the destination holds no password typed into its address, and names the
+// server that was typed.
+TEST_F(TransferEngineTest, NoReportedValueHoldsAPasswordTypedIntoTheAddress)
+{
+    make({"Deck A"});
+    for (const ServerAddressCases::Case &c : ServerAddressCases::all()) {
+        setAddress(c.typed);
+        const TransferEngine::Report map = last();
+        const QString gone = ServerAddressCases::removed(c);
+        for (auto value = map.cbegin(); gone.size() > 1 && value != map.cend(); ++value) {
+            EXPECT_FALSE(value.value().contains(gone))
+                << qPrintable(c.typed) << " in " << qPrintable(value.key());
+        }
+        const auto kept = TransferTarget::parse(c.kept);
+        const bool server = c.reading == ServerPassword::Reading::one && kept && kept->scheme != u"file";
+        EXPECT_EQ(map.value(QStringLiteral("xfer.server host")), server ? kept->host : QString())
+            << qPrintable(c.typed);
+    }
 }

@@ -2,8 +2,12 @@
 
 #include "core/ErrorReporter.h"
 #include "core/Json.h"
+#include "support/ServerAddressCases.h"
 #include "sync/ConfigDocument.h"
 #include "sync/service/ConfigTransfer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 class ConfigTransferTest : public RegistryFixture {
 protected:
@@ -42,61 +46,46 @@ TEST_F(ConfigTransferTest, ExportLeavesOutSimulatorsCaptureProxyAndPasswordsButK
     EXPECT_EQ(archive.exportedAt, clock.now());
 }
 
-// Every form the destination reader takes as a server address loses its password on the way out
-// and on the way in, through a file or from a peer.
+// Every server address loses its password on the way out, in a file and in a nearby copy's
+// answer, and on the way in, through a file or from a peer; the rest of it is what was typed.
 TEST_F(ConfigTransferTest, NoServerAddressCarriesAPasswordOutOrIn)
 {
-    const std::pair<QString, QString> forms[] = {
-        {"op:s3cret@nas/media", "op@nas/media"},
-        {"smb://op:s3cret word@nas/media", "smb://op@nas/media"},
-        {"ftp://op:s3cret%off@nas/clips", "ftp://op@nas/clips"},
-        {"davs://op:s3cret@nas/media", "davs://op@nas/media"},
-        {"sftp://op:s3cret@nas/srv", "sftp://op@nas/srv"},
-        {"ftps://op:s3cret@nas/in", "ftps://op@nas/in"},
-        {"smb:/op:s3cret@nas/media", "smb:/op@nas/media"},
-        {"//op:s3cret@nas/media", "//op@nas/media"},
-        {"smb://a%2Fb:s3cret@nas/share", "smb://a%2Fb@nas/share"},
-        {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op@[fd00::5]:21/in@2"},
-        // A password holding what ends a URL's server part, a Windows path, a scheme typed
-        // without its slashes, and an address whose password has no end that can be read.
-        {"smb://op:s3cret#1@nas/media", "smb://op@nas/media"},
-        {"smb://op:s3cret/1@nas/media", "smb://op@nas/media"},
-        {"smb://op:s3cret?1@nas/media", "smb://op@nas/media"},
-        {"smb://op:s3cret@nas\\media\\clips@2024", "smb://op@nas\\media\\clips@2024"},
-        {"smb:op:s3cret@nas/media", "smb:op@nas/media"},
-        {"smb://op:s3cret/x@/media", "smb://op@/media"},
-        // A stored destination with no password goes out and comes in as it was, whatever "@"
-        // its path, its user or its address holds.
-        {"smb://op@nas/media@2024", "smb://op@nas/media@2024"},
-        {"davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
-         "davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage"},
-        {"smb://[fd00::5]/media@home", "smb://[fd00::5]/media@home"},
-        {"smb://op%40home@nas/x", "smb://op%40home@nas/x"},
-    };
-    const qsizetype count = std::size(forms);
+    const std::vector<ServerAddressCases::Case> &cases = ServerAddressCases::all();
+    const qsizetype count = qsizetype(cases.size());
     QList<RouterConnection> devices;
-    for (const auto &[typed, kept] : forms) {
+    for (const ServerAddressCases::Case &c : cases) {
         RouterConnection offload = router();
-        offload.transferServerURL = typed;
+        offload.transferServerURL = c.typed;
         devices.append(offload);
     }
+    // The addresses as the bytes themselves carry them, before any reader lifts them again.
+    const auto written = [&](const QByteArray &bytes) {
+        QStringList addresses;
+        for (const QJsonValue &one : QJsonDocument::fromJson(bytes).object().value("routers").toArray())
+            addresses.append(one.toObject().value("transferServerURL").toString());
+        return addresses;
+    };
     const ConfigArchive exported = ConfigTransfer::buildArchive(open(devices));
     ASSERT_EQ(exported.routers.size(), count);
-    for (qsizetype i = 0; i < count; ++i)
-        EXPECT_EQ(exported.routers[i].transferServerURL, forms[i].second);
-    EXPECT_FALSE(ConfigDocument{exported}.bytes().contains("s3cret"));
-    EXPECT_FALSE(exported.peerBytes().contains("s3cret"));
+    const QStringList inFile = written(ConfigDocument{exported}.bytes());
+    const QStringList inAnswer = written(exported.peerBytes());
+    ASSERT_EQ(inFile.size(), count);
+    ASSERT_EQ(inAnswer.size(), count);
+    for (qsizetype i = 0; i < count; ++i) {
+        EXPECT_EQ(inFile[i], cases[i].kept) << qPrintable(cases[i].typed);
+        EXPECT_EQ(inAnswer[i], cases[i].kept) << qPrintable(cases[i].typed);
+    }
 
-    ConfigArchive written;
-    written.exportedAt = clock.now();
-    written.routers = devices;
+    ConfigArchive elsewhere;
+    elsewhere.exportedAt = clock.now();
+    elsewhere.routers = devices;
     const auto file = ConfigTransfer::readFile(
-        write(QStringLiteral("shared.vantrelconfig"), ConfigDocument{written}.bytes()));
-    const auto peer = ConfigArchive::fromPeerBytes(written.peerBytes());
+        write(QStringLiteral("shared.vantrelconfig"), ConfigDocument{elsewhere}.bytes()));
+    const auto peer = ConfigArchive::fromPeerBytes(elsewhere.peerBytes());
     ASSERT_TRUE(file && peer);
     for (qsizetype i = 0; i < count; ++i) {
-        EXPECT_EQ(file->routers[i].transferServerURL, forms[i].second);
-        EXPECT_EQ(peer->routers[i].transferServerURL, forms[i].second);
+        EXPECT_EQ(file->routers[i].transferServerURL, cases[i].kept) << qPrintable(cases[i].typed);
+        EXPECT_EQ(peer->routers[i].transferServerURL, cases[i].kept) << qPrintable(cases[i].typed);
     }
 }
 

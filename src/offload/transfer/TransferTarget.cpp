@@ -124,11 +124,11 @@ QStringList volumeFolders()
 std::optional<TransferTarget::Address> TransferTarget::parse(const QString &typed)
 {
     // "user:password@server" keeps the user and drops the password: the address is shown, logged
-    // and copied into diagnostics. An address whose password has no end that can be read names
-    // no server.
+    // and copied into diagnostics. An address not read one way only (a password with no end that
+    // can be read, a ":" that may begin a port or a password) names no server.
     const ServerPassword::Lifted lifted = ServerPassword::lift(typed);
     const QString text = ServerPassword::trimmed(lifted.text);
-    if (text.isEmpty() || !lifted.readable)
+    if (text.isEmpty() || !lifted.readable())
         return std::nullopt;
     const QString lower = text.toLower();
     if (const auto path = localPath(text, lower))

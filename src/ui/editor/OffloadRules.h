@@ -28,8 +28,8 @@ std::optional<Understood> understood(const QString &text);
 // True when the text gives no address or one that is not a folder on this computer: the name
 // and password rows show.
 bool asksForLogin(const QString &text);
-// The sentence that refuses a destination whose password has no end that can be read, so that
-// where the server begins is unclear; none for every other text.
+// The sentence that refuses a destination not read one way only: one whose password has no end
+// that can be read, and one whose ":" may begin a port or a password; none for every other text.
 std::optional<QString> refusal(const QString &text);
 // Pasted text without blanks and line breaks at either end.
 QString pasted(const QString &clipboard);

@@ -49,7 +49,7 @@ void RouterEditorModel::liftDestinationPassword()
 {
     const ServerPassword::Lifted lifted = ServerPassword::lift(draft_.transferServerURL);
     // An address that cannot be read stays as typed, for the operator to mend: saving refuses it.
-    if (!lifted.password || !lifted.readable)
+    if (!lifted.password || !lifted.readable())
         return;
     edit([&] {
         draft_.transferServerURL = lifted.text;

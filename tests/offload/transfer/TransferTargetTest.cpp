@@ -2,6 +2,7 @@
 #include "core/ServerPassword.h"
 #include "offload/transfer/GioShareMounter.h"
 #include "offload/transfer/TransferDestination.h"
+#include "support/ServerAddressCases.h"
 
 #include "FtpPeers.h"
 
@@ -95,6 +96,17 @@ TEST(TransferTargetAddresses, ParseTable)
          Address{"smb", "op@nas", std::nullopt, "media", "clips@2024"}},
         {QStringLiteral("smb://CORP\\op:pw@nas/media"),
          Address{"smb", "CORP\\op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("smb://CORP\\op:PWt/x@nas/share"),
+         Address{"smb", "CORP\\op@nas", std::nullopt, "share", ""}},
+        {QStringLiteral("//CORP\\op:PWv?x@nas/share"),
+         Address{"smb", "CORP\\op@nas", std::nullopt, "share", ""}},
+        {QStringLiteral("davs://op@example.com:PWx/x@cloud.example.com/dav"),
+         Address{"https", "op@example.com@cloud.example.com", std::nullopt, "dav", ""}},
+        {QStringLiteral("smb://op:1234#5678@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        {QStringLiteral("ftp://op@nas:2121/Day@2/clips"), Address{"ftp", "op@nas", 2121, "Day@2", "clips"}},
+        {QStringLiteral("ftp://admin:2024/Show@10.0.0.5/clips"), std::nullopt},
+        {QStringLiteral("smb://nas:/media@2024/clips"), std::nullopt},
+        {QStringLiteral("smb\u200B://op:S3cret@nas/media"), std::nullopt},
         {QStringLiteral("smb:op:S3cret@nas/media"), std::nullopt},
         {QStringLiteral("smb://op:pw/x@/media"), std::nullopt},
         {QStringLiteral("smb://op:pw@nas?at=a@b"), std::nullopt},
@@ -120,8 +132,28 @@ TEST(TransferTargetAddresses, ParseTable)
         // Nor any of what the operator typed as the password: the lifter and this reader end the
         // server part at the same place.
         const ServerPassword::Lifted lifted = ServerPassword::lift(c.text);
-        if (lifted.password && !lifted.password->isEmpty())
+        if (lifted.password && !lifted.password->isEmpty()) {
             EXPECT_FALSE(parsed->url().contains(*lifted.password)) << qPrintable(c.text);
+        }
+    }
+}
+
+// The destination reader finds the server where the lifter does: an address reads as what is kept
+// of it once its password is out, which is what the device list stores, so a stored destination
+// names the server that was typed; one not read one way only names none.
+TEST(TransferTargetAddresses, EveryAddressReadsAsWhatIsKeptOfIt)
+{
+    for (const ServerAddressCases::Case &c : ServerAddressCases::all()) {
+        const std::optional<Address> parsed = TransferTarget::parse(c.typed);
+        if (c.reading != ServerPassword::Reading::one) {
+            EXPECT_EQ(parsed, std::nullopt) << qPrintable(c.typed);
+            continue;
+        }
+        EXPECT_EQ(parsed, TransferTarget::parse(c.kept)) << qPrintable(c.typed);
+        const QString gone = ServerAddressCases::removed(c);
+        if (parsed && gone.size() > 1) {
+            EXPECT_FALSE(parsed->url().contains(gone)) << qPrintable(c.typed);
+        }
     }
 }
 

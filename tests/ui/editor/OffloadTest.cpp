@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 
 #include "control/RouterController.h"
+#include "core/Json.h"
 #include "offload/transfer/TransferTarget.h"
 #include "ui/design/SymbolView.h"
 #include "ui/editor/EditorSections.h"
@@ -11,12 +12,16 @@
 
 #include "../../offload/transfer/FtpPeers.h"
 #include "support/HostileFtpPeer.h"
+#include "support/ServerAddressCases.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,74 +297,85 @@ TEST_F(OffloadEditor, TheWindowPaintsWhileATestWaitsOnTheServer)
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !editor->model()->view().transferTesting; }, 10000));
 }
 
+// Saved, an address keeps everything but its password, which goes to the keyring; one not read one
+// way only is refused with its sentence, and nothing of it is saved.
 TEST_F(OffloadEditor, APasswordTypedInTheAddressIsSavedInTheKeyringOnly)
 {
-    const struct {
-        QString typed, kept, password;
-    } forms[] = {
-        {"smb://op:hunter2@nas.local/Media", "smb://op@nas.local/Media", "hunter2"},
-        {"davs://op:hunter2@nas.local/Media", "davs://op@nas.local/Media", "hunter2"},
-        {"sftp://op:hunter2@nas.local/srv", "sftp://op@nas.local/srv", "hunter2"},
-        {"smb:/op:hunter2@nas.local/Media", "smb:/op@nas.local/Media", "hunter2"},
-        {"//op:hunter2@nas.local/Media", "//op@nas.local/Media", "hunter2"},
-        {"smb://op:hunter2@nas.local/Media@2024", "smb://op@nas.local/Media@2024", "hunter2"},
-        {"smb://op:hun%74er2@[fd00::5]/Media", "smb://op@[fd00::5]/Media", "hunter2"},
-        {"smb://op:hunter2#x@nas.local/Media", "smb://op@nas.local/Media", "hunter2#x"},
-        {"smb://op:hunter2/x@nas.local/Media", "smb://op@nas.local/Media", "hunter2/x"},
-        {"smb://op:hunter2@nas.local\\Media\\clips@2024", "smb://op@nas.local\\\\Media", "hunter2"},
-        {"smb:op:hunter2@nas.local/Media", "smb:op@nas.local/Media", "hunter2"},
-    };
     QFile list(folder.filePath(QStringLiteral("connections.json")));
-    for (const auto &[typed, kept, password] : forms) {
-        const RouterConnection record = offload();
-        store->add(record);
-        auto editor = form(record);
-        editor->model()->setDestination(typed);
-        ASSERT_TRUE(editor->model()->save(false));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                list.open(QIODevice::ReadOnly);
-                const QByteArray text = list.readAll();
-                list.close();
-                return text.contains(kept.toUtf8());
-            },
-            5000))
-            << qPrintable(typed);
-        list.open(QIODevice::ReadOnly);
-        EXPECT_FALSE(list.readAll().contains("hunter2")) << qPrintable(typed);
+    const auto listed = [&](const QUuid &id) -> std::optional<QString> {
+        if (!list.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QJsonArray entries = QJsonDocument::fromJson(list.readAll()).array();
         list.close();
-        EXPECT_EQ(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport), password);
+        for (const QJsonValue &entry : entries) {
+            if (entry.toObject().value("id").toString() == Json::uuidText(id))
+                return entry.toObject().value("transferServerURL").toString();
+        }
+        return std::nullopt;
+    };
+    const QString before = QStringLiteral("smb://nas.local/Media");
+    for (const ServerAddressCases::Case &c : ServerAddressCases::all()) {
+        const RouterConnection record = offload(before);
+        store->add(record);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listed(record.id) == before; }, 5000));
+        auto editor = form(record);
+        editor->model()->setDestination(c.typed);
+        const auto saved = editor->model()->save(false);
+        const QString password =
+            TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport);
+        if (c.reading != ServerPassword::Reading::one) {
+            ASSERT_FALSE(saved) << qPrintable(c.typed);
+            EXPECT_EQ(saved.error(), OffloadRules::refusal(c.typed)) << qPrintable(c.typed);
+            EXPECT_EQ(store->connections().constLast().transferServerURL, before) << qPrintable(c.typed);
+            EXPECT_EQ(listed(record.id), before) << qPrintable(c.typed);
+            EXPECT_TRUE(password.isEmpty()) << qPrintable(c.typed);
+            continue;
+        }
+        ASSERT_TRUE(saved) << qPrintable(c.typed);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed(record.id) == c.kept; }, 5000))
+            << qPrintable(c.typed) << " saved as " << qPrintable(listed(record.id).value_or("nothing"));
+        EXPECT_EQ(password, c.password.value_or(QString())) << qPrintable(c.typed);
     }
 }
 
-// An address whose password has no end that can be read is not saved, and the form says why.
+// An address whose password has no end that can be read, or that reads two ways, is not saved,
+// and the form says why.
 TEST_F(OffloadEditor, AnAddressThatCannotBeReadIsRefusedWithASentence)
 {
-    const RouterConnection record = offload(QStringLiteral("smb://nas.local/Media"));
-    store->add(record);
-    auto editor = form(record);
-    auto *field = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::destinationField));
-    ASSERT_TRUE(field);
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("smb://op:hunter2/x@/Media"));
-    field->clearFocus();
-    const auto saved = editor->model()->save(false);
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error(), *OffloadRules::refusal(QStringLiteral("smb://op:a/b@/c")));
-    editor->refreshNow();
-    bool shown = false;
-    for (const QLabel *label : editor->findChildren<QLabel *>())
-        shown = shown || (label->isVisibleTo(editor.get()) && label->text() == saved.error());
-    EXPECT_TRUE(shown);
-    editor->resize(460, editor->preferredHeight());
-    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
-    EXPECT_TRUE(
-        editor->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/editor-offload-unreadable-address.png")));
-    EXPECT_EQ(editor->model()->draft().transferServerURL, QStringLiteral("smb://op:hunter2/x@/Media"))
-        << "the address stays as typed, for the operator to mend";
-    EXPECT_EQ(store->connections().constLast().transferServerURL, QStringLiteral("smb://nas.local/Media"));
-    EXPECT_TRUE(TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport).isEmpty());
+    const std::pair<QString, const char *> addresses[] = {
+        {QStringLiteral("smb://op:hunter2/x@/Media"), "editor-offload-unreadable-address.png"},
+        {QStringLiteral("ftp://admin:2024/Show@10.0.0.5/clips"), "editor-offload-two-way-address.png"},
+    };
+    for (const auto &[typed, shot] : addresses) {
+        const RouterConnection record = offload(QStringLiteral("smb://nas.local/Media"));
+        store->add(record);
+        auto editor = form(record);
+        auto *field = editor->findChild<QLineEdit *>(QLatin1String(EditorSections::destinationField));
+        ASSERT_TRUE(field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        field->clearFocus();
+        const auto saved = editor->model()->save(false);
+        ASSERT_FALSE(saved) << qPrintable(typed);
+        EXPECT_EQ(saved.error(), *OffloadRules::refusal(typed));
+        editor->refreshNow();
+        bool shown = false;
+        for (const QLabel *label : editor->findChildren<QLabel *>())
+            shown = shown || (label->isVisibleTo(editor.get()) && label->text() == saved.error());
+        EXPECT_TRUE(shown) << qPrintable(typed);
+        editor->resize(460, editor->preferredHeight());
+        QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+        EXPECT_TRUE(editor->grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/") + QLatin1String(shot)));
+        EXPECT_EQ(editor->model()->draft().transferServerURL, typed)
+            << "the address stays as typed, for the operator to mend";
+        EXPECT_EQ(store->connections().constLast().transferServerURL,
+                  QStringLiteral("smb://nas.local/Media"));
+        EXPECT_TRUE(
+            TransferSecrets::password(record.id, TransferSecrets::Vault::hyperDeckTransport).isEmpty());
+    }
+    EXPECT_NE(OffloadRules::refusal(addresses[0].first), OffloadRules::refusal(addresses[1].first))
+        << "each says what is unclear";
 }
 
 TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
