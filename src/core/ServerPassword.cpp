@@ -339,3 +339,21 @@ QString ServerPassword::trimmed(const QString &address)
     const QStringView visible = visiblePart(address);
     return visible.size() == address.size() ? address : visible.toString();
 }
+
+std::optional<QString> ServerPassword::refusal(const QString &address)
+{
+    switch (lift(address).reading) {
+    case Reading::one:
+        return std::nullopt;
+    case Reading::twoWays:
+        return QStringLiteral("This address can be read two ways: what follows its first \":\" may be a "
+                              "port or the start of a password. Type the password in the Password field, "
+                              "and the address without it; for a port, type the user name before the "
+                              "server (user@server:port).");
+    case Reading::noEnd:
+        break;
+    }
+    return QStringLiteral("This address can't be read: it is unclear where its password ends and the "
+                          "server begins. Type the password in the Password field, and the address "
+                          "without it.");
+}

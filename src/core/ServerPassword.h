@@ -42,6 +42,11 @@ struct Lifted {
 // typed. Lifting never changes the scheme, the server, the share or the path.
 Lifted lift(const QString &address);
 
+// Why an address not read one way only cannot be used, as a sentence that tells the operator what
+// to type instead; none for an address read one way only. The editor refuses such an address with
+// it, and a destination stored before it was refused says it.
+std::optional<QString> refusal(const QString &address);
+
 // Where an address's server part (the user information, the server and its port) lies in the
 // text, the one reading the lifter and the destination reader share. A password begins at the
 // first ":" before the first "/", "?" or "#" and runs to the first "@" a server follows, so it may

@@ -1,5 +1,6 @@
 #include "offload/HyperDeckTransportDriver.h"
 
+#include "core/ServerPassword.h"
 #include "core/TransferSecrets.h"
 #include "offload/TransferEngine.h"
 #include "offload/transfer/TransferTarget.h"
@@ -58,6 +59,7 @@ QCoro::Task<> HyperDeckTransportDriver::connect()
         TransferTarget::parse(connectionInfo_.transferServerURL)
             .value_or(TransferTarget::Address{QStringLiteral("smb"), {}, std::nullopt, {}, {}}));
     destination.given = !connectionInfo_.transferServerURL.trimmed().isEmpty();
+    destination.unreadable = ServerPassword::refusal(connectionInfo_.transferServerURL);
     destination.user = connectionInfo_.transferUsername;
     destination.password =
         TransferSecrets::password(connectionInfo_.id, TransferSecrets::Vault::hyperDeckTransport);

@@ -63,6 +63,9 @@ public:
         QString password; // never published or logged
         // False while the operator has named no destination at all: nothing to check yet.
         bool given = true;
+        // Why the address named cannot be used, when it was stored before such an address was
+        // refused where it is typed: the check says it rather than try a server it cannot name.
+        std::optional<QString> unreadable;
     };
 
     struct ServerMemory {

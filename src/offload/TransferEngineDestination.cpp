@@ -63,6 +63,13 @@ void TransferEngine::checkDestination(std::function<void()> then)
             then();
         return;
     }
+    if (destination_.unreadable) {
+        applyCheck(Checked{{nullptr, *destination_.unreadable}, {}});
+        report(true);
+        if (then)
+            then();
+        return;
+    }
     destinationStatus_ = QStringLiteral("checking…");
     report(true);
     const Destination snapshot = destination_;

@@ -1,4 +1,5 @@
 #include "core/DriverFactory.h"
+#include "core/ServerPassword.h"
 #include "drivers/DriverRegistry.h"
 #include "offload/HyperDeckTransferConfig.h"
 #include "offload/HyperDeckTransportDemoDriver.h"
@@ -211,13 +212,17 @@ QString published(const QSignalSpy &spy, const QString &key)
 
 // Before the operator names any destination nothing has failed: no check runs, so the page has no
 // server sentence to show in red, and a press of Transfer All leaves it so. A destination that is
-// named and cannot be used still says why.
+// named and cannot be used still says why: a share without its name, and an address stored before
+// the editor refused it, whose sentence says what to type instead.
 TEST(HyperDeckTransportDriver, NoDestinationYetIsNotAFailedServer)
 {
     FakeClock clock;
     Clock::install(&clock);
     const QString status = QStringLiteral("xfer.destination status");
-    for (const QString &url : {QString(), QStringLiteral("  "), QStringLiteral("smb://server")}) {
+    const QString twoWays = QStringLiteral("ftp://admin:2024/Show@10.0.0.5/clips");
+    const QString noEnd = QStringLiteral("smb ://op:S3cret@nas/media");
+    for (const QString &url :
+         {QString(), QStringLiteral("  "), QStringLiteral("smb://server"), twoWays, noEnd}) {
         SCOPED_TRACE(url.toStdString());
         RouterConnection row = offloadRow();
         row.transferServerURL = url;
@@ -235,6 +240,8 @@ TEST(HyperDeckTransportDriver, NoDestinationYetIsNotAFailedServer)
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents();
             EXPECT_EQ(published(spy, status), QStringLiteral("unchecked"));
+        } else if (const auto refused = ServerPassword::refusal(url)) {
+            EXPECT_EQ(published(spy, status), *refused);
         } else {
             EXPECT_TRUE(published(spy, status).startsWith(QStringLiteral("Add the share name")))
                 << published(spy, status).toStdString();

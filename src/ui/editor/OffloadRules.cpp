@@ -58,20 +58,7 @@ bool asksForLogin(const QString &text)
 
 std::optional<QString> refusal(const QString &text)
 {
-    switch (ServerPassword::lift(text).reading) {
-    case ServerPassword::Reading::one:
-        return std::nullopt;
-    case ServerPassword::Reading::twoWays:
-        return QStringLiteral("This address can be read two ways: what follows its first \":\" may be a "
-                              "port or the start of a password. Type the password in the Password field, "
-                              "and the address without it; for a port, type the user name before the "
-                              "server (user@server:port).");
-    case ServerPassword::Reading::noEnd:
-        break;
-    }
-    return QStringLiteral("This address can't be read: it is unclear where its password ends and the "
-                          "server begins. Type the password in the Password field, and the address "
-                          "without it.");
+    return ServerPassword::refusal(text);
 }
 
 QString pasted(const QString &clipboard)
