@@ -60,6 +60,8 @@ void RouterController::applyEvent(const RouterDriverEvent &event)
             [this](const DriverEvent::LabelChanged &change) { applyLabelChanged(change); },
             [this](const DriverEvent::LockChanged &change) { applyLockChanged(change); },
             [this](const DriverEvent::InputStatusChanged &change) {
+                if (!inRange(change.input))
+                    return;
                 if (!RouterState::port(change.input, state_.sources)) {
                     noteCut(ReportBounds::Kind::unknownPorts, 1);
                     return;
@@ -96,6 +98,8 @@ void RouterController::applyEvent(const RouterDriverEvent &event)
 
 void RouterController::applyLabelChanged(const DriverEvent::LabelChanged &change)
 {
+    if (!inRange(change.index))
+        return;
     const bool source = change.kind == PortKind::source;
     // A device echoing a long list of names reports them one by one: each costs one port.
     QList<Port> &ports = source ? state_.sources : state_.destinations;

@@ -83,6 +83,141 @@ TEST_F(SessionTest, IndexesBeyondTheCeilingAreIgnored)
     EXPECT_EQ(shown(999'999), 1);
 }
 
+namespace {
+
+using Naming = QList<std::pair<const char *, RouterDriverEvent>>;
+
+// Each kind of driver news made naming `index` in every place it names a level, an output, an
+// input or a port; none for the kinds that name none. A new kind of news does not build here until
+// it says which it is.
+template <class News>
+Naming naming(int index) = delete;
+template <>
+Naming naming<DriverEvent::Status>(int)
+{
+    return {};
+}
+template <>
+Naming naming<DriverEvent::Connected>(int)
+{
+    return {};
+}
+template <>
+Naming naming<DriverEvent::StateReplaced>(int)
+{
+    return {};
+}
+template <>
+Naming naming<DriverEvent::RouteChanged>(int index)
+{
+    return {{"route to the output", DriverEvent::RouteChanged{0, index, 1}},
+            {"route on the level", DriverEvent::RouteChanged{index, 1, 1}},
+            {"route from the input", DriverEvent::RouteChanged{0, 1, index}}};
+}
+template <>
+Naming naming<DriverEvent::LabelChanged>(int index)
+{
+    return {
+        {"input name", DriverEvent::LabelChanged{PortKind::source, index, QStringLiteral("Renamed")}},
+        {"output name", DriverEvent::LabelChanged{PortKind::destination, index, QStringLiteral("Renamed")}}};
+}
+template <>
+Naming naming<DriverEvent::LockChanged>(int index)
+{
+    return {{"lock", DriverEvent::LockChanged{index, true, true}}};
+}
+template <>
+Naming naming<DriverEvent::InputStatusChanged>(int index)
+{
+    return {{"input signal",
+             DriverEvent::InputStatusChanged{index, InputSignalStatus{true, QStringLiteral("1080p50")}}}};
+}
+template <>
+Naming naming<DriverEvent::MuteChanged>(int index)
+{
+    return {{"mute", DriverEvent::MuteChanged{index, true}}};
+}
+template <>
+Naming naming<DriverEvent::ConfigurationChanged>(int)
+{
+    return {};
+}
+template <>
+Naming naming<DriverEvent::Disconnected>(int)
+{
+    return {};
+}
+template <>
+Naming naming<DriverEvent::Error>(int)
+{
+    return {};
+}
+template <>
+Naming naming<DriverEvent::CommandRefused>(int)
+{
+    return {};
+}
+
+template <size_t... Kind>
+Naming everyKindNaming(int index, std::index_sequence<Kind...>)
+{
+    Naming all;
+    (all.append(naming<std::variant_alternative_t<Kind, RouterDriverEvent>>(index)), ...);
+    return all;
+}
+
+Naming everyKindNaming(int index)
+{
+    return everyKindNaming(index, std::make_index_sequence<std::variant_size_v<RouterDriverEvent>>());
+}
+
+// What an event could change that the operator reads: the state, the route log and the sentence
+// about reports cut.
+struct Held {
+    RouterState state;
+    qsizetype logged = 0;
+    std::optional<QString> cuts;
+    bool operator==(const Held &) const = default;
+};
+
+} // namespace
+
+// Every kind of news naming an index below zero or at the ceiling or past it leaves the
+// controller as it was, even where the device's state holds a port of that number; just below the
+// ceiling the same news is acted on.
+TEST_F(SessionTest, EveryKindOfNewsNamingAnIndexOutsideTheCeilingIsIgnored)
+{
+    RouterState state = routerState();
+    for (const int index : {-1, deviceIndexLimit - 1, deviceIndexLimit}) {
+        state.sources.append(Port{index, PortKind::source, QStringLiteral("Far"), std::nullopt});
+        state.destinations.append(Port{index, PortKind::destination, QStringLiteral("Far"), std::nullopt});
+    }
+    const auto held = [this] {
+        return Held{controller->state(), qsizetype(controller->routeLog().entries().size()),
+                    controller->reportBounds().sentence()};
+    };
+    ASSERT_FALSE(everyKindNaming(0).isEmpty());
+    for (const int index : {-1, deviceIndexLimit, deviceIndexLimit - 1}) {
+        const bool outside = index < 0 || index >= deviceIndexLimit;
+        for (const auto &[what, news] : everyKindNaming(index)) {
+            SCOPED_TRACE(std::string(what) + " at " + std::to_string(index));
+            rebuild();
+            connectWith(state);
+            const Held before = held();
+            driver->say(news);
+            const Held after = held();
+            if (outside) {
+                EXPECT_TRUE(after.state == before.state) << "the state took it";
+                EXPECT_EQ(after.logged, before.logged) << "the route log took it";
+                EXPECT_EQ(after.cuts.value_or(QString()).toStdString(),
+                          before.cuts.value_or(QString()).toStdString());
+            } else {
+                EXPECT_FALSE(after == before) << "the news was not acted on";
+            }
+        }
+    }
+}
+
 // A state past the port and level bounds is held cut to them, names cut to their limit, and the
 // panel is told once; a new session starts without the sentence.
 TEST_F(SessionTest, AStatePastThePortAndLevelBoundsIsCutAndSaysSo)
