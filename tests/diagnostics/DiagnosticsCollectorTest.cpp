@@ -80,6 +80,49 @@ TEST(DiagnosticsCollector, SectionsInProviderOrderAndALateOneNoted)
     DiagnosticsCollector::workers().waitForDone();
 }
 
+namespace {
+
+// The newest line of the application log that begins with `start`; none when there is none.
+std::optional<LogEntry> newestLogLine(const QString &start)
+{
+    const QList<LogEntry> lines = AppLog::shared().recent(std::nullopt, LogLevel::debug, 2000);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (it->message.startsWith(start))
+            return *it;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A collection ends with one debug line of the feedback area that counts the bundle's sections (a
+// late one's note among them, a provider with nothing to show not) and gives the time it took.
+TEST(DiagnosticsCollector, ACollectionLogsItsSectionsAndTime)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    QSemaphore slow;
+    DiagnosticsCollector collector(
+        {fixed("shown", 1), fixed("nothing", 2, false), fixed("late", 3, true, &slow)});
+    std::optional<DiagnosticsBundle> bundle;
+    auto task = TestSupport::store(collector.collect(request(ReportKind::bug)), &bundle);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return DiagnosticsCollector::workers().activeThreadCount() <= 1; }, 5000));
+    clock.advance(2500);
+    EXPECT_TRUE(QTest::qWaitFor([&bundle] { return bundle.has_value(); }, 5000));
+    slow.release();
+    Clock::install(nullptr);
+    DiagnosticsCollector::workers().waitForDone();
+    ASSERT_TRUE(bundle);
+    ASSERT_EQ(bundle->sections.size(), 2);
+    const std::optional<LogEntry> line = newestLogLine(QStringLiteral("diagnostics: "));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->message.toStdString(), "diagnostics: 2 sections in 2500 ms");
+    EXPECT_EQ(line->level, LogLevel::debug);
+    EXPECT_EQ(line->subsystem, LogSubsystem::feedback);
+    EXPECT_FALSE(line->correlationID);
+}
+
 TEST(BuiltInDiagnostics, LedgerActivityAndLogSections)
 {
     // Later than every row other tests left in the shared ledger, so the newest rows are these.

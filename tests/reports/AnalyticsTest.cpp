@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,4 +258,68 @@ TEST_F(AnalyticsTest, UnsentEventsOutliveTheRunUntilStatisticsAreTurnedOff)
     EXPECT_TRUE(Preferences::settings()->value("analyticsOptOut").toBool());
     next->setEnabled(true);
     EXPECT_NE(ProductEventQueue::installID(), id);
+}
+
+namespace {
+
+// Runs the application's event loop as main runs it, until it quits: what the application does
+// on its way out happens here, as at a real quit.
+void quitTheApplication()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+}
+
+// The saved queue's events as the next run reads them.
+QJsonArray savedQueue()
+{
+    return QJsonDocument::fromJson(
+               Preferences::settings()->value("analyticsPostHogUnsent").toString().toUtf8())
+        .array();
+}
+
+bool holdsConnectTo(const QList<QJsonObject> &events, const QString &vendor)
+{
+    return std::ranges::any_of(events, [&](const QJsonObject &event) {
+        return event[u"event"].toString() == u"connect" &&
+            event[u"properties"][u"vendor"].toString() == vendor;
+    });
+}
+
+} // namespace
+
+// Quitting keeps what is still queued, and the next run's start takes it back; before a notice of
+// version 2 the quit keeps nothing.
+TEST_F(AnalyticsTest, TheQuitKeepsTheQueueForTheNextRun)
+{
+    {
+        auto analytics = make(true);
+        analytics->acknowledgeDisclosure();
+        analytics->start();
+        analytics->connected(QStringLiteral("kept"));
+        quitTheApplication();
+    }
+    QList<QJsonObject> saved;
+    for (const QJsonValue &event : savedQueue())
+        saved.append(event.toObject());
+    EXPECT_TRUE(holdsConnectTo(saved, QStringLiteral("kept"))) << saved.size() << " events kept";
+    {
+        auto next = make(true);
+        next->reload();
+        next->start();
+        EXPECT_TRUE(holdsConnectTo(next->productQueue().events(), QStringLiteral("kept")));
+        EXPECT_FALSE(Preferences::settings()->contains("analyticsPostHogUnsent")) << "restored once only";
+    }
+
+    // A notice of version 1, acknowledged before the product key came: events wait, nothing is kept.
+    Preferences::settings()->clear();
+    make(false)->acknowledgeDisclosure();
+    auto early = make(true);
+    early->reload();
+    ASSERT_EQ(early->disclosureVersion(), 1);
+    early->start();
+    early->connected(QStringLiteral("waiting"));
+    ASSERT_TRUE(holdsConnectTo(early->productQueue().events(), QStringLiteral("waiting")));
+    quitTheApplication();
+    EXPECT_FALSE(Preferences::settings()->contains("analyticsPostHogUnsent"));
 }
