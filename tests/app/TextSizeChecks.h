@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QFontInfo>
 #include <QHash>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -25,6 +26,13 @@ struct DrawnText {
     QRectF line; // from the ascent to the descent, in the coordinates of the widget that drew it
     QPointer<QWidget> by;
     QColor color; // the pen it was drawn with
+    QFont font;
+};
+
+// A picture drawn (a symbol, an icon), where it was drawn and what it showed.
+struct DrawnImage {
+    QRectF rect; // in the coordinates of the widget that drew it
+    QImage image;
 };
 
 // A paint device that draws nothing and keeps every text item painted on it.
@@ -36,6 +44,7 @@ public:
 
     QPaintEngine *paintEngine() const override { return &engine_; }
     const QList<DrawnText> &texts() const { return engine_.texts; }
+    const QList<DrawnImage> &images() const { return engine_.images; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -76,8 +85,15 @@ private:
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState &) override { }
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
-        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override { }
+        void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
+        {
+            drawImage(rect, pixmap.toImage(), source, Qt::AutoColor);
+        }
+        void drawImage(const QRectF &rect, const QImage &image, const QRectF &source,
+                       Qt::ImageConversionFlags) override
+        {
+            images << DrawnImage{painter()->combinedTransform().mapRect(rect), image.copy(source.toRect())};
+        }
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
         void drawPath(const QPainterPath &) override { }
         Type type() const override { return QPaintEngine::User; }
@@ -92,16 +108,19 @@ private:
             const QPointF baseline = toWidget.map(at);
             const double scale = toWidget.m22();
             QPaintDevice *device = painter()->device();
-            DrawnText drawn{item.text(), QFontInfo(item.font()).pixelSize(),
+            DrawnText drawn{item.text(),
+                            QFontInfo(item.font()).pixelSize(),
                             QRectF(baseline.x(), baseline.y() - item.ascent() * scale, item.width() * scale,
                                    (item.ascent() + item.descent()) * scale),
                             device && device->devType() == QInternal::Widget ? static_cast<QWidget *>(device)
                                                                              : nullptr,
-                            painter()->pen().color()};
+                            painter()->pen().color(),
+                            item.font()};
             texts << drawn;
         }
 
         QList<DrawnText> texts;
+        QList<DrawnImage> images;
     };
 
     QSize size_;

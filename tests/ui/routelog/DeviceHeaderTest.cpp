@@ -262,3 +262,49 @@ TEST(IdentifyButton, StartsStopsAndStopsByItselfAfterThirtySeconds)
     }
     Clock::install(nullptr);
 }
+
+// Started, stopped and started again within the 30 seconds: the flashing ends 30 seconds after the
+// last start, not the first, and the deck hears a stop for each time it ended.
+TEST(IdentifyButton, AStartAfterAStopRunsItsOwnThirtySeconds)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    HyperDeckFixture deck;
+    RouterConnection record = recordOf(RouterVendor::blackmagicHyperDeck, QStringLiteral("127.0.0.1"));
+    record.name = QStringLiteral("Deck 3");
+    record.port = deck.port();
+    {
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        IdentifyButton button(controller, false);
+        controller.connect();
+        ASSERT_TRUE(waitUntil([&] { return controller.isConnected(); }));
+        QApplication::processEvents();
+        const auto starts = [&] { return deck.count(QStringLiteral("identify: enable: true")); };
+        const auto stops = [&] { return deck.count(QStringLiteral("identify: enable: false")); };
+
+        button.click();
+        ASSERT_TRUE(waitUntil([&] { return starts() == 1; }));
+        clock.advance(10'000);
+        button.click();
+        ASSERT_TRUE(waitUntil([&] { return stops() == 1; }));
+        EXPECT_EQ(button.text(), QStringLiteral("Identify"));
+        clock.advance(10'000);
+        button.click();
+        ASSERT_TRUE(waitUntil([&] { return starts() == 2; }));
+
+        // Thirty seconds after the first start, the second goes on.
+        clock.advance(10'000);
+        QApplication::processEvents();
+        EXPECT_EQ(button.text(), QStringLiteral("Stop Flashing"));
+        EXPECT_EQ(button.toolTip(), QStringLiteral("Stop flashing this deck’s display"));
+        clock.advance(RouterController::identifyMs - 10'000 - 1);
+        QApplication::processEvents();
+        EXPECT_EQ(button.text(), QStringLiteral("Stop Flashing"));
+        clock.advance(1);
+        ASSERT_TRUE(waitUntil([&] { return stops() == 2; }));
+        EXPECT_EQ(button.text(), QStringLiteral("Identify"));
+        EXPECT_EQ(starts(), 2);
+        controller.disconnect();
+    }
+    Clock::install(nullptr);
+}

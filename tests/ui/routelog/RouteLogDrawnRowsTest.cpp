@@ -431,3 +431,221 @@ TEST(RouteLogDrawnRows, ARefusalInALogOfNoChangeIsListed)
     QApplication::processEvents();
     EXPECT_FALSE(sheet.list()->isVisible());
 }
+
+namespace {
+// One text a route row must draw: the words, the ink and whether in the emphasised body font.
+struct Cell {
+    QString text;
+    SystemColor ink;
+    bool emphasis = false;
+};
+
+struct RouteRowCase {
+    const char *name;
+    RouteLogChange change;
+    QList<Cell> cells; // between the time and the who cell, in the order drawn
+};
+
+// The texts drawn inside `rect`, in the order drawn.
+QList<DrawnText> within(const QList<DrawnText> &drawn, const QRect &rect)
+{
+    QList<DrawnText> inside;
+    for (const DrawnText &text : drawn) {
+        if (rect.contains(text.line.center().toPoint()))
+            inside << text;
+    }
+    return inside;
+}
+
+QColor systemInk(SystemColor color)
+{
+    return DesignEnv::current().color(color);
+}
+
+std::string inkName(const QColor &color)
+{
+    return color.name(QColor::HexArgb).toStdString();
+}
+} // namespace
+
+// Each route row as the sheet draws it on a router of 9 inputs and 10 outputs: numbers padded to
+// the two digits of the larger count, an unrouted output's empty number and "not routed", an input
+// the router no longer has as "not on this router", and the was text, tertiary only when what was
+// there is not known. Each text in its ink and font.
+TEST(RouteLogDrawnRows, RouteRowsDrawTheirNumbersLabelsAndWasTextInTheirInks)
+{
+    const SystemColor label = SystemColor::label;
+    const SystemColor secondary = SystemColor::secondaryLabel;
+    const SystemColor tertiary = SystemColor::tertiaryLabel;
+    const std::vector<RouteRowCase> cases = {
+        {"routed",
+         {.destination = 9,
+          .destinationLabel = QStringLiteral("MON 10"),
+          .prior = RouteLogPrior::source(6, QStringLiteral("CAM 7")),
+          .to = 2,
+          .toLabel = QStringLiteral("CAM 3")},
+         {{QStringLiteral("03"), secondary},
+          {QStringLiteral("CAM 3"), label, true},
+          {QStringLiteral("10"), secondary},
+          {QStringLiteral("MON 10"), label, true},
+          {QStringLiteral("was 07 CAM 7"), secondary}}},
+        {"unrouted",
+         {.destination = 0,
+          .destinationLabel = QStringLiteral("MON 1"),
+          .prior = RouteLogPrior::unknown(),
+          .toLabel = QStringLiteral("not routed")},
+         {{QStringLiteral("not routed"), secondary},
+          {QStringLiteral("01"), secondary},
+          {QStringLiteral("MON 1"), label, true},
+          {QStringLiteral("was not known"), tertiary}}},
+        {"an input the router no longer has",
+         {.destination = 4,
+          .destinationLabel = QStringLiteral("MON 5"),
+          .prior = RouteLogPrior::notRouted(),
+          .to = 9,
+          .toLabel = QStringLiteral("CAM 10")},
+         {{QStringLiteral("10"), secondary},
+          {QStringLiteral("not on this router"), label, true},
+          {QStringLiteral("05"), secondary},
+          {QStringLiteral("MON 5"), label, true},
+          {QStringLiteral("was not routed"), secondary}}},
+    };
+    LogRouter router(9, 10);
+    ASSERT_EQ(router->state().sources.size(), 9);
+    for (const RouteRowCase &each : cases)
+        router.log().record(each.change);
+    RouteLogSheet sheet(*router);
+    sheet.setMinimumSize(0, 0);
+    sheet.resize(940, 560);
+    sheet.show();
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    EXPECT_TRUE(sheet.grab().save(QStringLiteral(VANTREL_SCREENSHOT_DIR "/routelog-route-rows.png")));
+    const QList<DrawnText> drawn = TextSizeChecks::drawnTexts(sheet.list()->viewport());
+    QList<int> rows;
+    for (int i = 0; i < sheet.model()->rowCount(); ++i) {
+        if (std::holds_alternative<RouteLogRow::Single>(sheet.model()->row(i).value))
+            rows << i;
+    }
+    ASSERT_EQ(rows.size(), qsizetype(cases.size()));
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const RouteRowCase &each = cases[c];
+        SCOPED_TRACE(each.name);
+        // Newest first: the last change recorded is the top row.
+        const int row = rows[qsizetype(cases.size() - 1 - c)];
+        const RouteLogEntry entry = *sheet.model()->row(row).entry();
+        const QList<DrawnText> texts = within(drawn, sheet.list()->visualRect(sheet.model()->index(row)));
+        QStringList expected{entry.clockText};
+        for (const Cell &cell : each.cells)
+            expected << cell.text;
+        expected << entry.whoLabel();
+        ASSERT_EQ(textsOf(texts).join(u'|').toStdString(), expected.join(u'|').toStdString());
+        EXPECT_EQ(inkName(texts.front().color), inkName(systemInk(tertiary))) << "the time";
+        for (qsizetype i = 0; i < each.cells.size(); ++i) {
+            const Cell &cell = each.cells[i];
+            const DrawnText &text = texts[i + 1];
+            EXPECT_EQ(inkName(text.color), inkName(systemInk(cell.ink))) << text.text.toStdString();
+            EXPECT_EQ(text.font.weight(), (cell.emphasis ? Font::vtBodyEmphasis() : Font::vtBody()).weight())
+                << text.text.toStdString();
+        }
+    }
+}
+
+namespace {
+// What one row paints: its texts and its pictures.
+TextSizeChecks::TextRecorder *paintedRow(const RouteLogRow &row,
+                                         std::unique_ptr<TextSizeChecks::TextRecorder> &into)
+{
+    RouteLogModel model;
+    model.setRows({row});
+    RouteLogRowContext context = rowContext();
+    RouteLogDelegate delegate(model, context);
+    const QSize size(900, RouteLogDelegate::routeRowHeight() + 12);
+    into = std::make_unique<TextSizeChecks::TextRecorder>(size);
+    QPainter painter(into.get());
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(), size);
+    delegate.paint(&painter, option, model.index(0));
+    return into.get();
+}
+
+// The picture of `symbol` as painted `side` points wide in `ink`.
+QImage symbolPicture(const QString &symbol, double side, const QColor &ink)
+{
+    TextSizeChecks::TextRecorder recorder(QSize(64, 64));
+    {
+        QPainter painter(&recorder);
+        SymbolIcon::paint(painter, QRectF(0, 0, side, side), symbol, ink);
+    }
+    return recorder.images().value(0).image;
+}
+
+// The symbols, among `names`, drawn between the left edges of the texts `after` and `before`.
+QStringList symbolsBetween(const TextSizeChecks::TextRecorder &drawn, const QString &after,
+                           const QString &before, const QStringList &names)
+{
+    double from = -1;
+    double to = -1;
+    for (const DrawnText &text : drawn.texts()) {
+        if (text.text == after)
+            from = text.line.right();
+        if (text.text == before)
+            to = text.line.left();
+    }
+    QStringList found;
+    for (const TextSizeChecks::DrawnImage &image : drawn.images()) {
+        if (image.rect.center().x() < from || image.rect.center().x() > to)
+            continue;
+        for (const QString &name : names) {
+            if (image.image == symbolPicture(name, image.rect.width(), systemInk(SystemColor::tertiaryLabel)))
+                found << name;
+        }
+    }
+    return found;
+}
+} // namespace
+
+// A change made by a salvo shows the salvo's symbol before the output's label, one made by an undo
+// the undo's, a take or an away window none; the arrow stands between the two sides, and all are
+// drawn in the tertiary ink. A dimmed member row draws both inks tertiary.
+TEST(RouteLogDrawnRows, RouteRowsMarkPresetsAndUndosAndDimWholly)
+{
+    const QString preset = QStringLiteral("rectangle.stack.badge.play");
+    const QString undo = QStringLiteral("arrow.uturn.backward");
+    const QString arrow = QStringLiteral("arrow.right");
+    const auto pressOf = [](RouteLogAction::Kind kind) {
+        return RouteLogBatch{RouteLogBatch::Press{std::make_shared<const RouteLogAction>(
+            RouteLogAction{QUuid::createUuid(), QStringLiteral("Morning"), kind, 1, std::nullopt})}};
+    };
+    const std::vector<std::tuple<const char *, std::optional<RouteLogBatch>, QStringList>> cases = {
+        {"preset", pressOf(RouteLogAction::Kind::preset), {preset}},
+        {"undo", pressOf(RouteLogAction::Kind::undo), {undo}},
+        {"take", pressOf(RouteLogAction::Kind::take), {}},
+        {"away window", RouteLogBatch{RouteLogBatch::Window{QUuid::createUuid()}}, {}},
+        {"no batch", std::nullopt, {}},
+    };
+    for (const auto &[name, batch, marks] : cases) {
+        SCOPED_TRACE(name);
+        RouteLogEntry entry = routeEntry();
+        entry.batch = batch;
+        std::unique_ptr<TextSizeChecks::TextRecorder> drawn;
+        paintedRow(RouteLogRow{RouteLogRow::Single{entry, false}}, drawn);
+        EXPECT_EQ(
+            symbolsBetween(*drawn, QStringLiteral("05"), QStringLiteral("MON 5"), {preset, undo, arrow}),
+            marks);
+        EXPECT_EQ(symbolsBetween(*drawn, QStringLiteral("CAM 3"), QStringLiteral("05"), {preset, undo, arrow})
+                      .join(u' ')
+                      .toStdString(),
+                  arrow.toStdString());
+    }
+
+    std::unique_ptr<TextSizeChecks::TextRecorder> dim;
+    paintedRow(RouteLogRow{RouteLogRow::Member{routeEntry(), true}}, dim);
+    const QList<DrawnText> texts = dim->texts();
+    EXPECT_EQ(textsOf(texts),
+              (QStringList{QStringLiteral("10:00:00"), QStringLiteral("03"), QStringLiteral("CAM 3"),
+                           QStringLiteral("05"), QStringLiteral("MON 5"), QStringLiteral("was not known")}));
+    for (const DrawnText &text : texts)
+        EXPECT_EQ(inkName(text.color), inkName(systemInk(SystemColor::tertiaryLabel)))
+            << text.text.toStdString();
+}
