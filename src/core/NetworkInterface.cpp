@@ -32,10 +32,19 @@ std::optional<quint32> decimal(QStringView piece)
     return ok ? std::optional<quint32>(value) : std::nullopt;
 }
 
+const QList<NetworkInterface> *installedInterfaces = nullptr;
+
 } // namespace
+
+void NetworkInterface::install(const QList<NetworkInterface> *interfaces)
+{
+    installedInterfaces = interfaces;
+}
 
 QList<NetworkInterface> NetworkInterface::all()
 {
+    if (installedInterfaces)
+        return *installedInterfaces;
     QList<SystemAddress> addresses;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();

@@ -31,6 +31,9 @@ struct NetworkInterface {
 
     // The active IPv4 interfaces without loopback, sorted by name.
     static QList<NetworkInterface> all();
+    // Install for the whole process (tests only): `all` answers this list; nullptr restores the
+    // system's.
+    static void install(const QList<NetworkInterface> *interfaces);
     // The same choice made from a given address list, with wireless marks read under sysRoot.
     static QList<NetworkInterface> fromSystem(const QList<SystemAddress> &addresses, const QString &sysRoot);
 

@@ -156,6 +156,75 @@ TEST_F(EditorForm, TheDeckIDFieldShowsTheNumberAsItIsTyped)
     }
 }
 
+// A saved device's group section names its group; in a group of two its button says the group
+// dissolves and its footer says why, in a larger group the plain title and footer. Pressing it takes
+// the device out at once, the section goes, and one undo puts the group back as it was.
+TEST_F(EditorForm, TheGroupSectionSaysWhatRemovingTheDeviceDoes)
+{
+    const QString twoFooter = QStringLiteral(
+        "“Rack” has two members. Removing this one leaves a group of one, which is not a group — it "
+        "dissolves, and the other device goes back to the Devices list. One undo restores both.");
+    const QString largerFooter = QStringLiteral(
+        "The device stays saved and returns to the Devices list; its labels, panels and presets are "
+        "untouched. One undo puts it back.");
+    const struct {
+        int members;
+        QString title;
+        QString footer;
+    } cases[] = {{2, QStringLiteral("Remove from Group (dissolves it)"), twoFooter},
+                 {3, QStringLiteral("Remove from Group"), largerFooter}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.members);
+        QList<RouterConnection> decks;
+        QList<QUuid> ids;
+        for (int i = 1; i <= each.members; ++i) {
+            decks << saved(QStringLiteral("Deck %1 of %2").arg(i).arg(each.members), V::blackmagicHyperDeck,
+                           QStringLiteral("10.0.%1.%2").arg(each.members).arg(i), 9993);
+            ids << decks.last().id;
+        }
+        const DeviceGroup rack{
+            .name = QStringLiteral("Rack"), .kindRaw = QStringLiteral("deck"), .memberIDs = ids};
+        store->groups().setGroups({rack});
+        auto editor = editorFor(EditorTarget{EditorTarget::Existing{decks.first()}});
+        QPushButton *remove = nullptr;
+        for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+            if (button->text().startsWith(u"Remove from Group"))
+                remove = button;
+        }
+        ASSERT_TRUE(remove);
+        auto *section = qobject_cast<FormSection *>(remove->parentWidget());
+        for (QWidget *up = remove->parentWidget(); !section && up; up = up->parentWidget())
+            section = qobject_cast<FormSection *>(up);
+        ASSERT_TRUE(section);
+        ASSERT_TRUE(section->isVisibleTo(editor.get()));
+        QStringList shown;
+        for (const QLabel *label : section->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(section))
+                shown << label->text();
+        }
+        EXPECT_TRUE(shown.contains(QStringLiteral("Group")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Rack")));
+        EXPECT_EQ(remove->text(), each.title);
+        EXPECT_EQ(section->footerLabel()->text(), each.footer);
+        EXPECT_TRUE(section->footerLabel()->isVisibleTo(section));
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QApplication::processEvents();
+        editor->refreshNow();
+        const QList<DeviceGroup> left = store->groups().groups();
+        if (each.members == 2) {
+            EXPECT_TRUE(left.isEmpty()) << "a group of one is no group";
+        } else {
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_EQ(left.first().memberIDs, ids.mid(1));
+        }
+        EXPECT_FALSE(section->isVisibleTo(editor.get())) << "the device is in no group now";
+        undo.undo();
+        EXPECT_EQ(store->groups().groups(), QList<DeviceGroup>{rack});
+        store->groups().setGroups({});
+    }
+}
+
 TEST_F(EditorForm, ButtonsFollowTheEditorKind)
 {
     const RouterConnection hub =
