@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -212,4 +214,43 @@ TEST_F(CrashViews, TheSheetFollowsItsWindow)
     ASSERT_TRUE(send);
     EXPECT_LE(send->mapTo(sheet, QPoint(0, send->height())).y(), sheet->height());
     inBothSchemes([&](const QString &scheme) { screenshot(*sheet, "crash-review-smallest-" + scheme); });
+}
+
+// Before the first send no installation identifier exists: every previewed object shows
+// "(made on sending)" in its place and opening the sheet makes none. The send makes it and
+// carries it; from then on the preview shows that very identifier.
+TEST_F(CrashViews, ThePreviewShowsTheIdentifierTheSendCarries)
+{
+    ASSERT_TRUE(service.running());
+    DiagnosticsIdentity::reset();
+    host.show();
+    reporter.add(crash(QStringLiteral("a")));
+    reporter.add(crash(QStringLiteral("b")));
+    QTest::mouseClick(button(QStringLiteral("Review…")), Qt::LeftButton);
+    CrashReviewSheet *sheet = notice.reviewSheet();
+    ASSERT_TRUE(sheet);
+    const auto previewedIDs = [](const CrashReviewSheet &shown) {
+        QStringList ids;
+        for (const QString &object : shown.previewText().split(QStringLiteral("\n\n")))
+            ids << QJsonDocument::fromJson(object.toUtf8()).object().value(u"install_id").toString();
+        return ids;
+    };
+    EXPECT_EQ(previewedIDs(*sheet).join(u'|').toStdString(), "(made on sending)|(made on sending)");
+    EXPECT_FALSE(DiagnosticsIdentity::stored()) << "opening the sheet made an identifier";
+
+    QSignalSpy sent(&reporter, &CrashReporter::batchSent);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    ASSERT_TRUE(sent.wait(10000));
+    const std::optional<QString> made = DiagnosticsIdentity::stored();
+    ASSERT_TRUE(made);
+    const QList<QJsonObject> received = service.received();
+    ASSERT_EQ(received.size(), 2);
+    for (const QJsonObject &request : received)
+        EXPECT_EQ(request[u"json"][u"install_id"].toString(), *made);
+
+    reporter.add(crash(QStringLiteral("c")));
+    CrashNotice again(reporter, &host);
+    again.review();
+    ASSERT_TRUE(again.reviewSheet());
+    EXPECT_EQ(previewedIDs(*again.reviewSheet()).join(u'|').toStdString(), made->toStdString());
 }

@@ -21,9 +21,11 @@
 #include "ui/group/RosterReorderDrag.h"
 
 #include "erase/runner/ErasePlan.h"
+#include "ui/deck/erase/EraseRunReport.h"
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +253,141 @@ TEST_F(GroupPage, GroupEraseIsSafeFirst)
     EXPECT_EQ(formats(decks[1]->lines), 0);
     page.erasePresenter().clear();
     EXPECT_FALSE(page.eraseTarget());
+}
+
+namespace {
+bool shown(const QWidget *widget, const DeviceGroupView &page)
+{
+    return widget->isVisibleTo(&page);
+}
+
+bool settledRun(const QUuid &id)
+{
+    return !HyperDeckEraseRunner::shared().hasQueued(id) && HyperDeckEraseRunner::shared().run(id) &&
+        HyperDeckEraseRunner::shared().run(id)->census().pending == 0;
+}
+} // namespace
+
+// The erase run's tools as the operator meets them: "Stop the rest" only while a deck of the run
+// waits its turn, stopping only the waiting; "Copy Report" copies the report of the run shown;
+// "Earlier runs" once the group has two runs, showing the one picked; "Close" closes the run
+// shown, and with none left open the card says nothing was sent; "Clear" clears a Record report
+// and closes the group's open run with it.
+TEST_F(GroupPage, TheEraseRunsToolsFollowTheRunShown)
+{
+    QList<RouterConnection> rack;
+    for (int i = 1; i <= HyperDeckEraseRunner::runningLimit + 1; ++i)
+        rack << fixtureDeck(QStringLiteral("Deck %1").arg(i));
+    makeGroup(QStringLiteral("Rack"), rack);
+    DeviceGroupView &page = open();
+    GroupReportCard &card = *page.reportCard();
+    QSet<QUuid> all;
+    for (const RouterConnection &deck : rack)
+        all.insert(deck.id);
+    for (QToolButton *tool : {card.stopButton(), card.copyButton(), card.earlierButton(), card.closeButton()})
+        EXPECT_FALSE(shown(tool, page)) << tool->text().toStdString();
+    EXPECT_TRUE(shown(card.emptyText(), page));
+
+    // Read before the decks can answer: the first three are under way, the fourth waits its turn.
+    page.confirmErase({}, QStringLiteral("exFAT"), all, all, QStringLiteral("Rack"));
+    page.refreshNow();
+    const QUuid first = page.eraseRun()->id;
+    ASSERT_TRUE(HyperDeckEraseRunner::shared().hasQueued(first)) << "a deck waits its turn";
+    EXPECT_TRUE(shown(card.runCard(), page));
+    ASSERT_TRUE(shown(card.stopButton(), page));
+    EXPECT_EQ(card.stopButton()->toolTip(),
+              QStringLiteral("Stop the decks that have not started. Decks already being erased keep going."));
+    EXPECT_EQ(card.stopButton()->accessibleName(), QStringLiteral("Stop the decks that have not started"));
+    EXPECT_TRUE(shown(card.copyButton(), page));
+    EXPECT_FALSE(shown(card.earlierButton(), page)) << "one run is no choice";
+    ASSERT_TRUE(shown(card.closeButton(), page));
+    EXPECT_EQ(card.closeButton()->text(), QStringLiteral("Close"));
+    EXPECT_EQ(
+        card.closeButton()->toolTip(),
+        QStringLiteral("Close this report. Decks still being erased keep going, and their results go to "
+                       "the Log and to each deck's own panel."));
+    EXPECT_EQ(card.closeButton()->accessibleName(), QStringLiteral("Close the erase report"));
+
+    QTest::mouseClick(card.stopButton(), Qt::LeftButton);
+    page.refreshNow();
+    EXPECT_FALSE(shown(card.stopButton(), page)) << "nothing waits any more";
+    const EraseRun stopped = *HyperDeckEraseRunner::shared().run(first);
+    EXPECT_EQ(stopped.entries.value(rack.last().id).state.kind, EraseState::Kind::notSent);
+    ASSERT_TRUE(runUntil([&] { return settledRun(first); }, 30000));
+    for (qsizetype i = 0; i + 1 < rack.size(); ++i)
+        EXPECT_FALSE(decks[i]->formatted.isEmpty()) << "the running erases went on: deck " << i + 1;
+    EXPECT_TRUE(decks.back()->formatted.isEmpty());
+
+    // A second run of the first deck alone: the menu lists both, newest first, and picks the older.
+    page.confirmErase({}, QStringLiteral("exFAT"), {rack.first().id}, {rack.first().id},
+                      QStringLiteral("Rack"));
+    settle();
+    const QUuid second = page.eraseRun()->id;
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(runUntil([&] { return settledRun(second); }, 30000));
+    settle();
+    ASSERT_TRUE(shown(card.earlierButton(), page));
+    EXPECT_EQ(card.earlierButton()->toolTip(), QStringLiteral("Show an earlier erase run"));
+    const QStringList titles = shootMenu(page, card.earlierButton(),
+                                         QStringLiteral(VANTREL_SCREENSHOT_DIR "/group-earlier-runs.png"));
+    const QList<EraseRun> runs = HyperDeckEraseRunner::shared().runs(group.id);
+    ASSERT_EQ(titles.size(), 2);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].id, second);
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        // The run's action, the time it began and its headline.
+        const QString head = runs[i].action + QStringLiteral(" · ");
+        const QString tail = QStringLiteral(" · ") + runs[i].headline();
+        EXPECT_TRUE(titles[i].startsWith(head) && titles[i].endsWith(tail)) << titles[i].toStdString();
+        const QString time = titles[i].mid(head.size(), titles[i].size() - head.size() - tail.size());
+        EXPECT_TRUE(QLocale().toTime(time, QLocale::ShortFormat).isValid()) << titles[i].toStdString();
+    }
+    card.earlierButton()->menu()->actions().at(1)->trigger();
+    settle();
+    EXPECT_EQ(page.eraseRun()->id, first);
+    QTest::mouseClick(card.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              EraseRunReport::text(*HyperDeckEraseRunner::shared().run(first)));
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(runs[1].action + QStringLiteral(" — ")));
+
+    // Close takes the run shown away; the group's open run is shown next, and once that is closed
+    // too the card says nothing was sent.
+    QTest::mouseClick(card.closeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(HyperDeckEraseRunner::shared().run(first)->closedAt);
+    EXPECT_FALSE(page.shownRun());
+    ASSERT_TRUE(page.showsRun());
+    EXPECT_EQ(page.eraseRun()->id, second);
+    QTest::mouseClick(card.closeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(HyperDeckEraseRunner::shared().run(second)->closedAt);
+    EXPECT_FALSE(page.showsRun());
+    EXPECT_TRUE(shown(card.emptyText(), page));
+    EXPECT_FALSE(shown(card.closeButton(), page));
+
+    // Clear on a Record report while an erase run of the group is open closes that run too.
+    page.confirmErase({}, QStringLiteral("exFAT"), {rack.first().id}, {rack.first().id},
+                      QStringLiteral("Rack"));
+    settle();
+    const QUuid third = page.eraseRun()->id;
+    ASSERT_NE(third, second);
+    ASSERT_TRUE(runUntil([&] { return settledRun(third); }, 30000));
+    page.send(GroupAction::recordAll(), std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return !page.outcomes().isEmpty(); }));
+    settle();
+    EXPECT_FALSE(page.showsRun());
+    ASSERT_TRUE(shown(card.closeButton(), page));
+    EXPECT_EQ(card.closeButton()->text(), QStringLiteral("Clear"));
+    EXPECT_EQ(card.closeButton()->toolTip(), QStringLiteral("Clear this report"));
+    EXPECT_EQ(card.closeButton()->accessibleName(), QStringLiteral("Clear the last command report"));
+    EXPECT_FALSE(shown(card.copyButton(), page));
+    ASSERT_FALSE(HyperDeckEraseRunner::shared().run(third)->closedAt);
+    QTest::mouseClick(card.closeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(page.outcomes().isEmpty());
+    EXPECT_FALSE(page.lastAction());
+    EXPECT_TRUE(HyperDeckEraseRunner::shared().run(third)->closedAt);
+    EXPECT_TRUE(shown(card.emptyText(), page));
 }
 
 // Two units answering at each other's address: the banner says so and Follow the Units swaps the

@@ -908,6 +908,116 @@ TEST(DevicePanelHost, EachKindsHeaderHoldsItsOwnMembers)
     views = saved;
 }
 
+namespace {
+// The members a header shows, in order, by the names the operator's reader hears; the kind's own
+// controls by their names here.
+QStringList shownMembers(const PanelHeaderRow &header)
+{
+    QStringList members;
+    for (QWidget *control : header.controls()) {
+        if (qobject_cast<LocksMenu *>(control))
+            members << QStringLiteral("Locks");
+        else if (qobject_cast<RoutingModeCluster *>(control))
+            members << QStringLiteral("cluster");
+        else if (control->accessibleName().startsWith(u"Settings for"))
+            members << QStringLiteral("settings");
+        else
+            members << (control->accessibleName().isEmpty() ? control->objectName()
+                                                            : control->accessibleName());
+    }
+    return members;
+}
+} // namespace
+
+// In the phone layout the header keeps the kind's own controls, the Locks menu and the settings
+// button, and leaves out the identity, the routing-mode cluster, Labels and Route Log; leaving the
+// phone layout brings them back in their places.
+TEST(DevicePanelHost, ThePhoneLayoutsHeaderKeepsTheKindsControlsLocksAndSettings)
+{
+    preparePanelTests();
+    ViewServices &views = ViewServices::shared();
+    const ViewServices saved = views;
+    for (const QString &sheet : {QStringLiteral("Labels"), QStringLiteral("RouteLog")})
+        views.deviceSheets.insert(
+            sheet, [](RouterController &, QWidget *) { return static_cast<QDialog *>(nullptr); });
+    for (const DeviceKind kind : {DeviceKind::switcher, DeviceKind::camera})
+        views.headerControls.insert(
+            kind, [kind](RouterController &, std::function<void(const QString &)>, QWidget *parent) {
+                auto *controls = new QWidget(parent);
+                controls->setObjectName(kind == DeviceKind::switcher ? QStringLiteral("switcher controls")
+                                                                     : QStringLiteral("camera controls"));
+                return controls;
+            });
+    views.deviceHeader = [](RouterController &, QWidget *parent) {
+        auto *identity = new QWidget(parent);
+        identity->setObjectName(QStringLiteral("identity"));
+        return identity;
+    };
+    views.deviceEditor = [](ConnectionStore &, const EditorTarget &, QWidget *) {
+        return static_cast<QDialog *>(nullptr);
+    };
+    QTemporaryDir folder;
+    ConnectionStore store(folder.path());
+    VideohubFixture hub;
+    const struct {
+        const char *what;
+        RouterVendor vendor;
+        QStringList wide;
+        QStringList phone;
+    } cases[] = {
+        {"a connected Videohub",
+         RouterVendor::blackmagicVideohub,
+         {"cluster", "Labels", "Route log", "Locks", "settings"},
+         {"Locks", "settings"}},
+        {"a MultiView", RouterVendor::blackmagicMultiView, {"Labels", "Route log", "settings"}, {"settings"}},
+        {"a switcher",
+         RouterVendor::blackmagicATEM,
+         {"switcher controls", "Labels", "settings"},
+         {"switcher controls", "settings"}},
+        {"a camera",
+         RouterVendor::viscaCamera,
+         {"camera controls", "settings"},
+         {"camera controls", "settings"}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.what);
+        RouterConnection record;
+        record.name = QStringLiteral("Unit");
+        record.vendor = each.vendor;
+        record.host = each.vendor == RouterVendor::blackmagicVideohub ? QStringLiteral("127.0.0.1")
+                                                                      : QStringLiteral("192.0.2.9");
+        record.port = hub.port();
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        if (each.vendor == RouterVendor::blackmagicVideohub) {
+            controller.connect();
+            ASSERT_TRUE(waitUntil([&] { return controller.isConnected(); }));
+        }
+        QWidget window;
+        auto *header = new PanelHeaderRow(controller, &store, &window);
+        const QWidget *identity = header->findChild<QWidget *>(QStringLiteral("identity"));
+        ASSERT_TRUE(identity);
+        window.resize(1200, 200);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(shownMembers(*header).join(u", ").toStdString(), each.wide.join(u", ").toStdString());
+        EXPECT_TRUE(identity->isVisibleTo(&window));
+
+        EnvScope::publish(&window, EnvKey::vtPhoneLayout, true);
+        QApplication::processEvents();
+        EXPECT_EQ(shownMembers(*header).join(u", ").toStdString(), each.phone.join(u", ").toStdString())
+            << "in the phone layout";
+        EXPECT_FALSE(identity->isVisibleTo(&window)) << "in the phone layout";
+
+        EnvScope::withdraw(&window, EnvKey::vtPhoneLayout);
+        QApplication::processEvents();
+        EXPECT_EQ(shownMembers(*header).join(u", ").toStdString(), each.wide.join(u", ").toStdString())
+            << "back from the phone layout";
+        EXPECT_TRUE(identity->isVisibleTo(&window));
+        controller.disconnect();
+    }
+    views = saved;
+}
+
 // Every type's prompt offers the settings button its record's own vendor calls for: none for a
 // capture card, "Device Settings…" with the gear for what has no network address to change (a
 // simulator whatever it imitates, a deck group, a transfer engine, a media player), "Change
