@@ -6,6 +6,7 @@
 #include <QStringTokenizer>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -32,7 +33,8 @@ std::optional<quint32> decimal(QStringView piece)
     return ok ? std::optional<quint32>(value) : std::nullopt;
 }
 
-const QList<NetworkInterface> *installedInterfaces = nullptr;
+// Read by any thread that asks for the interfaces.
+std::atomic<const QList<NetworkInterface> *> installedInterfaces = nullptr;
 
 } // namespace
 
@@ -43,8 +45,8 @@ void NetworkInterface::install(const QList<NetworkInterface> *interfaces)
 
 QList<NetworkInterface> NetworkInterface::all()
 {
-    if (installedInterfaces)
-        return *installedInterfaces;
+    if (const QList<NetworkInterface> *installed = installedInterfaces.load())
+        return *installed;
     QList<SystemAddress> addresses;
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
         const auto flags = interface.flags();

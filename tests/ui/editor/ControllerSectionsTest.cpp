@@ -263,6 +263,7 @@ TEST_F(ControllerSections, TheCameraSearchListsWhatAnswersAndUsesOne)
                                                        .netmask = QStringLiteral("255.255.255.248"),
                                                        .broadcast = QStringLiteral("127.0.0.87")}};
     NetworkInterface::install(&lan);
+    // On the devices' fixed port, where the editor's search asks: the program takes turns on it.
     SonyDeviceFixture camera(QStringLiteral("127.0.0.85"), SonyControllerDiscovery::port,
                              SonyDeviceFixture::fields({"MODEL:BRC-X400", "NAME:CAM5"}));
     ASSERT_TRUE(camera.isBound());
