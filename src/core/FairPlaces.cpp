@@ -3,6 +3,7 @@
 #include "core/HostAddressText.h"
 
 #include <QHostAddress>
+#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -13,13 +14,16 @@ std::optional<QString> FairPlaces::hostOf(const QHostAddress &address)
     if (address.isNull() || isIPv4 || address.protocol() != QAbstractSocket::IPv6Protocol ||
         address.isLoopback())
         return hostAddressText(address);
+    // Every computer on a link shares the link-local network, and each makes its link-local
+    // address once for the interface and keeps it: the address is the host, and the same address
+    // on another link is another host, told apart by its interface.
+    if (address.isLinkLocal()) {
+        const QString whole = *hostAddressText(address);
+        return address.scopeId().isEmpty() ? whole : whole + QLatin1Char('%') + address.scopeId();
+    }
     Q_IPV6ADDR network = address.toIPv6Address();
     std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
-    const QString text = QHostAddress(network).toString() + QStringLiteral("/64");
-    // Every link has the same link-local network: only its interface tells one link from another.
-    if (address.isLinkLocal() && !address.scopeId().isEmpty())
-        return text + QLatin1Char('%') + address.scopeId();
-    return text;
+    return QHostAddress(network).toString() + QStringLiteral("/64");
 }
 
 std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quint64 place,
@@ -58,8 +62,10 @@ std::expected<FairPlaces::Admission, FairPlaces::Refusal> FairPlaces::admit(quin
         tookAt_.insert(host, nowMs);
         // The next turn is due a whole interval after this one was, however late its host came
         // back to take it, so that the hosts behind it wait a minute each and no more.
-        if (admission.waited)
+        if (admission.waited) {
             lastTurnMs_ = turnMs;
+            lot_.reset();
+        }
     }
     waiting_.remove(host);
     const auto known = hosts_.find(host);
@@ -156,14 +162,33 @@ void FairPlaces::wait(const QString &host, qint64 nowMs)
         known->lastMs = nowMs;
         return;
     }
-    // Past the bound the host that began trying last gives up its entry, so that those trying
-    // longest keep their turns and a newcomer is always in line.
-    if (waiting_.size() >= waitingKept) {
-        waiting_.erase(
-            std::max_element(waiting_.begin(), waiting_.end(),
-                             [](const Waiting &a, const Waiting &b) { return a.order < b.order; }));
-    }
+    if (waiting_.size() >= limits_.waitingKept)
+        makeRoomInLine();
     waiting_.insert(host, Waiting{nowMs, nowMs, nextInLine_++});
+}
+
+// Past the bound a newcomer is in line at once, in place of the host in line that drew the worst
+// lot. Were it the one that came last, the hosts that found the line first would keep it and every
+// later one would only push out the one before it, in line until the next one tries. By lot, the
+// hosts of the best draws keep their entries, whenever they came and however often the others
+// try, and the lot is drawn again
+// after each turn, so that over the turns each host trying has the same chance as any other. A new
+// lot is not drawn between turns: it would take their places from the hosts whose turn is next.
+void FairPlaces::makeRoomInLine()
+{
+    if (!lot_)
+        lot_ = size_t(QRandomGenerator::system()->generate64());
+    auto worst = waiting_.end();
+    size_t worstDraw = 0;
+    for (auto entry = waiting_.begin(); entry != waiting_.end(); ++entry) {
+        const size_t draw = qHash(entry.key(), *lot_);
+        if (worst == waiting_.end() || draw > worstDraw) {
+            worst = entry;
+            worstDraw = draw;
+        }
+    }
+    if (worst != waiting_.end())
+        waiting_.erase(worst);
 }
 
 void FairPlaces::heard(quint64 place, qint64 nowMs)
@@ -277,4 +302,5 @@ void FairPlaces::clear()
     tookAt_.clear();
     waiting_.clear();
     lastTurnMs_.reset();
+    lot_.reset();
 }

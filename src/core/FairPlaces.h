@@ -24,7 +24,9 @@ class QHostAddress;
 //   One place an interval goes that way, to the host that has been trying longest of those holding
 //   fewer than the host holding the most (one holding as many holds up no one behind it), each
 //   turn due an interval after the last one was due: a newcomer waits an interval, and an interval
-//   more for each host trying before it.
+//   more for each host trying before it. Past the hosts kept in line, which of them are kept is
+//   drawn by lot, afresh at every turn, however often each tries: every host trying has the
+//   same chance at each draw, so a newcomer among many gets its turn as surely as any.
 // A place taken at once is of the host holding the most, the one silent longest. A host takes at
 // most one place from others per eviction interval. Times are monotonic milliseconds.
 class FairPlaces {
@@ -38,6 +40,9 @@ public:
         // restarts), a place whose connection ends stays its host's for this long, so that no
         // other host takes it in the meantime.
         qint64 keptForReturnMs = 0;
+        // Where quiet says nothing, the hosts trying for a place that are kept in line, about a
+        // hundred bytes each.
+        qsizetype waitingKept = 256;
     };
     enum class Refusal { hostFull, allTaken };
     // The newcomer holds a place; `evicted` names the place it took, whose connection the caller
@@ -53,10 +58,6 @@ public:
     // about a hundred bytes each.
     static constexpr qsizetype formerHostsKept = 256;
 
-    // Where quiet says nothing, the hosts trying for a place that are kept in line, about a hundred
-    // bytes each; past them the one that began trying last gives up its entry to a newcomer.
-    static constexpr qsizetype waitingKept = 256;
-
     // The longest a newcomer from a host holding fewer waits, retrying, for a place once the
     // hosts holding more have stopped sending: their silence, then its own interval.
     static constexpr qint64 longestWaitMs(const Limits &limits)
@@ -70,9 +71,9 @@ public:
 
     // The host a connection counts against: its IPv4 address (an IPv4-mapped one too); an IPv6
     // address by its /64 network, within which a host makes new addresses as it likes (privacy
-    // addresses, and link-local ones too, the link-local network told apart by its interface);
-    // loopback whole; none for a null address. The protocols have no login, so nothing tells one
-    // computer's several networks or IPv4 addresses apart: each counts as a host.
+    // addresses); a link-local address whole, with its interface; loopback whole; none for a null
+    // address. The protocols have no login, so nothing tells one computer's several networks or
+    // IPv4 addresses apart: each counts as a host.
     static std::optional<QString> hostOf(const QHostAddress &address);
 
     // `place` is the caller's key for the connection, unique while it is held.
@@ -115,6 +116,7 @@ private:
     int mostHeldGivingUp() const;
     std::optional<quint64> placeGivenLast(int newcomerHolds) const;
     void wait(const QString &host, qint64 nowMs);
+    void makeRoomInLine();
     void forgetFormerHosts(qint64 nowMs);
     void forgetKeptPlaces(qint64 nowMs);
     std::optional<qint64> takeBackKeptPlace(const QString &host);
@@ -131,4 +133,6 @@ private:
     QHash<QString, Waiting> waiting_;
     std::optional<qint64> lastTurnMs_;
     quint64 nextInLine_ = 0;
+    // The lot that decides who stays in line once it is full; none drawn since the last turn.
+    std::optional<size_t> lot_;
 };

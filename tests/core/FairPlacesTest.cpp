@@ -283,8 +283,8 @@ TEST(FairPlacesTest, OneComputerWithManyAddressesTakesAllButAPlaceAHost)
 }
 
 // A connection counts against its host: an IPv4 address, also mapped into IPv6; an IPv6 address by
-// its /64 network, where a host's privacy addresses lie, a link-local one too, by the network of
-// its link; a loopback address whole.
+// its /64 network, where a host's privacy addresses lie; a link-local one whole, as every computer
+// on the link shares its network, with the link it came over; a loopback address whole.
 TEST(FairPlacesTest, CountsAConnectionAgainstItsHost)
 {
     const struct {
@@ -297,10 +297,11 @@ TEST(FairPlacesTest, CountsAConnectionAgainstItsHost)
         {"2001:db8:5:6:a9e3:51:8c2:ffff", QStringLiteral("2001:db8:5:6::/64")},
         {"2001:db8:5:7::1", QStringLiteral("2001:db8:5:7::/64")},
         {"fd00:1:2:3:4:5:6:7", QStringLiteral("fd00:1:2:3::/64")},
-        {"fe80::1%eth0", QStringLiteral("fe80::/64%eth0")},
-        {"fe80::a8c3:12ff:fe00:7%eth0", QStringLiteral("fe80::/64%eth0")},
-        {"fe80::1%eth1", QStringLiteral("fe80::/64%eth1")},
-        {"fe80::2", QStringLiteral("fe80::/64")},
+        {"fe80::1%eth0", QStringLiteral("fe80::1%eth0")},
+        {"fe80::a8c3:12ff:fe00:7%eth0", QStringLiteral("fe80::a8c3:12ff:fe00:7%eth0")},
+        {"fe80::1%eth1", QStringLiteral("fe80::1%eth1")},
+        {"fe80::2", QStringLiteral("fe80::2")},
+        {"::ffff:169.254.3.4", QStringLiteral("169.254.3.4")},
         {"::1", QStringLiteral("::1")},
         {"", std::nullopt},
     };
@@ -328,14 +329,14 @@ TEST(FairPlacesTest, AHostHoldingAsManyAsAnyOtherHoldsUpNoNewcomer)
 }
 
 // While the line holds as many hosts as it keeps, a newcomer is still in line from its first try:
-// the one that began trying last gives up its entry, and the newcomer's turn comes a minute later.
+// a host in line gives up its entry, and the newcomer's turn comes a minute later.
 TEST(FairPlacesTest, ANewcomerIsInLineWhenTheLineIsFull)
 {
     FairPlaces places(panelPlaces);
     for (quint64 place = 1; place <= 16; ++place)
         ASSERT_TRUE(places.admit(place, QStringLiteral("h%1").arg(place), 0));
     quint64 next = 17;
-    for (qsizetype host = 0; host < FairPlaces::waitingKept; ++host)
+    for (qsizetype host = 0; host < panelPlaces.waitingKept; ++host)
         ASSERT_FALSE(places.admit(next++, QStringLiteral("w%1").arg(host), 1'000));
     std::optional<qint64> admittedAt;
     for (qint64 now = 30'000; now <= 300'000 && !admittedAt; now += 5'000) {
@@ -491,5 +492,60 @@ TEST(FairPlacesTest, EveryNewcomerGetsItsTurnWithinAMinuteForEachHostInLineBefor
     for (quint32 seed = 1; seed <= 100; ++seed) {
         PlacesMix mix(seed);
         EXPECT_EQ(mix.run(25 * 60'000), std::nullopt) << "mix " << seed;
+    }
+}
+
+// More hosts keep trying than the line keeps: four panels hold the places, seven hosts try four
+// times a second and a newcomer, from the fifth minute, only every ten seconds. A panel that loses
+// its place tries again at once. Whoever found the line first and however often the others try,
+// every host trying gets its turns, the newcomer among them.
+TEST(FairPlacesTest, PastTheLineEveryHostTryingGetsItsTurn)
+{
+    FairPlaces::Limits limits = panelPlaces;
+    limits.places = 4;
+    limits.waitingKept = 4;
+    FairPlaces places(limits);
+    struct Host {
+        QString name;
+        qint64 fromMs = 0;
+        qint64 periodMs = 250;
+        std::optional<quint64> holds;
+        bool waited = false;
+        int turns = 0;
+    };
+    std::vector<Host> hosts{{QStringLiteral("10.0.1.1"), 300'000, 10'000}};
+    for (int i = 0; i < 11; ++i)
+        hosts.push_back({QStringLiteral("10.0.0.%1").arg(i + 1)});
+    quint64 next = 1;
+    for (size_t i = 1; i <= 4; ++i) {
+        hosts[i].holds = next;
+        ASSERT_TRUE(places.admit(next++, hosts[i].name, 0));
+    }
+    constexpr qint64 until = 240 * 60'000;
+    for (qint64 now = 250; now <= until; now += 250) {
+        for (Host &host : hosts) {
+            if (host.holds || now < host.fromMs || (now - host.fromMs) % host.periodMs != 0)
+                continue;
+            const auto admitted = places.admit(next, host.name, now);
+            host.waited = host.waited || !admitted;
+            if (!admitted)
+                continue;
+            ASSERT_TRUE(admitted->waited) << "every place stays taken";
+            host.holds = next++;
+            ++host.turns;
+            for (Host &other : hosts) {
+                if (other.holds == admitted->evicted)
+                    other.holds.reset();
+            }
+        }
+    }
+    int turns = 0;
+    for (const Host &host : hosts)
+        turns += host.turns;
+    EXPECT_GE(turns, 230) << "a place a minute";
+    for (const Host &host : hosts) {
+        if (host.waited) {
+            EXPECT_GT(host.turns, 0) << host.name.toStdString() << " never had its turn";
+        }
     }
 }
