@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -20,7 +21,32 @@ constexpr const char *childMode = "VANTREL_PROCESS_POOL_EXIT_CHILD";
 struct ExitRun {
     int exitCode = -1;
     QByteArray printed;
+    qint64 endedAtMs = 0; // on the monotonic clock every process shares
 };
+
+constexpr QByteArrayView exitBegins = "exit begins at ";
+
+// The system's monotonic clock, which every process reads alike.
+qint64 monotonicNowMs()
+{
+    QElapsedTimer now;
+    now.start();
+    return now.msecsSinceReference();
+}
+
+// From the moment the child called exit() to the moment it had ended: what the child printed as it
+// began to leave, against when the run saw it gone. Its start, however slow on a busy computer,
+// is no part of it.
+std::optional<qint64> exitTookMs(const ExitRun &run)
+{
+    const qsizetype at = run.printed.indexOf(exitBegins);
+    if (at < 0)
+        return std::nullopt;
+    const QByteArray rest = run.printed.mid(at + exitBegins.size());
+    bool read = false;
+    const qint64 beganMs = rest.left(rest.indexOf('\n')).toLongLong(&read);
+    return read ? std::optional(run.endedAtMs - beganMs) : std::nullopt;
+}
 
 ExitRun runChild(const QString &mode)
 {
@@ -31,8 +57,9 @@ ExitRun runChild(const QString &mode)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ProcessPoolAtExit.ChildStartsWorkThenExits")});
     EXPECT_TRUE(child.waitForFinished(60'000));
+    const qint64 endedAtMs = monotonicNowMs();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << child.readAllStandardError().toStdString();
-    return {child.exitCode(), child.readAllStandardOutput()};
+    return {child.exitCode(), child.readAllStandardOutput(), endedAtMs};
 }
 
 } // namespace
@@ -64,6 +91,8 @@ TEST(ProcessPoolAtExit, ChildStartsWorkThenExits)
         });
     }
     started->acquire(pools);
+    std::printf("%s%lld\n", exitBegins.data(), static_cast<long long>(monotonicNowMs()));
+    std::fflush(stdout);
     std::exit(0);
 }
 
@@ -81,8 +110,8 @@ TEST(ProcessPoolAtExit, WorkThatHangsHoldsTheExitNoLongerThanItsBound)
     EXPECT_FALSE(run.printed.contains("work finished"));
 }
 
-// However long each pool would wait, the program ends within two seconds; work a pool can end
-// is ended first and so still finishes.
+// However long each pool would wait, the program ends within two seconds of its exit; work a pool
+// can end is ended first and so still finishes.
 TEST(ProcessPoolAtExit, TheExitWaitsForAllPoolsWithinTwoSeconds)
 {
     struct Case {
@@ -91,10 +120,11 @@ TEST(ProcessPoolAtExit, TheExitWaitsForAllPoolsWithinTwoSeconds)
     } cases[] = {{"hang everywhere", false}, {"ended", true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
-        QElapsedTimer took;
-        took.start();
         const ExitRun run = runChild(QString::fromLatin1(c.mode));
-        EXPECT_LT(took.elapsed(), 2000);
+        const std::optional<qint64> took = exitTookMs(run);
+        ASSERT_TRUE(took) << run.printed.toStdString();
+        EXPECT_LT(*took, 2000);
+        EXPECT_GE(*took, 0);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.printed.contains("work finished"), c.finishes) << run.printed.toStdString();
     }

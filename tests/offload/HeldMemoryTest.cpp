@@ -35,8 +35,7 @@ public:
         const QByteArray login = how.replies ? largestReply("230") : "230 Logged in.\r\n";
         const QByteArray type = how.replies ? largestReply("200") : "200 Fine.\r\n";
         const QByteArray refused = largestReply("550");
-        answers = [=, this](const QString &verb, const QString &, const Send &reply) {
-            ++replies;
+        answers = [=](const QString &verb, const QString &, const Send &reply) {
             if (verb == u"USER")
                 return reply(login);
             if (verb == u"TYPE")
@@ -45,10 +44,7 @@ public:
         };
         if (how.recordedTimes) {
             const QByteArray stamp = largestReply("213");
-            modified = [this, stamp](const QString &, const Send &send) {
-                ++replies;
-                send(stamp);
-            };
+            modified = [stamp](const QString &, const Send &send) { send(stamp); };
         }
         listing = [names = how.names](const QString &path, const Send &send) {
             if (!names) {
@@ -65,22 +61,6 @@ public:
             }
         };
     }
-    // Waits until `done` holds for as long as the deck goes on answering: a conversation of
-    // thousands of the largest replies is real work, which a busy computer only makes longer, while
-    // a client that stops asking fails once the deck has been idle for seconds.
-    bool answerWhile(const std::function<bool()> &done)
-    {
-        qint64 before = -1;
-        while (!QTest::qWaitFor(done, 5000)) {
-            const qint64 now = replies + sent;
-            if (now == before)
-                return false;
-            before = now;
-        }
-        return true;
-    }
-
-    std::atomic<qint64> replies{0};
 };
 
 } // namespace
@@ -142,7 +122,10 @@ TEST_F(TransferEngineTest, ADecksRefusalReachesItsRowAndTheLogCut)
 
 // The engine keeps the listing it applies and publishes it to the views; a deck that answers
 // every reply as largely as it may makes the engine hold no more than twice the listing's budget.
-// The engine's clock is fake, so no deadline of its own cuts the listing short on a busy computer.
+// Its conversation, thousands of the largest replies, is real work that a busy computer stretches
+// many times over, so the listing's thread is waited for however long it takes: it ends by itself
+// (a deck that goes silent fails it within the client's own time-out), and the engine's clock is
+// fake, so no deadline of its own cuts the listing short. Its result is applied at the next turn.
 TEST_F(TransferEngineTest, AnEngineHoldsALargestListingWithinTwiceItsBudget)
 {
     LargeDeck hostile({true, true, true, false});
@@ -150,7 +133,8 @@ TEST_F(TransferEngineTest, AnEngineHoldsALargestListingWithinTwiceItsBudget)
              hostile.port(), closedPort());
     HeapRise heap;
     listDeck(0);
-    ASSERT_TRUE(hostile.answerWhile([&] { return deck(0)->status != QStringLiteral("listing…"); }));
+    TransferEngine::listingPool().waitForDone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck(0)->status != QStringLiteral("listing…"); }));
     report();
     const qint64 peak = heap.rise();
     std::cout << "[   held   ] the engine, listed and published: " << peak / 1000
