@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "core/ServerPassword.h"
+#include "core/TextRules.h"
 #include "groups/ReferenceDate.h"
 #include "sync/PeerFormReader.h"
 #include "sync/PeerFormWriter.h"
@@ -136,7 +137,9 @@ std::expected<void, QString> Decoder::header(ConfigArchive &archive) const
         return Failure(by.error());
     archive.formatVersion = *version;
     archive.exportedAt = *at;
-    archive.exportedBy = *by;
+    // Whoever wrote the file or sent the reply words this: a version is a few characters, and
+    // it is kept and shown as a device's name is, within the same bound.
+    archive.exportedBy = capDeviceText(*by);
     return {};
 }
 

@@ -61,6 +61,24 @@ inline QString shownByLabel(const QLabel *label)
     return !rich && label->buddy() ? withoutMnemonics(shown) : shown;
 }
 
+// A label whose text decides by its looks whether it is markup: any text may have come from a
+// device, a file or a peer, so a label shows plain text unless it draws markup of its own.
+inline bool guessesFormat(const QLabel *label)
+{
+    return label->textFormat() == Qt::AutoText;
+}
+
+// Every label shown under the root that leaves its format to its text.
+inline QStringList labelsGuessingFormat(const QWidget *root)
+{
+    QStringList found;
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisible() && guessesFormat(label))
+            found << LookChecks::describe(label) + QStringLiteral(" \"") + label->text() + u'"';
+    }
+    return found;
+}
+
 // The hostile name shown other than as typed: its "&" taken for a mark or doubled, its markup
 // rendered, or either shown escaped.
 inline bool garbles(const QString &shown)
@@ -92,6 +110,7 @@ public:
     QStringList glyphs;
     QStringList bareWarnings;
     QStringList wideTips; // tooltips too wide to read at a glance: a long one must wrap
+    QStringList guessedFormats; // labels that leave it to their text whether it is markup
     QStringList itemsRead; // every menu item's text, as shown
     int menusRead = 0;
     int tipsRead = 0;
@@ -146,6 +165,9 @@ public:
         const QString where = whereIs(widget);
         if (const auto *label = qobject_cast<const QLabel *>(widget)) {
             text(where, shownByLabel(label));
+            if (guessesFormat(label))
+                guessedFormats << where + QStringLiteral(" leaves its format to its text: \"") +
+                        label->text() + u'"';
             if (!label->text().isEmpty() && inkedAsWarning(label) && !symbolBeside(label))
                 bareWarnings << where + QStringLiteral(" is a warning without its symbol");
         }
@@ -343,6 +365,7 @@ public:
         EXPECT_TRUE(glyphs.isEmpty()) << glyphs.join(u'\n').toStdString();
         EXPECT_TRUE(bareWarnings.isEmpty()) << bareWarnings.join(u'\n').toStdString();
         EXPECT_TRUE(wideTips.isEmpty()) << wideTips.join(u'\n').toStdString();
+        EXPECT_TRUE(guessedFormats.isEmpty()) << guessedFormats.join(u'\n').toStdString();
     }
 };
 

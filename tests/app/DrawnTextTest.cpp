@@ -13,6 +13,10 @@
 #include "registry/EditorTarget.h"
 #include "reports/ReportOutbox.h"
 #include "routelog/ActivityLog.h"
+#include "support/SampleArchive.h"
+#include "support/TestFiles.h"
+#include "sync/ConfigDocument.h"
+#include "sync/TransferPrompt.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/ViewServices.h"
@@ -20,6 +24,7 @@
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/MatrixModel.h"
 #include "ui/sheets/ActivityLogSheet.h"
+#include "ui/sheets/ConfigSectionForm.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -364,6 +369,41 @@ TEST_F(DrawnTextRig, EverySettingsSectionShowsNamesAsTyped)
         LookChecks::expectDestructiveButtonsInFault(&settings);
     }
     ReportOutbox::shared().remove(reportID);
+    ConfigTransferService::install(nullptr);
+}
+
+// An import's preview says who wrote the file or the nearby copy's reply, and which copy sent it,
+// as they wrote it, however they word it.
+TEST_F(DrawnTextRig, AnImportsPreviewShowsWhoWroteItAsTyped)
+{
+    launchWith({});
+    QTemporaryDir folder;
+    ConfigArchive written = TestSupport::oneRouterArchive(1);
+    written.exportedBy = hostileName;
+    const QString path = folder.filePath(QStringLiteral("in.vantrelconfig"));
+    TestSupport::put(path, ConfigDocument{written}.bytes());
+    ConfigTransferDialogs dialogs(
+        {[&path](QWidget *) { return path; }, [](QWidget *) { return QString(); }, [](QMessageBox &) {}});
+    ConfigTransferService::install(&dialogs);
+    const std::optional<ConfigArchive> fromFile = dialogs.pickAndDecode(window);
+    ASSERT_TRUE(fromFile);
+    store().setTransferPrompt(TransferPrompt{TransferPrompt::ImportPreview{*fromFile}});
+    settle();
+    QDialog *preview = nullptr;
+    for (ConfigSectionForm *form : window->findChildren<ConfigSectionForm *>())
+        preview = form->isVisible() ? form : preview;
+    ASSERT_NE(preview, nullptr);
+    DrawnTextChecks::expectDrawnAsTyped(preview);
+    store().setTransferPrompt(std::nullopt);
+    settle();
+
+    const auto fromPeer = ConfigArchive::fromPeerBytes(written.peerBytes());
+    ASSERT_TRUE(fromPeer);
+    std::unique_ptr<ConfigSectionForm> peers(ConfigSectionForm::importPreview(
+        dialogs, *fromPeer, window, hostileName + QStringLiteral(" (10.0.0.9)")));
+    peers->open();
+    settle();
+    DrawnTextChecks::expectDrawnAsTyped(peers.get());
     ConfigTransferService::install(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "PressEach.h"
+#include "DrawnTextChecks.h"
 #include "PanelKinds.h"
 #include "SheetEndCheck.h"
 #include "WheelRig.h"
@@ -25,9 +26,9 @@
 // scrolls, ends with its last control. And a wheel notch over any of its controls changes nothing,
 // with the keyboard on the control or off it, in every window a press opens: sheets, popovers (a
 // row's or a desk button's editor, and what they open), alerts, the file system's picker and
-// windows of their own, each walked as it opens. What is walked is what the presses open as the
-// program runs, so a window added tomorrow is walked too, or fails by name where the walk cannot
-// reach it.
+// windows of their own, each walked as it opens; and no label of any of them leaves its format to
+// its text. What is walked is what the presses open as the program runs, so a window added
+// tomorrow is walked too, or fails by name where the walk cannot reach it.
 namespace {
 
 class PressEachRig : public WheelRig {
@@ -115,6 +116,7 @@ protected:
     // it. A window the walk cannot reach (gone, or none of its controls under the pointer) fails.
     void expectWalked(QWidget *opened, const QString &what)
     {
+        expectLabelsKeepTheirFormat(opened, what);
         const QPointer<QWidget> held(opened);
         const bool hasControls = !WheelChecks::controls(opened).isEmpty();
         const WheelChecks::Walk walk = expectWheelChangesNothing(opened, what);
@@ -154,8 +156,17 @@ protected:
             tour(opened, what, depth + 1);
     }
 
+    // Any label of any window may come to show a text from a device, a file or a peer: none
+    // leaves it to the text whether it is markup.
+    static void expectLabelsKeepTheirFormat(QWidget *root, const QString &what)
+    {
+        const QStringList guessing = DrawnTextChecks::labelsGuessingFormat(root);
+        EXPECT_TRUE(guessing.isEmpty()) << what.toStdString() << ": " << guessing.join(u'\n').toStdString();
+    }
+
     PressEach::Tour tour(QWidget *root, const QString &where, int depth = 0)
     {
+        expectLabelsKeepTheirFormat(root, where);
         return PressEach::pressEach(
             root, [this] { settle(); },
             [this, depth, where](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {

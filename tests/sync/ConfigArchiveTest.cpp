@@ -1,5 +1,6 @@
 #include "sync/ConfigArchive.h"
 #include "core/Json.h"
+#include "core/TextRules.h"
 #include "sync/ConfigDocument.h"
 #include "sync/ConfigSelection.h"
 
@@ -281,5 +282,31 @@ TEST(ConfigArchiveTest, PeerSalvosOfAnyShapeDecodeAsTheJsonParserReadsThem)
             ? ConfigArchive::fromJson(parsed.object(), ConfigArchive::Dates::referenceSeconds)
             : std::unexpected(QStringLiteral("The reply is not a JSON object."));
         EXPECT_EQ(ConfigArchive::fromPeerBytes(text), expected) << text.toStdString();
+    }
+}
+
+// Who wrote a file or a peer's reply is a text of theirs, held and shown within a device name's
+// bound however long they make it, its characters kept whole.
+TEST(ConfigArchiveTest, WhoWroteItIsHeldWithinADeviceNamesBound)
+{
+    const struct {
+        const char *what;
+        QString by;
+        QString held;
+    } cases[] = {
+        {"a version", QStringLiteral("R&D <b>x</b>"), QStringLiteral("R&D <b>x</b>")},
+        {"a few megabytes", QString(3'900'000, u'9'), QString(deviceTextLimit, u'9')},
+        {"a pair cut at the bound", QString(deviceTextLimit - 1, u'a') + QStringLiteral("🎬🎬"),
+         QString(deviceTextLimit - 1, u'a')},
+    };
+    for (const auto &each : cases) {
+        ConfigArchive archive = sample();
+        archive.exportedBy = each.by;
+        const auto fromFile = ConfigDocument::read(ConfigDocument{archive}.bytes());
+        ASSERT_TRUE(fromFile) << each.what;
+        EXPECT_EQ(fromFile->archive.exportedBy, each.held) << each.what;
+        const auto fromPeer = ConfigArchive::fromPeerBytes(archive.peerBytes());
+        ASSERT_TRUE(fromPeer) << each.what;
+        EXPECT_EQ(fromPeer->exportedBy, each.held) << each.what;
     }
 }

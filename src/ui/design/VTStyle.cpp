@@ -450,9 +450,11 @@ void VTStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (auto *box = qobject_cast<QMessageBox *>(widget))
         VTAlertLook::attach(box);
-    // Tooltips name devices, ports and files as they were typed: none is markup.
-    if (widget->inherits("QTipLabel"))
-        static_cast<QLabel *>(widget)->setTextFormat(Qt::PlainText);
+    // A label shows names, addresses, what a device answered and what a file or a peer wrote, as
+    // typed or sent: none is markup, whatever it looks like, so a label that leaves its format to
+    // be guessed (tooltips' too) shows plain text. One that draws markup of its own says so.
+    if (auto *label = qobject_cast<QLabel *>(widget); label && label->textFormat() == Qt::AutoText)
+        label->setTextFormat(Qt::PlainText);
     // A scrolling form never holds the keyboard itself, where no ring could show it: Tab and an
     // opening window go to its first control, which the form scrolls into view.
     if (auto *scroll = qobject_cast<QScrollArea *>(widget))
