@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -29,6 +30,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace {
 class ActivitySheetTest : public AppFixture {
@@ -242,31 +247,34 @@ TEST_F(ActivitySheetTest, ARowMakesRoomForEveryLineBreakOfItsReason)
 }
 
 // Every character a device may send, of every class: Latin-1 with its controls, the line and
-// paragraph separators, and every format character. The row measures each text as its selectable
-// label lays it out, so no line is cut off and none is left empty.
+// paragraph separators, and every format character; and words of every script the toolkit knows,
+// which a font may lack and a fallback font draw taller. The row measures each text as its
+// selectable label lays it out, so no line is cut off and none is left empty.
 TEST_F(ActivitySheetTest, ARowMeasuresEveryCharacterAsItsLabelDrawsIt)
 {
-    QList<char32_t> characters;
+    QStringList pieces;
     for (char32_t c = 0; c <= 0xFF; ++c)
-        characters << c;
+        pieces << QString::fromUcs4(&c, 1);
     for (char32_t c = 0x100; c <= 0x10FFFF; ++c) {
         const auto category = QChar::category(c);
         if (category == QChar::Other_Format || category == QChar::Separator_Line ||
             category == QChar::Separator_Paragraph)
-            characters << c;
+            pieces << QString::fromUcs4(&c, 1);
     }
-    ASSERT_LT(characters.size(), 1000) << "the log keeps every one";
-    for (const char32_t c : characters) {
+    for (int script = QFontDatabase::Any + 1; script < QFontDatabase::WritingSystemsCount; ++script)
+        pieces << QFontDatabase::writingSystemSample(QFontDatabase::WritingSystem(script));
+    ASSERT_LT(pieces.size(), 1000) << "the log keeps every one";
+    for (const QString &piece : pieces) {
         QString text;
         for (int word = 0; word < 24; ++word)
-            text += QStringLiteral("word") + QString::fromUcs4(&c, 1) + QStringLiteral("word ");
-        log.note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Deck") + QString::fromUcs4(&c, 1),
+            text += QStringLiteral("word") + piece + QStringLiteral("word ");
+        log.note(ActivityLogEntry::Kind::clipFailed, QStringLiteral("Deck") + piece,
                  QStringLiteral("10.0.0.2"), {}, std::nullopt, text, text);
     }
     ActivityLogSheet sheet(log);
     sheet.resize(660, 480);
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == characters.size(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == pieces.size(); }));
     for (int row = 0; row < sheet.model().rowCount(); ++row) {
         const ActivityLogEntry entry = sheet.model().entries().at(row);
         const char32_t c = entry.device.mid(4).toUcs4().value(0, 0);
@@ -288,8 +296,9 @@ TEST_F(ActivitySheetTest, ARowMeasuresEveryCharacterAsItsLabelDrawsIt)
         }
         const ActivityLogDelegate::HeaderLine header =
             ActivityLogDelegate::headerLine(sheet.list()->visualRect(index).adjusted(16, 8, -16, -8), entry);
-        EXPECT_EQ(QFontMetrics(Font::vtBodyEmphasis()).horizontalAdvance(header.device.text) + 1,
-                  header.device.box.width());
+        EXPECT_EQ(
+            int(std::ceil(QFontMetricsF(Font::vtBodyEmphasis()).horizontalAdvance(header.device.text))) + 1,
+            header.device.box.width());
         EXPECT_TRUE(header.device.text.startsWith(u"Deck")) << "the name is not cut at the character";
         sheet.model().toggleDetail(index);
     }
@@ -346,6 +355,62 @@ TEST_F(ActivitySheetTest, TheHeaderLineKeepsTheDeviceAndHostOffThePhase)
                 .arg(theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark")));
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// However wide the sheet, what the header line draws stays in its boxes and each box in its room:
+// no ink of a cut device or host name runs into the gap before the next text, nor past the row.
+// Names of Latin letters, of a script the fonts lack, and of the widest letter, with a host and
+// the phase's words or without.
+TEST_F(ActivitySheetTest, ACutDeviceOrHostIsDrawnWithinItsRoom)
+{
+    const QString host = QStringLiteral("hyperdeck-studio-4k-pro-ingest-b14.second-control-room.example.net");
+    const struct {
+        QString device;
+        QString host;
+        std::optional<ActivityLogEntry::Phase> phase;
+    } rows[] = {
+        {QStringLiteral("Ingest deck in the second control room, rack B, slot 14 of 16"), QString(),
+         ActivityLogEntry::Phase::connect},
+        {QStringLiteral("Ingest ދިވެހި deck in the second control room, rack B"), host,
+         ActivityLogEntry::Phase::streaming},
+        {QString(60, u'W'), QString(), std::nullopt},
+    };
+    for (const auto &row : rows)
+        log.note(ActivityLogEntry::Kind::clipFailed, row.device, row.host, QStringLiteral("A001C002.mov"),
+                 row.phase, QStringLiteral("No answer."), {});
+    ActivityLogSheet sheet(log);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.model().rowCount() == 3; }));
+    const int lineHeight = QFontMetrics(Font::vtBodyEmphasis()).height();
+    int cut = 0;
+    for (int width = 360; width <= 900; ++width) {
+        sheet.resize(width, 400);
+        QCoreApplication::processEvents();
+        const QImage shot = sheet.list()->viewport()->grab().toImage();
+        for (int index = 0; index < 3; ++index) {
+            SCOPED_TRACE(QStringLiteral("row %1 at %2").arg(index).arg(width).toStdString());
+            const QRect area = sheet.list()->visualRect(sheet.model().index(index)).adjusted(16, 8, -16, -8);
+            const ActivityLogEntry entry = sheet.model().entries().at(index);
+            const ActivityLogDelegate::HeaderLine line = ActivityLogDelegate::headerLine(area, entry);
+            cut += line.device.text != entry.device;
+            const int end = entry.phase ? line.phase.box.left() - 8 : area.right() + 1;
+            ASSERT_LT(entry.host.isEmpty() ? line.device.box.right() : line.host.box.right(), end);
+            if (!entry.host.isEmpty()) {
+                ASSERT_LE(line.device.box.right() + 8, line.host.box.left());
+            }
+            const QColor ground = shot.pixelColor(area.right() + 8, area.top() + 2);
+            for (int y = area.top(); y < area.top() + lineHeight; ++y) {
+                for (int x = line.time.box.right() + 1; x < shot.width(); ++x) {
+                    const bool boxed = std::ranges::any_of(
+                        std::array{line.device.box, line.host.box, line.phase.box},
+                        [x](const QRect &box) { return x >= box.left() && x <= box.right(); });
+                    if (!boxed && shot.pixelColor(x, y) != ground)
+                        FAIL() << "ink at " << x << "," << y << " outside every text's box";
+                }
+            }
+        }
+    }
+    EXPECT_GT(cut, 1000) << "most widths cut the names";
 }
 
 // A section without items shows "(0)", off and disabled, and leaves the selection's field on as it

@@ -11,7 +11,9 @@
 #include "ui/sheets/ActivityLogRowText.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QTextDocument>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,11 +91,54 @@ QString shownOnOneLine(const QString &text)
     return line;
 }
 
+// A text laid out as the row's selectable label lays it out: a plain document in the font,
+// wrapped at words within the width, without margins. Each line is as tall as the fonts that
+// draw it, a fallback font for a script the font lacks included, which a measure of the font
+// alone leaves out; so the row measures and paints its texts this way, as the label does.
+void layOut(QTextDocument &document, const QFont &font, const QString &text, int width)
+{
+    document.setDocumentMargin(0);
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(option);
+    document.setPlainText(shown(text));
+    document.setTextWidth(width);
+}
+
 int textHeight(const QFont &font, const QString &text, int width)
 {
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, shown(text))
-        .height();
+    QTextDocument document;
+    layOut(document, font, text, width);
+    return int(std::ceil(document.size().height()));
+}
+
+void drawText(QPainter &painter, const QRect &box, const QFont &font, const QColor &ink, const QString &text)
+{
+    QTextDocument document;
+    layOut(document, font, text, box.width());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, ink);
+    painter.save();
+    painter.translate(box.topLeft());
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+// What a one-line text takes where it is drawn: its advance with the fonts that draw it, to the
+// next whole pixel, and the pixel its last glyph may reach past it.
+int drawnWidth(const QFontMetricsF &metrics, const QString &text)
+{
+    return text.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(text))) + 1;
+}
+
+// The text cut with "…" at its end until it takes no more than `room`; whole when it fits.
+QString cutToRoom(const QFontMetricsF &metrics, const QString &text, int room)
+{
+    QString cut = text;
+    for (qreal within = room - 1; drawnWidth(metrics, cut) > room && !cut.isEmpty(); --within)
+        cut = within > 0 ? metrics.elidedText(text, Qt::ElideRight, within) : QString();
+    return cut;
 }
 
 // Where a row draws its reason, its disclosure and its open detail.
@@ -202,9 +247,9 @@ ActivityLogDelegate::HeaderLine ActivityLogDelegate::headerLine(const QRect &are
     const Fonts &f = fonts();
     const int lineHeight = QFontMetrics(f.device).height();
     const auto part = [&](const QFont &font, const QString &text, int left, int room) {
-        const QString cut = QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, room));
-        return HeaderPart{QRect(left, area.top(), QFontMetrics(font).horizontalAdvance(cut) + 1, lineHeight),
-                          cut};
+        const QFontMetricsF metrics(font);
+        const QString cut = cutToRoom(metrics, text, room);
+        return HeaderPart{QRect(left, area.top(), drawnWidth(metrics, cut), lineHeight), cut};
     };
     HeaderLine line;
     const int start = area.left() + lineHeight + 4;
@@ -212,7 +257,7 @@ ActivityLogDelegate::HeaderLine ActivityLogDelegate::headerLine(const QRect &are
                      area.right() - start);
     if (entry.phase) {
         const QString words = phaseWords(int(*entry.phase));
-        const int width = QFontMetrics(f.caption).horizontalAdvance(words) + 1;
+        const int width = drawnWidth(QFontMetricsF(f.caption), words);
         line.phase = {QRect(area.right() + 1 - width, area.top(), width, lineHeight), words};
     }
     // What the device and the host may take: up to the phase's words, 8 before them.
@@ -220,8 +265,8 @@ ActivityLogDelegate::HeaderLine ActivityLogDelegate::headerLine(const QRect &are
     const int end = line.phase.text.isEmpty() ? area.right() + 1 : line.phase.box.left() - 8;
     const QString device = shownOnOneLine(entry.device);
     const QString host = shownOnOneLine(entry.host);
-    const int deviceWidth = QFontMetrics(f.device).horizontalAdvance(device) + 1;
-    const int hostWidth = host.isEmpty() ? 0 : QFontMetrics(f.mono).horizontalAdvance(host) + 1;
+    const int deviceWidth = drawnWidth(QFontMetricsF(f.device), device);
+    const int hostWidth = drawnWidth(QFontMetricsF(f.mono), host);
     const int room = std::max(0, end - left - (host.isEmpty() ? 0 : 8));
     // The device keeps its whole name while it can, then each keeps at least half of the room.
     const int hostRoom = std::min(hostWidth, std::max(room / 2, room - deviceWidth));
@@ -291,10 +336,8 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
             Qt::AlignLeft, subject);
     }
     painter->setFont(f.caption);
-    if (!textsShown) {
-        painter->setPen(reasonColour(int(entry.kind), palette));
-        painter->drawText(layout.reason, Qt::TextWordWrap, shown(entry.reason));
-    }
+    if (!textsShown)
+        drawText(*painter, layout.reason, f.caption, reasonColour(int(entry.kind), palette), entry.reason);
     if (!entry.detail.isEmpty()) {
         const QColor link = palette.color(QPalette::Link);
         const QFontMetrics caption(f.caption);
@@ -305,11 +348,8 @@ void ActivityLogDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(link);
         painter->drawText(layout.disclosure.adjusted(chevronRoom(caption), 0, 0, 0), Qt::AlignLeft,
                           ActivityLogDelegate::detailLabel(int(entry.kind)));
-        if (open && !textsShown) {
-            painter->setFont(f.mono);
-            painter->setPen(secondary);
-            painter->drawText(layout.detail, Qt::TextWordWrap, shown(entry.detail));
-        }
+        if (open && !textsShown)
+            drawText(*painter, layout.detail, f.mono, secondary, entry.detail);
     }
     painter->setPen(palette.color(QPalette::Mid));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
