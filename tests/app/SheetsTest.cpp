@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/UsageConsentPresenter.h"
 #include "app/VantrelApp.h"
+#include "core/TextRules.h"
 #include "routelog/ActivityLog.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -411,6 +412,29 @@ TEST_F(ActivitySheetTest, ACutDeviceOrHostIsDrawnWithinItsRoom)
         }
     }
     EXPECT_GT(cut, 1000) << "most widths cut the names";
+}
+
+// Who wrote what is imported may run to a device name's bound: the preview stays narrower than the
+// smallest window and cuts it in the middle, so where it came from still shows.
+TEST(ConfigSectionPicker, APreviewCutsALongWriterInTheMiddle)
+{
+    const QString origin = QStringLiteral(" · from Edit Bay (10.0.0.9)");
+    ConfigSectionForm form({QStringLiteral("Import Configuration"),
+                            QStringLiteral("Written by Vantrel R&D ") + QString(deviceTextLimit, u'9') +
+                                QStringLiteral(" · 1 Mar 2026, 14:05:00") + origin,
+                            QStringLiteral("Import")},
+                           {1, 0, 0, 0, 0});
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(form.sizeHint().boundedTo(form.maximumSize()).width(), MainWindow::minimumWidth)
+        << "the widest it opens";
+    const QList<QLabel *> labels = form.findChildren<QLabel *>();
+    const auto subtitle = std::ranges::find_if(
+        labels, [](const QLabel *label) { return label->text().startsWith(u"Written by Vantrel R&D 9"); });
+    ASSERT_NE(subtitle, labels.end());
+    EXPECT_TRUE((*subtitle)->text().endsWith(origin)) << (*subtitle)->text().toStdString();
+    EXPECT_LE((*subtitle)->fontMetrics().horizontalAdvance((*subtitle)->text()), (*subtitle)->width())
+        << "what it shows fits it";
 }
 
 // A section without items shows "(0)", off and disabled, and leaves the selection's field on as it

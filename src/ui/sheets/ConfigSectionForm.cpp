@@ -3,6 +3,7 @@
 #include "ui/design/DateText.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,6 +25,9 @@ ConfigSectionForm::ConfigSectionForm(const Texts &texts, const ConfigTransferSer
 {
     setWindowTitle(texts.title);
     setMinimumWidth(340);
+    // A few rows of choices: a longer text than this holds is cut rather than widen the sheet
+    // past its window.
+    setMaximumWidth(640);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 22);
     layout->setSpacing(14);
@@ -34,7 +38,10 @@ ConfigSectionForm::ConfigSectionForm(const Texts &texts, const ConfigTransferSer
     title->setFont(Font::vtTitle());
     heading->addWidget(title);
     if (texts.subtitle) {
-        auto *subtitle = new QLabel(*texts.subtitle, this);
+        // It quotes who wrote the file or the reply, which may run to a device name's bound: cut
+        // in the middle to the sheet's width, so that where it came from and when still show.
+        auto *subtitle = new VTElidedLabel(Qt::ElideMiddle, this);
+        subtitle->setFullText(*texts.subtitle);
         subtitle->setFont(Font::vtFootnote());
         vtForeground(subtitle, SystemColor::secondaryLabel);
         heading->addWidget(subtitle);
