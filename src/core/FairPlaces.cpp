@@ -171,9 +171,9 @@ void FairPlaces::wait(const QString &host, qint64 nowMs)
 // lot. Were it the one that came last, the hosts that found the line first would keep it and every
 // later one would only push out the one before it, in line until the next one tries. By lot, the
 // hosts of the best draws keep their entries, whenever they came and however often the others
-// try, and the lot is drawn again
-// after each turn, so that over the turns each host trying has the same chance as any other. A new
-// lot is not drawn between turns: it would take their places from the hosts whose turn is next.
+// try, and the lot is drawn again after each turn, so that over the turns each host trying has the
+// same chance as any other. A new lot is not drawn between turns: it would take their places from
+// the hosts whose turn is next.
 void FairPlaces::makeRoomInLine()
 {
     if (!lot_)

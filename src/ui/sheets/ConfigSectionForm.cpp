@@ -39,7 +39,7 @@ ConfigSectionForm::ConfigSectionForm(const Texts &texts, const ConfigTransferSer
     heading->addWidget(title);
     if (texts.subtitle) {
         // It quotes who wrote the file or the reply, which may run to a device name's bound: cut
-        // in the middle to the sheet's width, so that where it came from and when still show.
+        // in the middle to the sheet's width, so that its start and where it came from still show.
         auto *subtitle = new VTElidedLabel(Qt::ElideMiddle, this);
         subtitle->setFullText(*texts.subtitle);
         subtitle->setFont(Font::vtFootnote());
