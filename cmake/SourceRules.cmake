@@ -38,3 +38,10 @@ vantrel_source_rule(signal_awaits_rule check-signal-awaits.py signal-awaits.chec
 vantrel_source_rule(toolkit_pool_rule check-toolkit-pool.py toolkit-pool.checked
                     "Checking that no work of the program's runs on the toolkit's global pool"
                     ${VANTREL_PROGRAM_SOURCES})
+
+# A call queued from a worker thread waits, one for every change, while its receiver is busy: what
+# a worker hands another thread goes through HandOver, which keeps one delivery of each kind
+# waiting, the latest.
+vantrel_source_rule(hand_overs_rule check-hand-overs.py hand-overs.checked
+                    "Checking that what a worker thread hands another goes through HandOver"
+                    ${VANTREL_PROGRAM_SOURCES})

@@ -59,6 +59,7 @@ CrashReporter::CrashReporter(ErrorReporter &ledger, CrashStore &store, CrashCapt
     , delayedSend_(new ClockTimer(0, ClockTimer::Kind::singleShot, this))
     , heartbeat_(new ClockTimer(heartbeatMs, ClockTimer::Kind::repeating, this))
     , metrics_(new ClockTimer(metricsEveryMs, ClockTimer::Kind::repeating, this))
+    , unexpected_(this, [this](bool) { scheduleErrorFlush(); })
 {
     connect(errorFlush_, &ClockTimer::timeout, this, [this] { flushErrors(); });
     connect(delayedSend_, &ClockTimer::timeout, this,
@@ -105,17 +106,9 @@ void CrashReporter::start()
         scanReports();
         observeLifecycle();
     }
-    // The ledger calls this on whichever thread recorded the error; the flush is the main thread's.
-    QPointer<CrashReporter> self(this);
-    ledger_.setOnUnexpected([self] {
-        QMetaObject::invokeMethod(
-            self.get(),
-            [self] {
-                if (self)
-                    self->scheduleErrorFlush();
-            },
-            Qt::QueuedConnection);
-    });
+    // The ledger calls this on whichever thread recorded the error; the flush is the main thread's,
+    // and one waiting flush takes every error recorded before it ran.
+    ledger_.setOnUnexpected([post = unexpected_.poster()] { post(true); });
     if (ledger_.pendingCount() > 0)
         scheduleErrorFlush();
     refreshAnswers();
@@ -126,20 +119,14 @@ void CrashReporter::start()
 void CrashReporter::scanReports()
 {
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    QPointer<CrashReporter> self(this);
-    BackgroundWork::pool().start([self, program] {
-        const QList<CrashRecord> records = CrashFolderScan::scan(std::nullopt, std::nullopt, program);
-        QMetaObject::invokeMethod(
-            self.get(),
-            [self, records] {
-                if (!self)
-                    return;
-                for (const CrashRecord &record : records)
-                    self->add(record);
-                Q_EMIT self->scanFinished();
-            },
-            Qt::QueuedConnection);
-    });
+    runThenApply(
+        BackgroundWork::pool(), this,
+        [program] { return CrashFolderScan::scan(std::nullopt, std::nullopt, program); },
+        [this](const QList<CrashRecord> &records) {
+            for (const CrashRecord &record : records)
+                add(record);
+            Q_EMIT scanFinished();
+        });
 }
 
 void CrashReporter::observeLifecycle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "diagnostics/CrashMetrics.h"
 #include "diagnostics/CrashRecord.h"
 #include "diagnostics/CrashReportingMode.h"
@@ -109,4 +110,6 @@ private:
     // Where the period of the next metrics summary begins.
     CrashMetrics::Reading metricsFrom_;
     HangWatchdog *watchdog_ = nullptr;
+    // That the ledger recorded an unexpected error, on any thread, since the last flush was asked.
+    HandOver<bool> unexpected_;
 };

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <atomic>
 #include <csignal>
@@ -67,6 +66,7 @@ QList<CrashFrame> framesOf(void *const *addresses, int count)
 HangWatchdog::HangWatchdog(QObject *parent)
     : QObject(parent)
     , mainThread_(::pthread_self())
+    , questions_(this, [this](qint64 askedAt) { answered(askedAt); })
 {
     installStackHandler();
 }
@@ -104,14 +104,7 @@ void HangWatchdog::tick()
     std::unique_lock guard(lock_);
     if (!askedAt_) {
         askedAt_ = now;
-        QPointer<HangWatchdog> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, now] {
-                if (self)
-                    self->answered(now);
-            },
-            Qt::QueuedConnection);
+        questions_.post(now);
         return;
     }
     if (captured_ || now - *askedAt_ < hangAfterMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "diagnostics/CrashRecord.h"
 
 #include <QObject>
@@ -42,4 +43,6 @@ private:
     bool stopping_ = false; // guarded by lock_
     std::thread thread_;
     pthread_t mainThread_;
+    // The question to the main thread; one is asked only once the last was answered.
+    HandOver<qint64> questions_;
 };

@@ -27,6 +27,11 @@ HyperDeckTransportDriver::HyperDeckTransportDriver(const RouterConnection &conne
     , connectionInfo_(connection)
     , ports_(ports)
     , thread_(engineThread)
+    // A report is the engine's whole map: what waits is every key at its latest, however many
+    // reports the engine made while this thread was busy.
+    , reports_(this, [this](TransferEngine::Report map) {
+        Q_EMIT event(DriverEvent::ConfigurationChanged{std::move(map)});
+    })
 {
     if (!thread_) {
         thread_ = new QThread;
@@ -67,15 +72,8 @@ QCoro::Task<> HyperDeckTransportDriver::connect()
     auto *engine = new TransferEngine(std::move(destination), connectionInfo_.transferSources, ports_.ftp,
                                       ports_.control);
     engine->moveToThread(thread_);
-    const QPointer<HyperDeckTransportDriver> self(this);
-    engine->onReport = [self](const TransferEngine::Report &map) {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, map] {
-                if (self)
-                    Q_EMIT self->event(DriverEvent::ConfigurationChanged{map});
-            },
-            Qt::QueuedConnection);
+    engine->onReport = [post = reports_.poster()](const TransferEngine::Report &map) {
+        post.fold([&map](TransferEngine::Report &waiting) { waiting.insert(map); });
     };
     engine_ = engine;
     engine->start();

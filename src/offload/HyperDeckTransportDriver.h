@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
 
@@ -46,4 +47,5 @@ private:
     QThread *thread_ = nullptr;
     bool ownsThread_ = false;
     TransferEngine *engine_ = nullptr; // lives on thread_, deleted there
+    HandOver<QMap<QString, QString>> reports_; // the engines' reports, from thread_
 };

@@ -6,8 +6,6 @@
 #include "offload/transfer/DeckListing.h"
 #include "routelog/ActivityLog.h"
 
-#include <QPointer>
-
 namespace {
 
 using Kind = TransferEngine::ClipFile::Kind;
@@ -218,16 +216,10 @@ void TransferEngine::runErase(const DeckPtr &deck, const QList<ClipFile> &files,
     const int controlPort = controlPort_;
     const HyperDeckFormatter::Filesystem filesystem =
         hfs ? HyperDeckFormatter::Filesystem::hfs : HyperDeckFormatter::Filesystem::exfat;
-    const QPointer<TransferEngine> self(this);
-    // Every change of the deck happens on the engine's thread, in the order posted.
-    const auto hop = [self](std::function<void(TransferEngine &)> work) {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, work] {
-                if (self)
-                    work(*self);
-            },
-            Qt::QueuedConnection);
+    // Every change of the deck happens on the engine's thread, in the order posted, and none once
+    // the engine is gone.
+    const auto hop = [way = hop_, this](std::function<void(TransferEngine &)> work) {
+        way->post([this, work] { work(*this); });
     };
     const auto end = [hop, deck](const QString &sentence, bool listAfter) {
         hop([deck, sentence, listAfter](TransferEngine &engine) {

@@ -66,6 +66,13 @@ ActivityLog::ActivityLog(QString file, bool announces)
     : file_(std::move(file))
     , announces_(announces)
 {
+    // Entries come from any thread, an engine's most often: the views learn of them on theirs, one
+    // bump of the beacon for all the entries made before it ran.
+    if (announces_) {
+        ActivityLogBeacon *beacon = &ActivityLogBeacon::shared();
+        changes_ = std::make_unique<HandOver<bool>>(
+            beacon, [beacon](bool) { beacon->setGeneration(beacon->generation() + 1); });
+    }
     disk_.setMaxThreadCount(1);
     entries_ = load(file_);
     for (const ActivityLogEntry &entry : entries_)
@@ -185,11 +192,8 @@ void ActivityLog::writeToAppLog(const ActivityLogEntry &entry) const
 
 void ActivityLog::announce() const
 {
-    if (!announces_)
-        return;
-    ActivityLogBeacon *beacon = &ActivityLogBeacon::shared();
-    QMetaObject::invokeMethod(
-        beacon, [beacon] { beacon->setGeneration(beacon->generation() + 1); }, Qt::QueuedConnection);
+    if (changes_)
+        changes_->post(true);
 }
 
 std::deque<ActivityLogEntry> ActivityLog::load(const QString &file)

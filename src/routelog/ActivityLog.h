@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "routelog/ActivityLogEntry.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 
 // The journal of device work the operator should know about: failed or unverified clips, decks
@@ -54,4 +56,5 @@ private:
     QThreadPool disk_;
     const QString file_;
     const bool announces_;
+    std::unique_ptr<HandOver<bool>> changes_; // to the beacon, when it announces
 };

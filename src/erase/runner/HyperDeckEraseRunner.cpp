@@ -1,6 +1,7 @@
 #include "erase/runner/HyperDeckEraseRunner.h"
 
 #include "control/RouterController.h"
+#include "core/BackgroundWork.h"
 #include "core/Clock.h"
 #include "core/KeepAwake.h"
 #include "core/ProcessPool.h"
@@ -62,6 +63,10 @@ HyperDeckEraseRunner::Outcome HyperDeckEraseRunner::Outcome::of(const QString &v
 
 HyperDeckEraseRunner::HyperDeckEraseRunner(QObject *parent)
     : QObject(parent)
+    , phases_(this, [this](const QList<std::pair<QUuid, QString>> &phases) {
+        for (const auto &[id, phase] : phases)
+            advance(id, phase);
+    })
 { }
 
 HyperDeckEraseRunner::~HyperDeckEraseRunner()
@@ -176,23 +181,20 @@ void HyperDeckEraseRunner::startDirect(const QUuid &id, const Request &request)
     order.only = request.slots;
     order.volumeName = request.volumeName;
     order.timings = timings_;
-    const QPointer<HyperDeckEraseRunner> self(this);
-    sessionPool().start([self, id, order] {
+    // The session blocks on its pool thread; its phases reach this thread in the order they came,
+    // a few an erase, and its verdict once it ends.
+    const auto work = [post = phases_.poster(), id, order] {
         auto transcript = std::make_shared<HyperDeckFormatter::Transcript>();
         const auto result = HyperDeckFormatter::eraseAllMedia(
-            order, transcript, [self, id](const HyperDeckFormatter::Phase &phase) {
-                const QString sentence = phase.sentence();
-                QMetaObject::invokeMethod(self, [self, id, sentence] {
-                    if (self)
-                        self->advance(id, sentence);
+            order, transcript, [&post, id](const HyperDeckFormatter::Phase &phase) {
+                post.fold([&](QList<std::pair<QUuid, QString>> &waiting) {
+                    waiting.append({id, phase.sentence()});
                 });
             });
-        const QString verdict = verdictOf(result, HyperDeckFormatter::word(order.filesystem));
-        const QString joined = transcript->joined();
-        QMetaObject::invokeMethod(self, [self, id, verdict, joined] {
-            if (self)
-                self->finish(id, verdict, joined, false);
-        });
+        return std::pair{verdictOf(result, HyperDeckFormatter::word(order.filesystem)), transcript->joined()};
+    };
+    runThenApply(sessionPool(), this, work, [this, id](const std::pair<QString, QString> &ended) {
+        finish(id, ended.first, ended.second, false);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HandOver.h"
 #include "core/RouterConnection.h"
 #include "erase/EraseLedger.h"
 #include "erase/HyperDeckFormatter.h"
@@ -156,4 +157,6 @@ private:
     HyperDeckFormatter::Timings timings_;
     // Ends the re-reads still waiting when the runner or, for the shared one, the application goes.
     CancelToken rereads_;
+    // The erase sessions' phases from their pool threads, each with its job.
+    HandOver<QList<std::pair<QUuid, QString>>> phases_;
 };

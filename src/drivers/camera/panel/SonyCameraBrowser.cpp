@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 
 SonyCameraBrowser::SonyCameraBrowser(QObject *parent)
     : SonyCameraBrowser(SonyControllerDiscovery::port, parent)
@@ -14,6 +15,7 @@ SonyCameraBrowser::SonyCameraBrowser(QObject *parent)
 SonyCameraBrowser::SonyCameraBrowser(quint16 discoveryPort, QObject *parent)
     : QObject(parent)
     , discoveryPort_(discoveryPort)
+    , heard_(this, [this](const Heard &heard) { take(heard); })
 { }
 
 SonyCameraBrowser::~SonyCameraBrowser()
@@ -47,29 +49,25 @@ void SonyCameraBrowser::stop()
 QCoro::Task<> SonyCameraBrowser::run(NetworkInterface on, quint64 generation)
 {
     const QPointer<SonyCameraBrowser> self(this);
-    // The sweep calls back on its own thread; each report is posted to a main-thread mailbox that
-    // outlives the browser, and checked against the generation on arrival. Progress comes once
-    // per 8 hosts and for the last one.
-    const std::shared_ptr<QObject> mailbox(new QObject, [](QObject *box) { box->deleteLater(); });
-    const auto onProgress = [mailbox, self, generation](int asked, int total) {
-        if (asked % 8 != 0 && asked != total)
-            return;
-        QMetaObject::invokeMethod(
-            mailbox.get(),
-            [self, asked, generation] {
-                if (self)
-                    self->note(asked, generation);
-            },
-            Qt::QueuedConnection);
+    // The sweep calls back on its own thread. What it heard waits for this one folded into one
+    // report of the newest run, checked against the generation on arrival. Progress comes once per
+    // 8 hosts and for the last one.
+    const HandOver<Heard>::Post post = heard_.poster();
+    const auto into = [post, generation](const std::function<void(Heard &)> &change) {
+        post.fold([&](Heard &waiting) {
+            if (generation < waiting.generation)
+                return;
+            if (generation > waiting.generation)
+                waiting = Heard{generation};
+            change(waiting);
+        });
     };
-    const auto onFound = [mailbox, self, generation](const SonyControllerDiscovery::Found &found) {
-        QMetaObject::invokeMethod(
-            mailbox.get(),
-            [self, found, generation] {
-                if (self)
-                    self->add(found, generation);
-            },
-            Qt::QueuedConnection);
+    const auto onProgress = [into](int asked, int total) {
+        if (asked % 8 == 0 || asked == total)
+            into([asked](Heard &waiting) { waiting.asked = asked; });
+    };
+    const auto onFound = [into](const SonyControllerDiscovery::Found &found) {
+        into([&found](Heard &waiting) { waiting.found.append(found); });
     };
     co_await SonyControllerDiscovery::browse(on, discoveryPort_, hostLimit, settleMs, running_, onProgress,
                                              onFound);
@@ -79,6 +77,13 @@ QCoro::Task<> SonyCameraBrowser::run(NetworkInterface on, quint64 generation)
     isRunning_ = false;
     hasRun_ = true;
     Q_EMIT changed();
+}
+
+void SonyCameraBrowser::take(const Heard &heard)
+{
+    for (const SonyControllerDiscovery::Found &found : heard.found)
+        add(found, heard.generation);
+    note(heard.asked, heard.generation);
 }
 
 void SonyCameraBrowser::note(int asked, quint64 generation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HandOver.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
 
 #include <QList>
@@ -38,7 +39,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // What a sweep heard since this thread last took it.
+    struct Heard {
+        quint64 generation = 0;
+        int asked = 0;
+        // At most one answer an address, so at most `hostLimit` a sweep.
+        QList<SonyControllerDiscovery::Found> found;
+    };
+
     QCoro::Task<> run(NetworkInterface on, quint64 generation);
+    void take(const Heard &heard);
     void note(int asked, quint64 generation);
     void add(const SonyControllerDiscovery::Found &found, quint64 generation);
 
@@ -50,4 +60,5 @@ private:
     bool hasRun_ = false;
     CancelToken running_;
     quint64 generation_ = 0;
+    HandOver<Heard> heard_;
 };

@@ -27,6 +27,7 @@ SonyControllerDriver::SonyControllerDriver(const RouterConnection &connection, q
     , discoveryPort_(discoveryPort)
     , identifyTimeoutMs_(identifyTimeoutMs)
     , relayThread_(relayThread ? relayThread : sharedRelayThread())
+    , relayReports_(this, [this](const RelayReport &report) { relayReported(report); })
 { }
 
 SonyControllerDriver::~SonyControllerDriver()
@@ -73,35 +74,33 @@ void SonyControllerDriver::startProxy()
     proxy->cameraDiscoveryPort = discoveryPort_;
     proxy->moveToThread(relayThread_);
     proxy_ = proxy;
-    const auto selection = [this](std::optional<qint64> camera) {
-        QMap<QString, QString> keys = CameraPanelKeys::selection(camera);
-        keys.insert(CameraPanelKeys::selectionSource,
-                    CameraPanelKeys::rawValue(CameraPanelKeys::SelectionSource::proxied));
-        if (!closed_)
-            Q_EMIT event(DriverEvent::ConfigurationChanged{keys});
-    };
+    // The relay reports from its own thread: what it says waits for this one folded into one report,
+    // its latest selection and each route's latest status, however often the panel moves it.
+    const HandOver<RelayReport>::Post post = relayReports_.poster();
     QObject::connect(
-        proxy, &SonyVISCAProxy::selected, this, [selection](int camera) { selection(camera); },
-        Qt::QueuedConnection);
+        proxy, &SonyVISCAProxy::selected, proxy,
+        [post](int camera) { post.fold([camera](RelayReport &waiting) { waiting.selection = camera; }); },
+        Qt::DirectConnection);
     QObject::connect(
-        proxy, &SonyVISCAProxy::selectionCleared, this, [selection] { selection(std::nullopt); },
-        Qt::QueuedConnection);
+        proxy, &SonyVISCAProxy::selectionCleared, proxy,
+        [post] { post.fold([](RelayReport &waiting) { waiting.selection = std::optional<int>(); }); },
+        Qt::DirectConnection);
     QObject::connect(
-        proxy, &SonyVISCAProxy::routeStatus, this,
-        [this](const SonyProxyRouteStatus &status) {
-            if (!closed_)
-                Q_EMIT event(DriverEvent::ConfigurationChanged{status.settings()});
+        proxy, &SonyVISCAProxy::routeStatus, proxy,
+        [post](const SonyProxyRouteStatus &status) {
+            post.fold(
+                [settings = status.settings()](RelayReport &waiting) { waiting.routes.insert(settings); });
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     QObject::connect(
-        proxy, &SonyVISCAProxy::routeFailure, this,
-        [this](const SonyProxyRoute &route, const QString &message) {
-            if (!closed_)
-                Q_EMIT event(DriverEvent::CommandRefused{QStringLiteral("Camera ") +
-                                                         QString::number(route.camera) +
-                                                         QStringLiteral(": ") + message});
+        proxy, &SonyVISCAProxy::routeFailure, proxy,
+        [post](const SonyProxyRoute &route, const QString &message) {
+            post.fold([&](RelayReport &waiting) {
+                waiting.failures.append(QStringLiteral("Camera ") + QString::number(route.camera) +
+                                        QStringLiteral(": ") + message);
+            });
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
     // The relay checks every datagram against the address the panel answered from.
     const std::optional<quint32> panelAddress =
         SonyControllerDiscovery::resolve(trimSpacesAndTabs(connectionInfo_.host));
@@ -114,6 +113,22 @@ void SonyControllerDriver::startProxy()
                                      QStringLiteral(" camera") +
                                      (count == 1 ? QString() : QStringLiteral("s")) +
                                      QStringLiteral(" so this panel's selection can be read.")});
+}
+
+void SonyControllerDriver::relayReported(const RelayReport &report)
+{
+    if (closed_)
+        return;
+    for (const QString &failure : report.failures)
+        Q_EMIT event(DriverEvent::CommandRefused{failure});
+    if (!report.routes.isEmpty())
+        Q_EMIT event(DriverEvent::ConfigurationChanged{report.routes});
+    if (report.selection) {
+        QMap<QString, QString> keys = CameraPanelKeys::selection(*report.selection);
+        keys.insert(CameraPanelKeys::selectionSource,
+                    CameraPanelKeys::rawValue(CameraPanelKeys::SelectionSource::proxied));
+        Q_EMIT event(DriverEvent::ConfigurationChanged{keys});
+    }
 }
 
 void SonyControllerDriver::stopProxy()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/HandOver.h"
 #include "core/RouterConnection.h"
 #include "drivers/camera/panel/CameraPanelDriver.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
@@ -43,7 +44,18 @@ public:
     static QThread *sharedRelayThread();
 
 private:
+    // What the relay said since this thread last took it.
+    struct RelayReport {
+        // The latest selection, when it moved: a camera, or none once it was cleared.
+        std::optional<std::optional<int>> selection;
+        // Each route's latest status keys.
+        QMap<QString, QString> routes;
+        // Every refusal, in order; the relay makes them only as it starts, at most two a route.
+        QStringList failures;
+    };
+
     QList<SonyProxyRoute> servedRoutes() const;
+    void relayReported(const RelayReport &report);
     void startProxy();
     void stopProxy();
     // One enquiry, and a second when the first goes unanswered.
@@ -61,4 +73,5 @@ private:
     CancelToken beating_;
     std::optional<SonyControllerDiscovery::Identity> identity_;
     bool closed_ = false;
+    HandOver<RelayReport> relayReports_;
 };

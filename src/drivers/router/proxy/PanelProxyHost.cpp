@@ -4,12 +4,12 @@
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
+#include "core/HandOver.h"
 #include "core/KeepAwake.h"
 #include "core/Overloaded.h"
 #include "core/RouterConnection.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <arpa/inet.h>
 
@@ -122,32 +122,26 @@ void PanelProxyHost::start(const QUuid &device, const VideohubPanelProxy::Endpoi
 {
     auto proxy = std::make_unique<VideohubPanelProxy>(key);
     const quint64 serial = nextSerial_++;
-    const QPointer<PanelProxyHost> host(this);
-    // Reports arrive on the proxy's thread; each is handed to this one before it touches anything.
+    // Reports arrive on the proxy's thread. Each kind waits for this thread as its latest only: a
+    // burst of connections while this thread is busy leaves one copy of the sessions waiting, not
+    // one for every change.
+    auto phases = std::make_unique<HandOver<VideohubPanelProxy::Phase>>(
+        this, [this, device, serial](const VideohubPanelProxy::Phase &phase) {
+            phaseReported(device, serial, phase);
+        });
+    auto sessions = std::make_unique<HandOver<QList<VideohubPanelProxy::SessionStatus>>>(
+        this, [this, device, serial](const QList<VideohubPanelProxy::SessionStatus> &panels) {
+            sessionsReported(device, serial, panels);
+        });
     VideohubPanelProxy::Callbacks callbacks;
-    callbacks.onPhase = [host, device, serial](const VideohubPanelProxy::Phase &phase) {
-        QMetaObject::invokeMethod(
-            host,
-            [host, device, serial, phase] {
-                if (host)
-                    host->phaseReported(device, serial, phase);
-            },
-            Qt::QueuedConnection);
-    };
-    callbacks.onSessions = [host, device, serial](const QList<VideohubPanelProxy::SessionStatus> &panels) {
-        QMetaObject::invokeMethod(
-            host,
-            [host, device, serial, panels] {
-                if (host)
-                    host->sessionsReported(device, serial, panels);
-            },
-            Qt::QueuedConnection);
-    };
+    callbacks.onPhase = [post = phases->poster()](const VideohubPanelProxy::Phase &phase) { post(phase); };
+    callbacks.onSessions =
+        [post = sessions->poster()](const QList<VideohubPanelProxy::SessionStatus> &panels) { post(panels); };
     callbacks.onNote = [](const QString &note) { AppLog::info(LogSubsystem::connection, note); };
     proxy->setNames(names);
     proxy->setCallbacks(std::move(callbacks));
     VideohubPanelProxy &started = *proxy;
-    engines_.emplace(device, Engine{std::move(proxy), serial});
+    engines_.emplace(device, Engine{std::move(proxy), serial, std::move(phases), std::move(sessions)});
     const QString route = hostPort(key.listenHost, key.listenPort) + QStringLiteral(" → ") +
         hostPort(key.upstreamHost, key.upstreamPort);
     setStatus(device, Status{Starting{}, route, {}});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HandOver.h"
 #include "core/PanelIdentity.h"
 #include "drivers/router/proxy/VideohubPanelProxy.h"
 
@@ -92,6 +93,9 @@ private:
         std::unique_ptr<VideohubPanelProxy> proxy;
         // Tells a report of this proxy from a late one of a proxy it replaced.
         quint64 serial = 0;
+        // Its reports' ways to this thread, ended before the proxy's thread is.
+        std::unique_ptr<HandOver<VideohubPanelProxy::Phase>> phases;
+        std::unique_ptr<HandOver<QList<VideohubPanelProxy::SessionStatus>>> sessions;
     };
     struct Off { };
     struct Run {
