@@ -144,9 +144,12 @@ inline constexpr qint64 allHeldMB =
     std::accumulate(entries.begin(), entries.end(), qint64(0),
                     [](qint64 sum, const Entry &entry) { return sum + entry.heldMB; });
 inline constexpr qint64 allStallMs = 1000;
-// What the check of all kinds at once measured.
+// What the check of all kinds at once measured: by the engine, and in the real application with
+// the largest Videohub's panel shown, eight OSC senders and panels from 200 addresses beside them.
 inline constexpr double allMeasuredMB = 91.9;
 inline constexpr qint64 allMeasuredMs = 115;
+inline constexpr double allShownMB = 76.5;
+inline constexpr qint64 allShownMs = 134;
 
 inline const Entry *find(const char *kind)
 {

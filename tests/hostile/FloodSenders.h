@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -113,14 +114,17 @@ private:
 
 // Each sender keeps `held` connections open, writes `burst` to each in turn as fast as the system
 // takes it, and replaces the oldest by a new connection every round, so that the listener is given
-// new connections and bytes at once; connections the listener ends are replaced too.
+// new connections and bytes at once; connections the listener ends are replaced too. Given
+// addresses of this computer (`from`), the new connections of all senders come from each in turn,
+// as from as many hosts.
 class Connections {
 public:
     Connections(const QHostAddress &to, quint16 port, int senders, qint64 durationMs, int held,
-                QByteArray burst)
+                QByteArray burst, std::vector<QHostAddress> from = {})
         : threads_(senders, durationMs,
-                   [to, port, held, burst = std::move(burst)](const Threads::Going &going,
-                                                              std::atomic<qint64> &sent) {
+                   [to, port, held, burst = std::move(burst), from = std::move(from),
+                    next = std::make_shared<std::atomic<size_t>>(0)](const Threads::Going &going,
+                                                                     std::atomic<qint64> &sent) {
                        socklen_t size = 0;
                        const sockaddr_storage target = socketAddress(to, port, size);
                        std::deque<int> open;
@@ -129,7 +133,9 @@ public:
                                ::close(open.front());
                                open.pop_front();
                            }
-                           if (const int fd = connectTo(target, size); fd >= 0)
+                           const QHostAddress source =
+                               from.empty() ? QHostAddress() : from[(*next)++ % from.size()];
+                           if (const int fd = connectTo(target, size, source); fd >= 0)
                                open.push_back(fd);
                            for (auto it = open.begin(); it != open.end();) {
                                const ssize_t written = ::send(*it, burst.constData(), size_t(burst.size()),
@@ -153,10 +159,16 @@ public:
     qint64 sent() const { return threads_.sent(); }
 
 private:
-    // A connection that is up within a tenth of a second, or none.
-    static int connectTo(const sockaddr_storage &target, socklen_t size)
+    // A connection that is up within a tenth of a second, or none; from `source`, when given.
+    static int connectTo(const sockaddr_storage &target, socklen_t size, const QHostAddress &source)
     {
         const int fd = ::socket(target.ss_family, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        socklen_t fromSize = 0;
+        const sockaddr_storage from = socketAddress(source, 0, fromSize);
+        if (!source.isNull() && ::bind(fd, reinterpret_cast<const sockaddr *>(&from), fromSize) != 0) {
+            ::close(fd);
+            return -1;
+        }
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&target), size) != 0 && errno != EINPROGRESS) {
             ::close(fd);
             return -1;
