@@ -1,4 +1,5 @@
 #include "PressEach.h"
+#include "CutTextChecks.h"
 #include "DrawnTextChecks.h"
 #include "PanelKinds.h"
 #include "SheetEndCheck.h"
@@ -104,6 +105,8 @@ protected:
             << what.toStdString() << " is taller than its window at " << text(host->size());
         SheetEndCheck::expectEndsWithItsLastControl(
             sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
+        CutTextChecks::expectNothingCut(
+            sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
         resizeWindow(large);
         if (held) {
             EXPECT_EQ(text(sheet->size()), text(opened))
@@ -152,6 +155,8 @@ protected:
         SCOPED_TRACE(what.toStdString());
         const QPointer<QWidget> held(opened);
         expectWalked(opened, what);
+        if (held && held->isVisible())
+            CutTextChecks::expectNothingCut(opened, what);
         if (held && held->isVisible() && PressEach::toured(opened))
             tour(opened, what, depth + 1);
     }

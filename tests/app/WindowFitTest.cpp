@@ -1,4 +1,5 @@
 #include "ContrastChecks.h"
+#include "CutTextChecks.h"
 #include "OperatorDayRig.h"
 #include "PanelKinds.h"
 #include "TextRoomCheck.h"
@@ -126,6 +127,7 @@ protected:
         nothingCutSideways();
         everyControlReachable();
         expectNoTextSqueezedAway(window);
+        CutTextChecks::expectNothingCut(window, shot);
     }
 
     QWidget *kindPanel() const

@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace {
 // What a window manager draws beside the title: its buttons and the bar's own margins.
@@ -39,6 +42,21 @@ int VTAlertLook::titleRoom(const QMessageBox &box)
     QFont bold = box.font();
     bold.setBold(true);
     return QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + titleBarChrome;
+}
+
+int VTAlertLook::textRoom(const QLabel &text)
+{
+    int widest = 0;
+    for (const QString &line : text.text().split(QLatin1Char('\n')))
+        widest = std::max(widest, text.fontMetrics().horizontalAdvance(line));
+    return widest + 2 * text.margin();
+}
+
+int VTAlertLook::wrapsPast(const QMessageBox &box)
+{
+    // The width past which a box wraps its text: half its screen, and never more than 500.
+    const QScreen *screen = box.screen();
+    return std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500);
 }
 
 std::optional<VTAlertLook::Symbol> VTAlertLook::symbolFor(QMessageBox::Icon kind)
@@ -95,10 +113,13 @@ void VTAlertLook::apply(QMessageBox &box)
         if (box.buttonRole(button) == QMessageBox::DestructiveRole && !vtIsDestructive(button))
             vtDestructiveButton(button);
     }
-    // The box sizes itself from its text, so the text is what keeps the title's room.
+    // The box sizes itself from its text's minimum, and with a detail line below it gives the text
+    // none of its own: the minimum keeps the title's room and the text's, up to the width past
+    // which the box wraps its text anyway.
     if (auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
         const int iconWidth = box.iconPixmap().isNull() ? 0 : box.iconPixmap().width() + 24;
-        text->setMinimumWidth(std::max(0, titleRoom(box) - iconWidth));
+        text->setMinimumWidth(
+            std::max({0, titleRoom(box) - iconWidth, std::min(textRoom(*text), wrapsPast(box) - iconWidth)}));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QLabel;
+
 // A message box as the design system's confirmation: the design's flat symbol for its kind in place
 // of the platform's icon, its buttons without stock icons (the style says so), a destructive choice
 // drawn in the fault colour, and room for its whole title in the window's title bar, which a window
@@ -32,4 +34,7 @@ private:
     explicit VTAlertLook(QMessageBox *box);
     void apply(QMessageBox &box);
     void drawSymbol(QMessageBox &box);
+    // The width the box's text takes on its lines as written.
+    static int textRoom(const QLabel &text);
+    static int wrapsPast(const QMessageBox &box);
 };

@@ -123,10 +123,18 @@ ActivityLogSheet::ActivityLogSheet(ActivityLog &log, QWidget *parent)
     vtForeground(emptyText_, SystemColor::secondaryLabel);
     emptyText_->setWordWrap(true);
     emptyText_->setMaximumWidth(380);
-    for (QLabel *part : {emptySymbol_, emptyHeading_, emptyText_}) {
+    for (QLabel *part : {emptySymbol_, emptyHeading_, emptyText_})
         part->setAlignment(Qt::AlignCenter);
-        emptyLayout->addWidget(part, 0, Qt::AlignHCenter);
-    }
+    emptyLayout->addWidget(emptySymbol_, 0, Qt::AlignHCenter);
+    emptyLayout->addWidget(emptyHeading_, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by the column's alignment, which would give the
+    // wrapped text the height of its preferred width, not of the width it gets: a narrow sheet
+    // would cut its last line.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(emptyText_, 1);
+    centred->addStretch();
+    emptyLayout->addLayout(centred);
     emptyLayout->addStretch();
     body_->addWidget(empty);
     layout->addWidget(body_, 1);
