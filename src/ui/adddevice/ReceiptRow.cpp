@@ -54,6 +54,9 @@ ReceiptRow::ReceiptRow(ConnectionStore &store, const RouterConnection &entry, QW
     statusRow->addWidget(identitySymbol_);
     statusRow->addWidget(identity_, 1);
     statusRow->addWidget(identityButton_);
+    // Without an identity after it the word still starts where the name and the hardware line
+    // start: the room left goes here, not round the word.
+    statusRow->addStretch(0);
     lines->addLayout(statusRow);
     row->addLayout(lines, 1);
 

@@ -248,6 +248,21 @@ const QHash<QString, Draw> &glyphs()
                                       b.topLeft() + QPointF(s * 0.4, s * 0.78),
                                       b.topLeft() + QPointF(s * 0.86, s * 0.2)});
          }},
+        // A camera on a stand, whole inside its box: the theme's camcorder runs its lens out to
+        // the box's edge, where it reads as cut beside a label.
+        {QStringLiteral("web.camera"),
+         [](P &p, const R &b, const C &c) {
+             const qreal s = b.width();
+             const QPointF lens = b.topLeft() + QPointF(s * 0.5, s * 0.42);
+             p.setPen(line(c, s * 0.09));
+             p.setBrush(Qt::NoBrush);
+             p.drawEllipse(lens, s * 0.3, s * 0.3);
+             p.drawLine(b.topLeft() + QPointF(s * 0.5, s * 0.72), b.topLeft() + QPointF(s * 0.5, s * 0.86));
+             p.drawLine(b.topLeft() + QPointF(s * 0.3, s * 0.88), b.topLeft() + QPointF(s * 0.7, s * 0.88));
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             p.drawEllipse(lens, s * 0.11, s * 0.11);
+         }},
         {QStringLiteral("xmark"),
          [](P &p, const R &b, const C &c) {
              const qreal d = b.width() * 0.3;

@@ -245,7 +245,6 @@ const QHash<QString, QString> &table()
             {"waveform.badge.magnifyingglass", "audio-x-generic"},
             {"waveform.path", "audio-x-generic"},
             {"waveform.path.ecg", "audio-x-generic"},
-            {"web.camera", "camera-web"},
             {"wifi", "network-wireless"},
             {"wifi.exclamationmark", "network-wireless-no-route"},
             {"wifi.slash", "network-wireless-offline"},

@@ -202,7 +202,7 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
                         noticeLayout->addWidget(duplicateNotice(model, noticeHolder, *duplicate));
                 }
                 noticeHolder->setVisible(duplicate.has_value());
-                const std::optional<QString> hintText = EditorRules::addressHint(draft, model.opening());
+                const std::optional<QString> hintText = model.addressHint();
                 hint->setVisible(hintText.has_value());
                 setText(hint, hintText.value_or(QString()));
                 unreachable->setVisible(view.unreachableNotice.has_value());

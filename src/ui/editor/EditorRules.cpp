@@ -230,12 +230,16 @@ QString modelWarning(const Opening &opening)
         .arg(opening.isNew ? QStringLiteral("Add") : QStringLiteral("Save"));
 }
 
-std::optional<QString> addressHint(const RouterConnection &draft, const Opening &opening)
+std::optional<QString> addressHint(const RouterConnection &draft, const Opening &opening,
+                                   const std::optional<QString> &proposedHost)
 {
     if (canSave(draft, opening) || needsModel(draft, opening) || blank(draft.name).isEmpty())
         return std::nullopt;
     if (blank(draft.host).isEmpty())
         return QStringLiteral("Add needs an address.");
+    // The operator has not typed yet: the form's own proposal is not theirs to be told off for.
+    if (proposedHost && draft.host == *proposedHost)
+        return std::nullopt;
     return QStringLiteral("That address is not finished — all four numbers.");
 }
 
@@ -285,13 +289,14 @@ int standardPort(const RouterConnection &draft)
     return standardPortOf(effectiveType(draft), draft);
 }
 
-int portAfterTypeChange(const RouterConnection &draft, RouterVendor before)
+int portAfterTypeChange(const RouterConnection &draft, RouterVendor before, bool carried)
 {
     const RouterVendor after = effectiveType(draft);
-    if (draft.port != standardPortOf(before, draft))
-        return draft.port;
-    if (isCamera(after) && !draft.cameraModelName && PTZModel::stockPorts().contains(draft.port))
-        return draft.port;
+    const int port = carried ? standardPortOf(before, draft) : draft.port;
+    if (port != standardPortOf(before, draft))
+        return port;
+    if (isCamera(after) && !draft.cameraModelName && PTZModel::stockPorts().contains(port))
+        return port;
     return standardPortOf(after, draft);
 }
 

@@ -64,8 +64,10 @@ QString addAnotherHelp(bool canSave);
 // The warning under the model picker while the model is missing.
 QString modelWarning(const Opening &opening);
 
-// The hint under the address: none while the form can be saved.
-std::optional<QString> addressHint(const RouterConnection &draft, const Opening &opening);
+// The hint under the address: none while the form can be saved, and none about an unfinished
+// address while the address is still the one the form proposed (`proposedHost`), untouched.
+std::optional<QString> addressHint(const RouterConnection &draft, const Opening &opening,
+                                   const std::optional<QString> &proposedHost = std::nullopt);
 QString addressFooter(const RouterConnection &draft);
 QString answerLine(const DeviceProbe::Identity &answer);
 QString suggestionLine(const DeviceProbe::Identity &answer, RouterVendor current);
@@ -76,8 +78,9 @@ QString staleLine(const QString &stale);
 
 // The port the draft's type listens on (a VISCA camera's follows its transport).
 int standardPort(const RouterConnection &draft);
-// The port after the type changed from `before` to the draft's type.
-int portAfterTypeChange(const RouterConnection &draft, RouterVendor before);
+// The port after the type changed from `before` to the draft's type. A port `carried` over from
+// the previous device of a batch counts as the previous type's own.
+int portAfterTypeChange(const RouterConnection &draft, RouterVendor before, bool carried = false);
 
 struct SizeRange {
     int low = 2;

@@ -112,6 +112,11 @@ RouterEditorModel *RouterEditorModel::forSeed(ConnectionStore &store, const AddD
     auto *model = new RouterEditorModel(store, seed.draft, std::move(inputs), parent);
     model->view_.unreachableNotice = seed.unreachableNotice;
     model->view_.autoName = seed.autoName;
+    // The seed's port is the type's or the previous device's, never one typed here; an address it
+    // brings is the previous device's block.
+    model->view_.carriedPort = seed.draft.port;
+    if (!seed.fromDiscovery && !seed.draft.host.isEmpty())
+        model->view_.proposedHost = seed.draft.host;
     return model;
 }
 
@@ -133,7 +138,10 @@ void RouterEditorModel::afterTypeChange(RouterVendor before)
     const RouterVendor after = effectiveType();
     if (after == RouterVendor::sonyController && view_.localInterfaces.isEmpty())
         view_.localInterfaces = NetworkInterface::all();
-    draft_.port = EditorRules::portAfterTypeChange(draft_, before);
+    const bool carried = view_.carriedPort && draft_.port == *view_.carriedPort;
+    draft_.port = EditorRules::portAfterTypeChange(draft_, before, carried);
+    // From here the port is the new type's, or one the operator chose.
+    view_.carriedPort.reset();
     if (inputs_.opening.isNew && view_.autoName && draft_.name == *view_.autoName) {
         draft_.name = store_.defaultName(after);
         view_.autoName = draft_.name;
@@ -194,13 +202,19 @@ void RouterEditorModel::setHost(const QString &host)
     edit([&] {
         const QString previous = draft_.host;
         draft_.host = host;
+        view_.proposedHost.reset();
         forgetProbe(previous);
     });
 }
 
 void RouterEditorModel::setPort(int port)
 {
-    edit([&] { draft_.port = port; });
+    if (port == draft_.port)
+        return;
+    edit([&] {
+        draft_.port = port;
+        view_.carriedPort.reset();
+    });
 }
 
 void RouterEditorModel::restoreStandardPort()
@@ -339,8 +353,10 @@ void RouterEditorModel::setAddressFocused(bool focused)
             draft_.host = parsed.host;
             forgetProbe(previous);
         }
-        if (parsed.port && *parsed.port >= 1 && *parsed.port <= 65535)
+        if (parsed.port && *parsed.port >= 1 && *parsed.port <= 65535 && *parsed.port != draft_.port) {
             draft_.port = *parsed.port;
+            view_.carriedPort.reset();
+        }
     });
 }
 
@@ -588,12 +604,13 @@ std::expected<void, QString> RouterEditorModel::save(bool keepOpen)
 std::expected<void, QString> RouterEditorModel::add()
 {
     liftDestinationPassword();
-    const RouterConnection copy = draft_;
     const auto saved = save(true);
     if (!saved)
         return saved;
+    // The record as saved, its address read into a host and a port: the next one of a batch is
+    // proposed from it.
     if (inputs_.flow)
-        inputs_.flow->record(copy, AddDeviceFlow::Origin::form);
+        inputs_.flow->record(draft_, AddDeviceFlow::Origin::form);
     if (inputs_.onShowReceipt)
         inputs_.onShowReceipt();
     else
@@ -604,10 +621,11 @@ std::expected<void, QString> RouterEditorModel::add()
 std::expected<void, QString> RouterEditorModel::addAnother()
 {
     liftDestinationPassword();
-    const RouterConnection copy = draft_;
     const auto saved = save(true);
     if (!saved)
         return saved;
+    // As saved, "10.0.0.21:9991" typed into the address read as its host and its port.
+    const RouterConnection copy = draft_;
     if (inputs_.flow)
         inputs_.flow->record(copy, AddDeviceFlow::Origin::form);
     edit([&] {
@@ -617,6 +635,8 @@ std::expected<void, QString> RouterEditorModel::addAnother()
         // Only an entry with an address proposes the next one's.
         if (!EditorRules::takesAddress(copy))
             draft_.host.clear();
+        view_.proposedHost = draft_.host.isEmpty() ? std::nullopt : std::optional(draft_.host);
+        view_.carriedPort = draft_.port;
         view_.autoName = name;
         view_.probedName.reset();
         view_.addressFocused = !needsModel();

@@ -38,6 +38,10 @@ struct EditorViewState {
     std::optional<QString> unreachableNotice;
     std::optional<QString> probedName;
     std::optional<QString> autoName;
+    // What the form proposed rather than the operator typed: the address block and the port of
+    // the previous device of a batch, until the operator changes them.
+    std::optional<QString> proposedHost;
+    std::optional<int> carriedPort;
     bool addressFocused = false;
     QList<NetworkInterface> localInterfaces;
     QSet<QUuid> editingStandIn;
@@ -90,6 +94,10 @@ public:
     bool needsModel() const { return EditorRules::needsModel(draft_, inputs_.opening); }
     bool canSave() const { return EditorRules::canSave(draft_, inputs_.opening); }
     bool probeSpeaksThisType() const { return EditorRules::probeSpeaks(effectiveType()); }
+    std::optional<QString> addressHint() const
+    {
+        return EditorRules::addressHint(draft_, inputs_.opening, view_.proposedHost);
+    }
     QList<EditorRules::Section> sections() const { return EditorRules::sections(draft_, inputs_.opening); }
     std::optional<RouterConnection> duplicateOf() const;
     bool somethingLanded() const;

@@ -1,6 +1,7 @@
 // The receipt: names committed only on Return, Add Another or Done; removing with undo; the
 // identity line and its buttons; the group offer applied on Done.
 #include "AddFixture.h"
+#include "app/CutTextChecks.h"
 #include "control/RouterController.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/adddevice/AddDeviceReceipt.h"
@@ -170,6 +171,50 @@ TEST_F(Receipt, IdentityIsConfirmedOrAcceptedFromTheRow)
     row->identityButton()->click();
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Accept Answering Unit"));
     EXPECT_EQ(store->connections().first().hardwareID, QStringLiteral("videohub-uid:BBB"));
+}
+
+namespace {
+
+// The leftmost column a label's text is drawn in, read from the row as painted: the first
+// column right of `from` in the label's band whose colour differs from the row's ground there.
+int firstInk(const QImage &shot, const QWidget *row, const QLabel *label, int from)
+{
+    const QRect band(label->mapTo(row, QPoint()), label->size());
+    const QRgb ground = shot.pixel(from, band.center().y());
+    for (int x = from; x < shot.width(); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            if (qAbs(qGray(shot.pixel(x, y)) - qGray(ground)) > 40)
+                return x;
+    return -1;
+}
+
+} // namespace
+
+// A row's hardware line and its connection word start at one left edge, whether an identity
+// follows the word or not, at the sheet's width, and what follows the word reads whole.
+TEST_F(Receipt, ARowsLinesStartAtOneLeftEdge)
+{
+    RouterConnection simulated = device(QStringLiteral("Sim"), RouterVendor::simulator);
+    simulated.simulates = RouterVendor::blackmagicATEM;
+    const RouterConnection atem =
+        device(QStringLiteral("ATEM"), RouterVendor::blackmagicATEM, QStringLiteral("10.0.0.9"), 9910);
+    const RouterConnection hub =
+        device(QStringLiteral("Hub"), RouterVendor::blackmagicVideohub, QStringLiteral("10.0.0.1"));
+    AddDeviceReceipt &receipt = open({simulated, atem, hub});
+    receipt.resize(600, 600);
+    QApplication::processEvents();
+    ASSERT_EQ(receipt.rows().size(), 3);
+    for (ReceiptRow *row : receipt.rows()) {
+        SCOPED_TRACE(row->entry().name.toStdString());
+        const QImage shot = row->grab().toImage();
+        const int column = row->nameField()->mapTo(row, QPoint()).x();
+        const int hardware = firstInk(shot, row, row->hardwareLabel(), column);
+        const int status = firstInk(shot, row, row->statusLabel(), column);
+        ASSERT_GE(hardware, 0);
+        EXPECT_NEAR(status, hardware, 2) << "the word \"" << row->statusLabel()->text().toStdString()
+                                         << "\" starts where the line above it starts";
+        CutTextChecks::expectNothingCut(row, row->entry().name);
+    }
 }
 
 TEST_F(Receipt, DoneMakesTheGroupAndOpensItInTheSidebar)

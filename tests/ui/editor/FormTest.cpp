@@ -6,7 +6,9 @@
 #include "core/AppTheme.h"
 #include "core/PTZModel.h"
 #include "drivers/DriverRegistry.h"
+#include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/adddevice/AddDeviceSheet.h"
+#include "ui/adddevice/DiscoveredAdding.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
@@ -454,6 +456,77 @@ TEST_F(EditorForm, OffloadScreenshot)
             return editor;
         },
         QStringLiteral("offload-share"));
+}
+
+// The PTZ camera's icon is drawn whole beside its name in the closed Type picker: its marks stand
+// clear of both sides of the icon's box, where a shape running out to the box reads as cut at the
+// picker's edge.
+TEST_F(EditorForm, ThePTZCameraIconStandsClearOfItsBoxInTheTypePicker)
+{
+    auto form = newForm(V::viscaCamera);
+    QComboBox *picker = nullptr;
+    for (QComboBox *box : form->findChildren<QComboBox *>())
+        if (box->accessibleName() == u"Type")
+            picker = box;
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->currentText(), QStringLiteral("PTZ Camera"));
+    const QImage icon = picker->itemIcon(picker->currentIndex()).pixmap(picker->iconSize()).toImage();
+    ASSERT_FALSE(icon.isNull());
+    int left = icon.width();
+    int right = -1;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if (qAlpha(icon.pixel(x, y)) > 64) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "nothing drawn";
+    EXPECT_GE(left, 1) << "the icon runs out at its left";
+    EXPECT_LE(right, icon.width() - 2) << "the icon runs out at its right";
+}
+
+// The address the form proposes for the next device of a batch is the form's, not the operator's:
+// nothing is said about it until they type, and then what is said of any address. So on the form
+// the receipt's Add Another opens, and after the form's own Add Another.
+TEST_F(EditorForm, TheProposedAddressIsNotFaultedBeforeTheOperatorTypes)
+{
+    AddDeviceFlow flow;
+    const RouterConnection previous =
+        saved(QStringLiteral("Hub 01"), V::blackmagicVideohub, QStringLiteral("127.0.0.1"), 38130);
+    flow.record(previous, AddDeviceFlow::Origin::form);
+    RouterEditor editor(RouterEditorModel::forSeed(
+        *store, DiscoveredAdding::reseed(previous, *store), &flow, [] {}, [] {}, nullptr));
+    editor.resize(460, 700);
+    editor.show();
+    const auto hints = [&editor] {
+        editor.refreshNow();
+        QStringList shown;
+        for (const QLabel *label : editor.findChildren<QLabel *>())
+            if (label->isVisible() &&
+                (label->text().startsWith(u"That address") || label->text().startsWith(u"Add needs")))
+                shown << label->text();
+        return shown;
+    };
+    auto *address = editor.findChild<QLineEdit *>(QLatin1String(EditorSections::addressField));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0."));
+    EXPECT_EQ(hints(), QStringList()) << "the receipt's next form";
+
+    QTest::keyClick(address, Qt::Key_Backspace);
+    EXPECT_EQ(hints(), QStringList{QStringLiteral("That address is not finished — all four numbers.")});
+    QTest::keyClicks(address, QStringLiteral(".2"));
+    EXPECT_EQ(hints(), QStringList()) << "a whole address";
+
+    QPushButton *another = editor.button(Control::addAnother);
+    ASSERT_NE(another, nullptr);
+    another->click();
+    editor.refreshNow();
+    EXPECT_EQ(address->text(), QStringLiteral("127.0.0."));
+    EXPECT_EQ(hints(), QStringList()) << "the form's own next entry";
+    QTest::keyClicks(address, QStringLiteral("3"));
+    QTest::keyClick(address, Qt::Key_Backspace);
+    EXPECT_EQ(hints(), QStringList{QStringLiteral("That address is not finished — all four numbers.")})
+        << "typed back to the proposal, it is the operator's";
 }
 
 TEST_F(EditorForm, ThePortFieldShowsWhatSaveKeeps)

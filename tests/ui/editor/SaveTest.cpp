@@ -3,6 +3,7 @@
 #include "core/TransferSecrets.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/adddevice/AddDeviceSeed.h"
+#include "ui/adddevice/DiscoveredAdding.h"
 #include "ui/adddevice/ReceiptLines.h"
 
 #include "control/RouterController.h"
@@ -160,6 +161,97 @@ TEST_F(EditorSave, AddAnotherReseedsTheFormAndRecordsTheFlow)
     model->setHost(QStringLiteral("192.168.10.22"));
     ASSERT_TRUE(model->add());
     EXPECT_EQ(store->connections().size(), 2);
+}
+
+// An address typed with its port and added straight from the field (Return, or Add Another's
+// keys) is saved as a host and a port; the next device of the batch is proposed from the record as
+// saved, on either road: the same address block and the same port.
+TEST_F(EditorSave, TheNextEntryIsProposedFromTheRecordAsSaved)
+{
+    for (const bool fromTheReceipt : {false, true}) {
+        SCOPED_TRACE(fromTheReceipt ? "Add, then Add Another on the receipt" : "Add Another in the form");
+        store->setConnections({});
+        AddDeviceFlow flow;
+        AddDeviceSeed seed;
+        seed.draft = RouterEditorModel::freshRecord(V::evertzQuartz);
+        std::unique_ptr<RouterEditorModel> model(RouterEditorModel::forSeed(
+            *store, seed, &flow, [] {}, [] {}, nullptr));
+        model->startUp();
+        model->setHost(QStringLiteral("127.0.0.5:38130"));
+        ASSERT_TRUE(fromTheReceipt ? model->add() : model->addAnother());
+        ASSERT_EQ(store->connections().size(), 1);
+        EXPECT_EQ(store->connections().first().host, QStringLiteral("127.0.0.5"));
+        EXPECT_EQ(store->connections().first().port, 38130);
+        ASSERT_TRUE(flow.lastCommitted());
+        EXPECT_EQ(*flow.lastCommitted(), store->connections().first())
+            << "the flow holds the record as saved";
+        if (fromTheReceipt)
+            model.reset(RouterEditorModel::forSeed(
+                *store, DiscoveredAdding::reseed(*flow.lastCommitted(), *store), &flow, [] {}, [] {},
+                nullptr));
+        EXPECT_EQ(model->draft().vendor, V::evertzQuartz);
+        EXPECT_EQ(model->draft().host, QStringLiteral("127.0.0."));
+        EXPECT_EQ(model->draft().port, 38130);
+    }
+}
+
+// The next device of a batch starts at the previous one's port. That port was chosen for the
+// previous type: choosing another type gives the new type's own port, so the next emulator or box
+// on the same host is not proposed on the port of the one just added. A port typed for this entry
+// stays, as on any form. The same holds for the form the receipt's Add Another opens.
+TEST_F(EditorSave, APortCarriedToTheNextEntryGivesWayToANewTypesOwn)
+{
+    const auto firstOfBatch = [this](AddDeviceFlow &flow) {
+        AddDeviceSeed seed;
+        seed.draft = RouterEditorModel::freshRecord(V::blackmagicVideohub);
+        std::unique_ptr<RouterEditorModel> model(RouterEditorModel::forSeed(
+            *store, seed, &flow, [] {}, [] {}, nullptr));
+        model->startUp();
+        model->setHost(QStringLiteral("127.0.0.1"));
+        model->setPort(38130);
+        return model;
+    };
+    struct Road {
+        const char *name;
+        std::function<std::unique_ptr<RouterEditorModel>(AddDeviceFlow &)> next;
+    };
+    const Road roads[] = {
+        {"Add Another in the form",
+         [&](AddDeviceFlow &flow) {
+             std::unique_ptr<RouterEditorModel> model = firstOfBatch(flow);
+             EXPECT_TRUE(model->addAnother());
+             return model;
+         }},
+        {"Add Another on the receipt",
+         [&](AddDeviceFlow &flow) {
+             std::unique_ptr<RouterEditorModel> first = firstOfBatch(flow);
+             EXPECT_TRUE(first->add());
+             const AddDeviceSeed seed = DiscoveredAdding::reseed(*flow.lastCommitted(), *store);
+             std::unique_ptr<RouterEditorModel> model(RouterEditorModel::forSeed(
+                 *store, seed, &flow, [] {}, [] {}, nullptr));
+             model->startUp();
+             return model;
+         }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        store->setConnections({});
+        AddDeviceFlow flow;
+        std::unique_ptr<RouterEditorModel> model = road.next(flow);
+        EXPECT_EQ(model->draft().vendor, V::blackmagicVideohub);
+        EXPECT_EQ(model->draft().port, 38130) << "the same type keeps the port";
+        model->chooseType(V::evertzQuartz);
+        EXPECT_EQ(model->draft().port, 23);
+        model->setHost(QStringLiteral("127.0.0.1"));
+        EXPECT_FALSE(model->duplicateOf()) << "not a second entry on the Videohub's address";
+        model->chooseType(V::blackmagicHyperDeck);
+        EXPECT_EQ(model->draft().port, 9993);
+
+        std::unique_ptr<RouterEditorModel> typed = road.next(flow);
+        typed->setPort(38131);
+        typed->chooseType(V::evertzQuartz);
+        EXPECT_EQ(typed->draft().port, 38131) << "a port typed for this entry stays";
+    }
 }
 
 TEST_F(EditorSave, AddAnotherAfterASimulatorStartsTheNextEntryClean)
