@@ -25,7 +25,9 @@ ButtonRowEditor::ButtonRowEditor(std::function<ButtonRowInputs()> inputs,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(14, 14, 14, 14);
     layout_ = outer;
-    setMinimumWidth(340);
+    // One width whatever the row, the router or its port names: the editor opens at one place
+    // beside its pencil and stays there as the router changes under it.
+    setFixedWidth(fixedWidth);
     refresh();
 }
 
@@ -138,9 +140,20 @@ QWidget *ButtonRowEditor::field(const QString &label, QWidget *control)
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caption->setBuddy(control);
     row->addWidget(caption);
-    row->addWidget(control);
+    row->addWidget(control, 1);
     row->addStretch();
     return line;
+}
+
+// A picker as wide as its row gives it, not as its longest choice: the names of the router picked
+// would otherwise set the editor's width. Its list shows every choice whole.
+QComboBox *ButtonRowEditor::fittedPicker(int characters)
+{
+    auto *picker = new QComboBox(content_);
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(characters);
+    picker->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return picker;
 }
 
 QWidget *ButtonRowEditor::note(const QString &text)
@@ -171,7 +184,7 @@ QList<std::pair<qint64, QString>> ButtonRowEditor::portChoices(const QList<Port>
 QComboBox *ButtonRowEditor::portPicker(const QList<Port> &ports, std::optional<qint64> current,
                                        const QString &none, bool byIndex, const QString &accessible)
 {
-    auto *picker = new QComboBox(content_);
+    QComboBox *picker = fittedPicker(6);
     picker->setAccessibleName(accessible);
     picker->setMaximumWidth(170);
     picker->addItem(none, qint64(-1));
@@ -221,7 +234,7 @@ void ButtonRowEditor::build()
     // row shows and offers that camera with " · no address".
     if (onButton != 1)
         here.reset();
-    camera_ = new QComboBox(content_);
+    camera_ = fittedPicker(12);
     camera_->setAccessibleName(QStringLiteral("Camera"));
     if (!here)
         camera_->addItem(row.camera.value_or(QStringLiteral("none")), QString());
@@ -260,7 +273,7 @@ void ButtonRowEditor::build()
         column->addWidget(note(QStringLiteral("Add a router to send this button's feed anywhere.")));
     } else {
         if (shown_.routers.size() >= 2) {
-            router_ = new QComboBox(content_);
+            router_ = fittedPicker(12);
             router_->setAccessibleName(QStringLiteral("Router"));
             for (const RouterConnection &router : shown_.routers)
                 router_->addItem(router.name, router.id);
@@ -285,9 +298,9 @@ void ButtonRowEditor::build()
         output_->setParent(sends);
         auto *arrow = new QLabel(QStringLiteral("→"), sends);
         vtForeground(arrow, SystemColor::secondaryLabel);
-        line->addWidget(input_);
+        line->addWidget(input_, 1);
         line->addWidget(arrow);
-        line->addWidget(output_);
+        line->addWidget(output_, 1);
         connect(input_, &QComboBox::activated, this, [this](int index) {
             const qint64 input = input_->itemData(index).toLongLong();
             if (input < 0)

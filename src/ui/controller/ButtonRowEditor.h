@@ -54,6 +54,8 @@ public:
     QComboBox *outputPicker() const { return output_; }
     QComboBox *sourcePicker() const { return source_; }
 
+    static constexpr int fixedWidth = 380;
+
     static QString seatKey(const PadAssignment::Seat &seat);
     // The number choices of a port picker: ports by their number, or 1 to 40 (or to `current`).
     static QList<std::pair<qint64, QString>> portChoices(const QList<Port> &ports, bool byIndex,
@@ -72,6 +74,7 @@ private:
     static void adopt(QWidget *shown, const QWidget *made);
     QWidget *field(const QString &label, QWidget *control);
     QWidget *note(const QString &text);
+    QComboBox *fittedPicker(int characters);
     QComboBox *portPicker(const QList<Port> &ports, std::optional<qint64> current, const QString &none,
                           bool byIndex, const QString &accessible);
     void chooseInput(qint64 input);

@@ -14,15 +14,19 @@
 #include "ui/design/VTStepper.h"
 #include "ui/design/WrapLabel.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ControllerButtonsCard::ControllerButtonsCard(Callbacks callbacks, QWidget *parent)
     : QWidget(parent)
@@ -186,7 +190,14 @@ void ControllerButtonsCard::openEditor(qint64 number)
     connect(editor_, &ButtonRowEditor::closed, this, [this] { editing_.reset(); });
     const QRect row = rowRect(number);
     const QPoint anchor = list_->viewport()->mapToGlobal(DeskButtonDelegate::pencilRect(row).bottomLeft());
-    editor_->move(anchor - QPoint(editor_->sizeHint().width() / 2, 0));
+    QPoint at = anchor - QPoint(editor_->width() / 2, 0);
+    // Whole on the screen the pencil is on, moved in from an edge it would cross.
+    if (const QScreen *screen = QGuiApplication::screenAt(anchor)) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - editor_->width())));
+        at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - editor_->height())));
+    }
+    editor_->move(at);
     editor_->show();
 }
 

@@ -27,7 +27,6 @@
 #include "ui/design/SymbolView.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTColor.h"
-#include "ui/design/VTElidedLabel.h"
 #include "ui/design/VTForeground.h"
 #include "ui/design/VTNotice.h"
 #include "ui/design/WrapLabel.h"
@@ -762,13 +761,14 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
     line->addWidget(toggle);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(1);
-    // Squeezed by the column rather than widening it: the name is cut, the note wraps.
-    auto *name = new VTElidedLabel(Qt::ElideRight, row);
-    name->setTextFormat(Qt::PlainText);
+    // Squeezed by the column rather than widening it, the name wraps as the rule does: at the
+    // smallest window it reads whole beside the Buttons card's note.
+    auto *name = new WrapLabel(QString(), row);
     name->setFont(Font::vtBodyEmphasis());
-    texts->addWidget(name);
     WrapLabel *sentence = footnote(QString(), SystemColor::secondaryLabel, row);
-    texts->addWidget(sentence);
+    // A row given more height than its lines keeps the name on the sentence, the two centred.
+    texts->addWidget(name, 0, Qt::AlignBottom);
+    texts->addWidget(sentence, 0, Qt::AlignTop);
     line->addLayout(texts, 1);
     WrapLabel *onButtons =
         footnote(QStringLiteral("set on the Buttons card"), SystemColor::secondaryLabel, row);
@@ -801,7 +801,7 @@ KeyedRows::Row ControllerView::linkRow(const QUuid &id, QWidget *parent)
                     toggle->setChecked(link->isEnabled);
                 }
                 toggle->setAccessibleName(link->name);
-                name->setFullText(link->name);
+                name->setText(link->name);
                 vtForeground(name, link->isEnabled ? SystemColor::label : SystemColor::tertiaryLabel);
                 sentence->setText(ruleSentence(*link, store_.connections()));
                 const bool routes = std::holds_alternative<DeviceLink::Route>(link->action);

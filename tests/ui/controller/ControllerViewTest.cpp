@@ -1,6 +1,8 @@
 #include "ControllerFixture.h"
 
+#include "app/CutTextChecks.h"
 #include "app/LookChecks.h"
+#include "app/MainWindow.h"
 
 #include "../../links/engine/AWCameras.h"
 
@@ -690,6 +692,61 @@ TEST_F(ControllerViewTest, TheButtonEditorActsOnTheRouterChosenWhileItIsOpen)
     }
 }
 
+// A desk button's editor opens at one place beside its pencil, whichever row, router or names it
+// shows, and keeps its width while it is open and the router changes under it: to one with long
+// port names, and to one that has reported none yet, for which the editor says so.
+TEST_F(ControllerViewTest, TheButtonEditorOpensBesideItsPencilAtOneWidth)
+{
+    const RouterConnection far = add(record(RouterVendor::simulator, QStringLiteral("Far Hub")));
+    RouterController *farRouter = connect(far);
+    for (int port = 0; port < 4; ++port)
+        farRouter->rename(PortKind::source, port,
+                          QStringLiteral("Far studio camera on the long jib %1").arg(port));
+    const RouterConnection quiet = add(record(RouterVendor::blackmagicVideohub, QStringLiteral("Quiet Hub")));
+    settle(200);
+    makeView();
+    QApplication::setActiveWindow(view.get());
+    ControllerButtonsCard *card = view->buttonsCard();
+    const auto place = [card](qint64 number) {
+        const QToolButton *pencil = card->pencil(number);
+        return card->editor()->geometry().topLeft() - pencil->mapToGlobal(QPoint(0, pencil->height()));
+    };
+    std::optional<QPoint> offset;
+    std::optional<int> width;
+    for (const qint64 number : {1, 4, 2}) {
+        SCOPED_TRACE(number);
+        card->pencil(number)->click();
+        ButtonRowEditor *editor = card->editor();
+        ASSERT_NE(editor, nullptr);
+        QApplication::processEvents();
+        if (!offset) {
+            offset = place(number);
+            width = editor->width();
+        }
+        EXPECT_EQ(place(number), *offset) << "opened somewhere else beside its pencil";
+        EXPECT_EQ(editor->width(), *width);
+        // The next row opens on the router left picked here: the one without port names.
+        for (const QUuid &id : {far.id, hub.id, quiet.id}) {
+            // The picker is made again when what the editor holds changes.
+            QComboBox *routers = editor->routerPicker();
+            ASSERT_NE(routers, nullptr);
+            const int at = routers->findData(id);
+            ASSERT_GE(at, 0);
+            routers->setCurrentIndex(at);
+            Q_EMIT routers->activated(at);
+            turn();
+            EXPECT_EQ(editor->width(), *width) << "the width changed with the router";
+            EXPECT_EQ(place(number), *offset) << "moved with the router";
+            if (number == 1)
+                shoot(editor,
+                      QStringLiteral("button-editor-%1")
+                          .arg(editor->routerPicker()->currentText().section(u' ', 0, 0)));
+        }
+        editor->close();
+        turn();
+    }
+}
+
 // The link editor's rows name the sources of the router picked in it, and follow a rename on it
 // while the sheet and a row's menu are open.
 TEST_F(ControllerViewTest, TheLinkEditorFollowsTheRouterPickedAndItsNames)
@@ -773,6 +830,40 @@ TEST_F(ControllerViewTest, ACutAndALinkEventLeaveTheButtonEditorsPickerOpen)
 
 // A rename, a cut and the operator's own toggle leave the links card's rows: the toggle that was
 // clicked is the one that shows the new state, with the keyboard still on it.
+// The Links card at the width the smallest window gives the panel: a route link's name and the
+// note that it is set on the Buttons card both read whole beside each other, wrapping where they
+// need to, as do an editable link's name and its Edit button.
+TEST_F(ControllerViewTest, TheLinksCardReadsWholeAtTheSmallestWindow)
+{
+    makeView();
+    view->wiring().setRoute(DeskRouting::Route{2, 2}, 1, hub.id);
+    DeviceLink follow;
+    follow.name = QStringLiteral("Make the panel follow the switcher");
+    follow.trigger = DeviceLink::SwitcherProgram{atem.id};
+    follow.action = DeviceLink::SelectOnController{panel.id};
+    store->links().save(follow);
+    view->resize(1600 - MainWindow::sidebarWidth, 975);
+    turn();
+    shoot(view.get(), QStringLiteral("links-wide"));
+    // Every width from the panel's share of the smallest window down to the narrowest the panel
+    // lays out, the margins the window keeps round it included.
+    QWidget *card = view->linksCard();
+    int narrowest = card->width();
+    for (int width = MainWindow::minimumWidth - MainWindow::sidebarWidth;
+         width >= view->minimumSizeHint().width(); width -= 10) {
+        SCOPED_TRACE(width);
+        view->resize(width, MainWindow::minimumHeight);
+        turn();
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_NE(named<QCheckBox>(card, QStringLiteral("Route the selected camera")), nullptr);
+        CutTextChecks::expectNothingCut(card, QStringLiteral("the Links card"));
+        if (card->width() < narrowest) {
+            narrowest = card->width();
+            shoot(card, QStringLiteral("links-narrowest"));
+        }
+    }
+}
+
 TEST_F(ControllerViewTest, TheLinksCardKeepsItsRowsThroughARenameACutAndAToggle)
 {
     programTally({{1, 1}});
