@@ -88,6 +88,8 @@ QWidget *DeckSignalCard::settingRow(const QString &title, const QString &symbol,
     box->setAccessibleName(title);
     box->setProperty("key", key);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A setting the deck has not reported leaves the picker without a choice; it says so.
+    box->setPlaceholderText(QStringLiteral("Not reported"));
     connect(box, &QComboBox::activated, this, [this, box](int index) {
         const QString value = box->itemData(index).toString();
         controller_.setDeviceSetting(box->property("key").toString(), value);

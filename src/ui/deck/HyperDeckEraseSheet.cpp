@@ -183,7 +183,9 @@ void HyperDeckEraseSheet::build()
     eraseRows->addRow(DeckStyle::plain(QStringLiteral("Format as"), eraseAs), filesystem_);
     name_ = new QLineEdit(eraseAs);
     name_->setObjectName(QStringLiteral("volumeName"));
-    DeckStyle::plainField(name_);
+    // A field the operator types into, drawn as the other fields are: a bare "Optional" on the
+    // form would read as a value.
+    name_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     name_->setPlaceholderText(QStringLiteral("Optional"));
     name_->setAccessibleName(QStringLiteral("Volume name"));
     connect(name_, &QLineEdit::textChanged, this, [this](const QString &text) {

@@ -574,6 +574,8 @@ void HyperDeckSettingsSheet::addPicker(QFormLayout *form, const QString &label, 
 {
     auto *picker = new QComboBox(form->parentWidget());
     picker->setAccessibleName(label);
+    // A key the deck has not reported leaves the picker without a choice; it says so.
+    picker->setPlaceholderText(QStringLiteral("Not reported"));
     const auto update = [this, picker, key, choices] {
         const QString current = value(key);
         // In place, so that a value the deck reports leaves the open list on the operator's item.

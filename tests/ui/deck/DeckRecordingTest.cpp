@@ -1,6 +1,7 @@
 // The recording card on a rack of three HyperDecks on loopback, the signal and Ki Pro cards, and
 // the screenshots of the panel as operators see it.
 #include "DeckPanelRig.h"
+#include "PickerFace.h"
 
 #include "core/RouterDriver.h"
 #include "support/SheetChecks.h"
@@ -123,8 +124,10 @@ TEST_F(DeckPanelRig, SignalChoicesKeepTheDecksOwnValue)
     QComboBox *video = panel.signalCard()->choice("config.video input");
     EXPECT_EQ(video->currentText(), "optical — set on this deck");
     EXPECT_EQ(video->count(), 6);
-    EXPECT_FALSE(panel.signalCard()->choice("config.audio input")->isEnabled())
-        << "not reported, so not offered";
+    QComboBox *audio = panel.signalCard()->choice("config.audio input");
+    EXPECT_FALSE(audio->isEnabled()) << "not reported, so not offered";
+    EXPECT_EQ(audio->placeholderText(), "Not reported");
+    EXPECT_GT(PickerFace::ink(audio), 20) << "and it says so rather than standing blank";
     EXPECT_EQ(panel.signalCard()->inputFormat()->text(), "No input");
     const qsizetype before = device.lines.size();
     video->setFocus();

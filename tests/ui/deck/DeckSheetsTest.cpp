@@ -2,6 +2,7 @@
 // what the page says for a full and an empty map, the connector marks, the file-format menus, the
 // reboot and file-format alerts, the storage verbs and the prefix draft written once on close.
 #include "EraseConfirmRig.h"
+#include "PickerFace.h"
 
 #include "drivers/deck/HyperDeckParser.h"
 #include "ui/deck/ConnectorRow.h"
@@ -428,6 +429,29 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
     EXPECT_EQ(sheet.sectionTitles(),
               (QStringList{"Deck", "Storage", "Video", "Timecode", "Audio", "Recording", "Reference",
                            "Maintenance"}));
+}
+
+// A deck that has not reported a setting shows its picker disabled, saying so rather than
+// standing blank; a reported one shows its value.
+TEST_F(SheetRig, APickerTheDeckGaveNoValueSaysSo)
+{
+    say(fullMap);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    const QList<std::pair<QString, QString>> unreported{
+        {"Timecode", "Input"}, {"Timecode", "Output"}, {"Audio", "Codec"}, {"Recording", "Trigger"}};
+    for (const auto &[section, label] : unreported) {
+        SCOPED_TRACE(QString(section + u' ' + label).toStdString());
+        auto *picker = qobject_cast<QComboBox *>(sheet.control(section, label));
+        ASSERT_NE(picker, nullptr);
+        EXPECT_FALSE(picker->isEnabled());
+        EXPECT_EQ(picker->currentIndex(), -1);
+        EXPECT_EQ(picker->placeholderText(), QStringLiteral("Not reported"));
+        EXPECT_GT(PickerFace::ink(picker), 20) << "the picker stands blank";
+    }
+    auto *reported =
+        qobject_cast<QComboBox *>(sheet.control(QStringLiteral("Video"), QStringLiteral("Input")));
+    ASSERT_NE(reported, nullptr);
+    EXPECT_EQ(reported->currentText(), QStringLiteral("SDI"));
 }
 
 // Transport words leave the Recording section's controls: an open trigger picker and the file

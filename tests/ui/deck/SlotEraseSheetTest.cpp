@@ -7,11 +7,13 @@
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/VTSegment.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -207,11 +209,25 @@ TEST_F(SlotSheetRig, BothEraseSheetsShareOneFrame)
     expectFrame(openGroup());
 }
 
-// The volume name is a plain field: no border and no box of its own on the form.
-TEST_F(SlotSheetRig, TheVolumeNameSitsOnTheFormWithoutABox)
+// The volume name is a field the operator types into, drawn as the other fields are: its border
+// stands out from what it holds, in both schemes, where a bare "Optional" would read as a value.
+TEST_F(SlotSheetRig, TheVolumeNameIsDrawnAsAField)
 {
     HyperDeckEraseSheet &sheet = openSheet();
-    EXPECT_EQ(SheetChecks::expectPlainFieldsUnfilled(&sheet), 1);
+    auto *field = sheet.findChild<QLineEdit *>(QStringLiteral("volumeName"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Optional"));
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(theme == AppTheme::light ? "light" : "dark");
+        ThemeManager::shared().setTheme(theme);
+        settle();
+        const QImage shot = sheet.grab().toImage();
+        const QRect area(field->mapTo(&sheet, QPoint()), field->size());
+        const QColor inside = ContrastProbe::commonColour(shot, area.adjusted(3, 3, -3, -3));
+        const QRect leftEdge(area.left(), area.top() + 4, 2, area.height() - 8);
+        EXPECT_GE(ContrastProbe::strongestAgainst(shot, leftEdge, inside), 1.3) << "no border drawn";
+    }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 // The sheet keeps to its window's height while it is open, as the window is resized.
