@@ -335,12 +335,27 @@ bool OffloadSnapshot::anythingToVerify() const
     return std::any_of(decks.cbegin(), decks.cend(), [](const OffloadDeck &d) { return d.toVerify; });
 }
 
+namespace {
+// The engine counts a listed deck's clips as "no clips", "1 clip" or "<n> clips".
+bool listed(const OffloadDeck &deck)
+{
+    return deck.status.endsWith(u"clips") || deck.status == u"1 clip";
+}
+} // namespace
+
 bool OffloadSnapshot::allDecksListed() const
 {
-    // The engine counts a listed deck's clips as "no clips", "1 clip" or "<n> clips".
-    return !decks.isEmpty() && std::all_of(decks.cbegin(), decks.cend(), [](const OffloadDeck &d) {
-        return d.status.endsWith(u"clips") || d.status == u"1 clip";
-    });
+    return !decks.isEmpty() && std::all_of(decks.cbegin(), decks.cend(), listed);
+}
+
+QList<int> OffloadSnapshot::unlistedDecks() const
+{
+    QList<int> found;
+    for (int i = 0; i < decks.size(); ++i) {
+        if (!listed(decks.at(i)) && decks.at(i).status != u"listing…")
+            found.append(i);
+    }
+    return found;
 }
 
 namespace {

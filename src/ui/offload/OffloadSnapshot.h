@@ -86,6 +86,9 @@ struct OffloadSnapshot {
     int landedCount() const;
     qint64 clipBytes() const;
     QList<int> listingDecks() const;
+    // The decks that are neither listed nor being listed: the listing failed (a deck that refused
+    // or is offline, or is held), or none has come yet. Their rows say why.
+    QList<int> unlistedDecks() const;
     QList<int> heldDecks() const;
     std::optional<qint64> stalledSeconds() const;
     bool everyLinkIsTenGig() const;

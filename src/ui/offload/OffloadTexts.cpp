@@ -84,6 +84,16 @@ QString headlineWhenEmpty(const OffloadSnapshot &s)
     return QStringLiteral("Nothing to move — %1 decks have no drive").arg(z);
 }
 
+// Nothing is left to move of what was read, and some deck was not read (its listing failed, or it
+// is held, or it has not answered yet).
+QString headlineWhenUnlisted(const OffloadSnapshot &s)
+{
+    const QList<int> unlisted = s.unlistedDecks();
+    if (unlisted.size() == 1)
+        return QStringLiteral("Nothing to move — %1 was not read").arg(s.decks.at(unlisted.first()).row.name);
+    return QStringLiteral("Nothing to move — %1 decks were not read").arg(unlisted.size());
+}
+
 } // namespace
 
 QString headline(const OffloadSnapshot &s, bool stopping)
@@ -124,8 +134,11 @@ QString headline(const OffloadSnapshot &s, bool stopping)
         return QStringLiteral("Stopped — ") +
             plural(left, QStringLiteral(" clip"), QStringLiteral(" clips")) +
             QStringLiteral(" still to move");
+    // What can happen now, in the words of the card and the rows that tell why nothing can.
+    if (s.serverURL.isEmpty())
+        return QStringLiteral("No destination set");
     if (left == 0)
-        return QStringLiteral("Ready");
+        return headlineWhenUnlisted(s);
     return plural(left, QStringLiteral(" clip"), QStringLiteral(" clips")) + QStringLiteral(" ready to move");
 }
 

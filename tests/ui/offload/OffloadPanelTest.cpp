@@ -1757,6 +1757,68 @@ TEST_F(OffloadPanel, BeforeADestinationIsNamedNothingIsRedAndNothingCanBeQueued)
     screenshot(QStringLiteral("no-destination"));
 }
 
+// The headline says what can happen now, from what the rest of the page reads: before any
+// destination is named, that none is set, over the card's footnote that says so; with a destination
+// and a deck that refused its listing, that nothing can move as that deck was not read, over the
+// row that says why. Never "Ready". Read from what the panel draws.
+TEST_F(OffloadPanel, TheHeadlineSaysWhatCanHappenNow)
+{
+    const QString destination = folder.filePath(QStringLiteral("landing"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    struct Case {
+        const char *what;
+        QString server;
+        QString headline;
+        QString body; // what the page says beside it; empty: the deck's own status
+    };
+    const QList<Case> cases{
+        {"no destination", QString(), QStringLiteral("No destination set"),
+         QStringLiteral("Nothing can be copied until this points somewhere.")},
+        {"a deck that refused", destination, QStringLiteral("Nothing to move — Deck A was not read"),
+         QString()},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        view.reset();
+        RouterConnection row;
+        row.name = QStringLiteral("Offload");
+        row.vendor = RouterVendor::hyperDeckTransport;
+        row.transferServerURL = each.server;
+        row.transferSources = {
+            TransferSource{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}}};
+        store->add(row);
+        controller = store->controller(store->connections().last());
+        controller->connect();
+        // The deck's listing has ended, refused, and the destination has been looked at.
+        const auto deckStatus = [&] {
+            const QString decks = setting(QStringLiteral("xfer.decks"));
+            const QString id = decks.section(u'\t', 0, 0);
+            return id.isEmpty() ? QString() : setting(QStringLiteral("xfer.deck.%1.status").arg(id));
+        };
+        ASSERT_TRUE(until([&] {
+            const QString status = deckStatus();
+            return !status.isEmpty() && status != u"listing…" && status != u"…" &&
+                setting(QStringLiteral("xfer.destination status")) != u"checking…";
+        })) << deckStatus().toStdString();
+        makeView();
+        view->refresh();
+        settle();
+        QStringList drawn;
+        for (const TextSizeChecks::DrawnText &text : TextSizeChecks::drawnTexts(view.get()))
+            drawn << text.text;
+        EXPECT_EQ(runCard(view.get())->headline()->text(), each.headline);
+        EXPECT_TRUE(drawn.contains(each.headline)) << drawn.join(u'|').toStdString();
+        EXPECT_FALSE(drawn.contains(QStringLiteral("Ready"))) << drawn.join(u'|').toStdString();
+        const QString body = each.body.isEmpty() ? deckStatus() : each.body;
+        EXPECT_TRUE(std::ranges::any_of(drawn, [&](const QString &text) { return text.contains(body); }))
+            << body.toStdString() << " is not drawn: " << drawn.join(u'|').toStdString();
+        screenshot(QStringLiteral("headline-") + QString::fromLatin1(each.what).replace(u' ', u'-'));
+        view.reset();
+        store->remove(controller->connection());
+        settle();
+    }
+}
+
 // A server given and refused: the page says the server is not connected (the headline, the
 // destination line and the banner), while the header's pill speaks of the offload itself, whose
 // engine runs and keeps trying, and so reads "Online". Read from what the panel host draws, in

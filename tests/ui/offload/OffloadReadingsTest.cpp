@@ -346,12 +346,23 @@ TEST(OffloadTexts, Headlines)
          "All clips are on the server"},
         {oneDeck({}, {{"xfer.deck.A.status", "no clips"}}), false, "Nothing recorded on the deck"},
         {oneDeck({listed, listed}, {{"xfer.files done", "1"}}), false, "Stopped — 2 clips still to move"},
-        {oneDeck({listed, listed}), false, "2 clips ready to move"},
+        {oneDeck({listed, listed}, {{"xfer.server url", "ftp://nas/shoot"}}), false, "2 clips ready to move"},
+        // What can happen now: nothing, without a destination or with a deck that was not read.
+        {oneDeck({listed, listed}, {{"xfer.deck.A.status", "2 clips"}}), false, "No destination set"},
+        {oneDeck({}, {{"xfer.server url", "ftp://nas/shoot"}, {"xfer.deck.A.status", "Connection refused"}}),
+         false, "Nothing to move — Deck A was not read"},
         {oneDeck({}, {{"xfer.deck.A.status", "listing…"}}), false, "Listing clips on Deck A…"},
         {oneDeck({listed}, {{"xfer.files failed", "3"}}), false, "Finished — 3 failed"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(headline(snap(c.settings), c.stopping), c.expected);
+
+    Settings notListed = oneDeck({clipLine("a", 10, "done")},
+                                 {{"xfer.server url", "ftp://nas/shoot"}, {"xfer.deck.A.status", "1 clip"}});
+    notListed["xfer.decks"] += "\nB\tDeck B\t10.0.0.2\nC\tDeck C\t10.0.0.3";
+    notListed["xfer.deck.B.status"] = "The deck did not answer.";
+    EXPECT_EQ(headline(snap(notListed), false), "Nothing to move — 2 decks were not read")
+        << "a deck that has not answered yet is not read either";
 
     Settings held = oneDeck({listed}, {{"xfer.state", "running"}, {"xfer.deck.A.held", "recording"}});
     held["xfer.decks"] += "\nB\tDeck B\t";
