@@ -2,8 +2,11 @@
 
 #include "ui/design/Prefs.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -26,6 +29,75 @@ QScreen *screenFor(const QRect &frame)
     }
     return best;
 }
+
+QMargins frameMarginsOf(const QWidget &window)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The frame a window is placed by is the one known before it shows: the one remembered from
+// another launch, another window's, or none where the window system has not framed the window yet.
+// The window manager's own frame can be larger (another theme, a frame remembered before it was
+// known), which would leave the window's foot below the screen. As the window shows and is
+// framed, its real frame is brought inside the screen; the watch ends once the frame is known, so
+// the operator can later move the window where they like.
+class FrameOnScreenWatch : public QObject {
+public:
+    explicit FrameOnScreenWatch(QWidget &window)
+        : QObject(&window)
+        , window_(&window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched != window_ || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
+            return false;
+        if (type == QEvent::Show) {
+            if (!shown_) {
+                shown_ = true;
+                // As the Show arrives the window system has not placed the window yet: it is read
+                // once placed, at the next turn, or as it reports the place and the frame.
+                QTimer::singleShot(0, this, &FrameOnScreenWatch::bringInside);
+                // A window manager that never reports a frame leaves the window as it placed it.
+                QTimer::singleShot(settling, this, &QObject::deleteLater);
+            }
+            return false;
+        }
+        if (shown_)
+            bringInside();
+        return false;
+    }
+
+private:
+    static constexpr int settling = 2000;
+
+    void bringInside()
+    {
+        QWidget &window = *window_;
+        const QScreen *screen = window.screen();
+        if (!screen || !window.isVisible() ||
+            (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const QMargins frame = frameMarginsOf(window);
+        const QRect outer = window.frameGeometry();
+        const QRect placed =
+            WindowMemory::fitted(outer, screen->availableGeometry(), window.minimumSize().grownBy(frame));
+        if (placed != outer)
+            window.setGeometry(placed.marginsRemoved(frame));
+        if (!frame.isNull())
+            deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    bool shown_ = false;
+};
 
 } // namespace
 
@@ -70,6 +142,7 @@ bool WindowMemory::restore(QWidget &window)
     window.resize(placed.size() - margins);
     if (Prefs::shared().flag(maximizedKey, false))
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    new FrameOnScreenWatch(window);
     return true;
 }
 
@@ -110,6 +183,7 @@ void WindowMemory::cascade(QWidget &window, const QWidget &from)
     // frame yet would take a frame position for the window's own and leave the frame below the
     // screen.
     window.setGeometry(placed.marginsRemoved(frame));
+    new FrameOnScreenWatch(window);
 }
 
 QRect WindowMemory::fitted(const QRect &frame, const QRect &room, const QSize &least)

@@ -6,9 +6,10 @@
 class QWidget;
 
 // The main window opens where and as large as it was when it was last closed, as a desktop
-// application's window does, kept inside the screen it comes back on and never below its least
-// size. Kept in the preferences: "mainWindowFrame" (the frame's left, top, width and height and
-// the window's own width and height, as one text) and "mainWindowMaximized".
+// application's window does, kept wholly inside the screen it comes back on, the frame the window
+// manager puts round it included, and never below its least size. Kept in the preferences:
+// "mainWindowFrame" (the frame's left, top, width and height and the window's own width and
+// height, as one text) and "mainWindowMaximized".
 namespace WindowMemory {
 // The window's frame, written as the window closes.
 void save(const QWidget &window);

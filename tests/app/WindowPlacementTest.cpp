@@ -6,6 +6,7 @@
 #include "app/WindowMemory.h"
 #include "app/WindowPlacement.h"
 #include "reports/Analytics.h"
+#include "ui/design/Prefs.h"
 #include "ui/feedback/FeedbackWindowRoot.h"
 #include "ui/panel/CapsuleButton.h"
 #include "ui/panel/PanelHeaderRow.h"
@@ -271,6 +272,75 @@ TEST_F(WindowPlacementTest, TheMainWindowOpensWhereItWasLastClosed)
     settle();
     EXPECT_NE(second->frameGeometry(), first);
     EXPECT_GE(second->width(), least.width());
+}
+
+// A remembered frame comes back wholly on the screen there is now, the frame the window gets
+// included: one from a screen that has gone, and one remembered at the screen's foot with a smaller
+// frame than the window gets (written before its window manager had framed it), whose foot would
+// otherwise lie below the screen by what it did not count. The test screen is narrower than the
+// window's least width: across, the frame starts at the screen's left edge.
+TEST_F(WindowPlacementTest, ARememberedFrameComesBackWhollyOnTheScreen)
+{
+    launch();
+    const QRect room = window->screen()->availableGeometry();
+    const QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                         window->geometry().top() - window->frameGeometry().top(),
+                         window->frameGeometry().right() - window->geometry().right(),
+                         window->frameGeometry().bottom() - window->geometry().bottom());
+    ASSERT_FALSE(frame.isNull()) << "the test screen frames no window";
+    const QSize least(MainWindow::minimumWidth, MainWindow::minimumHeight);
+
+    const auto text = [](const QRect &outer, const QSize &own) {
+        return QStringLiteral("%1 %2 %3 %4 %5 %6")
+            .arg(outer.x())
+            .arg(outer.y())
+            .arg(outer.width())
+            .arg(outer.height())
+            .arg(own.width())
+            .arg(own.height());
+    };
+    const QSize withFrame = least.grownBy(frame);
+    struct Case {
+        const char *what;
+        QString remembered;
+    };
+    const Case cases[] = {
+        {"at the foot, its frame counted smaller than it is",
+         text(QRect(QPoint(room.left(), room.bottom() + 1 - least.height()), least), least)},
+        {"from a screen to the right that has gone",
+         text(QRect(QPoint(room.right() + 400, room.top() + 20), withFrame), least)},
+        {"below a screen that has gone",
+         text(QRect(QPoint(room.left(), room.bottom() + 300), withFrame), least)},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        window->close();
+        settle();
+        // Written after the window's own save, as the launch before left it.
+        Prefs::shared().setText(QStringLiteral("mainWindowFrame"), each.remembered);
+        app.reset();
+        app = std::make_unique<VantrelApp>(storeFolder(), std::make_unique<FakeUpdater>());
+        window = app->newWindow();
+        window->show();
+        settle();
+        const QRect outer = window->frameGeometry();
+        const std::string at = QStringLiteral("the frame lies at %1,%2 %3×%4 on %5,%6 %7×%8")
+                                   .arg(outer.x())
+                                   .arg(outer.y())
+                                   .arg(outer.width())
+                                   .arg(outer.height())
+                                   .arg(room.x())
+                                   .arg(room.y())
+                                   .arg(room.width())
+                                   .arg(room.height())
+                                   .toStdString();
+        EXPECT_TRUE(outer.top() >= room.top() && outer.bottom() <= room.bottom()) << at;
+        EXPECT_TRUE(outer.width() <= room.width()
+                        ? outer.left() >= room.left() && outer.right() <= room.right()
+                        : outer.left() == room.left())
+            << at;
+        EXPECT_EQ(window->size(), least);
+    }
 }
 
 // File ▸ New Window opens a window wholly on the screen, a step from the window in front, wherever
