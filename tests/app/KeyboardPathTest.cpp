@@ -15,6 +15,7 @@
 #include "ui/panel/PortListView.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
@@ -195,6 +196,71 @@ TEST_P(ComingBackTest, ADeviceThatComesBackGivesTheKeyboardBackWhereItWas)
     runUntil([&] { return name(QApplication::focusWidget()) == had; }, 3000);
     EXPECT_EQ(name(QApplication::focusWidget()), had);
     EXPECT_TRUE(panel()->isAncestorOf(QApplication::focusWidget()));
+}
+
+// A list of a device of every kind that drops while the keyboard is on its third row, and comes
+// back, gives the keyboard back on that row, not on its first; the row the operator chose stays
+// chosen.
+TEST_P(ComingBackTest, AListThatComesBackGivesTheKeyboardBackOnItsRow)
+{
+    const RouterConnection device =
+        simulated(QStringLiteral("Row ") + QString::fromLatin1(GetParam().name), GetParam().simulates);
+    Analytics::shared().acknowledgeDisclosure();
+    launchWith({device});
+    click(device.id);
+    ASSERT_TRUE(runUntil([&] { return panel() && panel()->controller().isConnected(); }));
+    settle();
+    QApplication::setActiveWindow(window);
+    // The last list of the panel with rows enough, as the arrows reach its rows.
+    const auto lists = [&] {
+        QList<QAbstractItemView *> found;
+        for (QAbstractItemView *each : panel()->findChildren<QAbstractItemView *>())
+            if (each->isVisible() && VTKeyboardHandoff::takesKeyboard(each) && each->model() &&
+                each->model()->rowCount(each->rootIndex()) >= 4)
+                found.append(each);
+        return found;
+    };
+    const QList<QAbstractItemView *> before = lists();
+    if (before.isEmpty())
+        GTEST_SKIP() << "the panel shows no list of four rows or more";
+    QAbstractItemView *list = before.constLast();
+    const qsizetype nth = before.size() - 1;
+    const std::string had =
+        list->metaObject()->className() + std::string(" ") + list->accessibleName().toStdString();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 2);
+    const auto chosen = [](const QAbstractItemView *view) {
+        QList<int> rows;
+        for (const QModelIndex &index : view->selectionModel()->selectedIndexes())
+            rows.append(index.row());
+        return rows;
+    };
+    const QList<int> chosenRows = chosen(list);
+    RouterController &controller = panel()->controller();
+    controller.disconnect();
+    settle();
+    controller.connect();
+    ASSERT_TRUE(runUntil([&] { return controller.isConnected(); }));
+    // The list comes with the panel made again, its rows with the device's first report. A list
+    // whose rows hold controls may hand the keyboard to the control of its row.
+    const auto inList = [&](QAbstractItemView *view) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == view || view->isAncestorOf(focus));
+    };
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const QList<QAbstractItemView *> now = lists();
+            return now.size() == before.size() && inList(now.at(nth));
+        },
+        3000))
+        << "the keyboard is not back on " << had << " but on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    QAbstractItemView *back = lists().at(nth);
+    EXPECT_EQ(back->currentIndex().row(), 2) << "the keyboard came back on another row";
+    EXPECT_EQ(chosen(back), chosenRows) << "the rows chosen changed";
 }
 
 std::vector<PanelKind> deviceKinds()

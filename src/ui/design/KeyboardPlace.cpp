@@ -3,6 +3,7 @@
 #include "ui/design/VTKeyboardHandoff.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -66,7 +67,7 @@ protected:
             !part_->isAncestorOf(static_cast<QWidget *>(watched)) || QApplication::focusWidget() != standIn_)
             return false;
         if (QWidget *same = place_.sameIn(part_); same && VTKeyboardHandoff::takesKeyboard(same)) {
-            same->setFocus(Qt::OtherFocusReason);
+            place_.giveTo(same);
             deleteLater();
         }
         return false;
@@ -83,7 +84,11 @@ std::optional<KeyboardPlace> KeyboardPlace::of(QWidget *part, QWidget *control)
     if (!part || !control || !part->isAncestorOf(control))
         return std::nullopt;
     KeyboardPlace place{placeName(control), 0,
-                        QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size())};
+                        QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size()),
+                        std::nullopt};
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(control);
+        view && view->currentIndex().isValid())
+        place.cell = QPoint(view->currentIndex().column(), view->currentIndex().row());
     for (const QWidget *each : shownIn(part)) {
         if (each == control)
             return place;
@@ -101,10 +106,21 @@ QWidget *KeyboardPlace::sameIn(QWidget *part) const
     return nullptr;
 }
 
+void KeyboardPlace::giveTo(QWidget *same) const
+{
+    // Set before the keyboard comes, or the list would take its first row.
+    if (auto *view = qobject_cast<QAbstractItemView *>(same); view && cell && view->model()) {
+        const QModelIndex index = view->model()->index(cell->y(), cell->x(), view->rootIndex());
+        if (index.isValid() && view->selectionModel())
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    same->setFocus(Qt::OtherFocusReason);
+}
+
 bool KeyboardPlace::giveBack(QWidget *part) const
 {
     if (QWidget *same = sameIn(part); same && VTKeyboardHandoff::takesKeyboard(same)) {
-        same->setFocus(Qt::OtherFocusReason);
+        giveTo(same);
         return true;
     }
     QWidget *nearest = VTKeyboardHandoff::nearestIn(part, stood);

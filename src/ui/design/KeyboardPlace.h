@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -14,11 +15,14 @@ class QWidget;
 // part has no such control that can take it yet (a picker that waits for the device's settings,
 // an input button that comes with the device's report), the control nearest where it stood holds
 // it, as the keyboard's handoff would, until the part shows that control able to take it, unless
-// the operator moves the keyboard meanwhile.
+// the operator moves the keyboard meanwhile. In a list or a table the keyboard goes back to the row
+// and column it was on, where the part made again has them.
 struct KeyboardPlace {
     QString name;
     int nth = 0;
     QRect stood;
+    // The keyboard's cell in a list or table: its column across, its row down.
+    std::optional<QPoint> cell;
 
     // The place of `control` in `part`; none when the control is not in it.
     static std::optional<KeyboardPlace> of(QWidget *part, QWidget *control);
@@ -29,4 +33,6 @@ private:
     class Wait;
     // The control at this place among what `part` shows; none when it shows none like it.
     QWidget *sameIn(QWidget *part) const;
+    // Gives the keyboard to the control at this place, on its cell where it has one.
+    void giveTo(QWidget *same) const;
 };
