@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // Where the keyboard is, read from what a window draws: the control that has the keyboard is drawn
 // with the ring, a solid line in the accent at least two pixels wide on every side of the part
 // that shows the keyboard, and the ring goes when the keyboard leaves it. The ring is found by its
@@ -145,9 +147,20 @@ inline QString describe(const QWidget *widget)
         QStringLiteral(" \"") + widget->accessibleName() + QLatin1Char('"');
 }
 
-// The control that has the keyboard in `window` is visible and ringed. The ring is read against the
-// same pixels without the keyboard, so neither a hover nor a selection counts for it.
-inline void expectRinged(QWidget *window, const QString &where)
+// What the window draws around the control that has the keyboard, with the keyboard there and
+// with nothing holding it, so that a ring is read against the same pixels without the keyboard and
+// neither a hover nor a selection counts for it. The keyboard goes back to the control for
+// `reason`: Tab shows the rings of the window, another reason leaves its cue as it was.
+struct KeyboardPicture {
+    QString name;
+    QImage with;
+    QImage without;
+    QRect judged; // the part that shows the keyboard, in the pictures
+    QRect shown; // what the window can show of the pictures
+};
+
+inline std::optional<KeyboardPicture> pictureOfKeyboard(QWidget *window, const QString &where,
+                                                        Qt::FocusReason reason = Qt::TabFocusReason)
 {
     // A key may have changed what the window shows: it is read once its layout has settled.
     for (int turn = 0; turn < 3; ++turn) {
@@ -155,10 +168,19 @@ inline void expectRinged(QWidget *window, const QString &where)
         QTest::qWait(0);
     }
     QPointer<QWidget> focused = window->focusWidget();
-    ASSERT_NE(focused.data(), nullptr) << "nothing has the keyboard " << where.toStdString();
-    ASSERT_TRUE(focused->isVisible())
-        << describe(focused).toStdString() << " has the keyboard unseen " << where.toStdString();
-    const QString name = describe(focused);
+    // Both end the walk that asked, as the keyboard is nowhere to follow.
+    if (!focused) {
+        [&] { FAIL() << "nothing has the keyboard " << where.toStdString(); }();
+        return std::nullopt;
+    }
+    if (!focused->isVisible()) {
+        [&] {
+            FAIL() << describe(focused).toStdString() << " has the keyboard unseen " << where.toStdString();
+        }();
+        return std::nullopt;
+    }
+    KeyboardPicture picture;
+    picture.name = describe(focused);
     const QRect part = shownPart(focused);
     const QRect inWindow(focused->mapTo(window, part.topLeft()), part.size());
     // Only what the window shows of the part: a control scrolled half out of view is judged on
@@ -167,36 +189,107 @@ inline void expectRinged(QWidget *window, const QString &where)
     const QRect around = inWindow.adjusted(-margin, -margin, margin, margin);
     // What the window can show around the control: its ancestors clip it (a scrolled form's
     // viewport above all).
-    QRect shown = around;
+    picture.shown = around;
     for (QWidget *above = focused->parentWidget(); above && above != window; above = above->parentWidget())
-        shown &= QRect(above->mapTo(window, QPoint()), above->size());
-    shown.translate(-around.topLeft());
-    const QImage with = window->grab(around).toImage();
+        picture.shown &= QRect(above->mapTo(window, QPoint()), above->size());
+    picture.shown.translate(-around.topLeft());
+    picture.with = window->grab(around).toImage();
     // The same place with nothing holding the keyboard: the application's style would hand it on
     // from the control that dropped it, and a row's editor closing hands it to its list.
+    const bool cue = window->testAttribute(Qt::WA_KeyboardFocusChange);
     VTKeyboardHandoff::shared().unwatch(qApp);
     focused->clearFocus();
     QTest::qWait(0);
-    const QImage without = window->grab(around).toImage();
+    picture.without = window->grab(around).toImage();
     VTKeyboardHandoff::shared().watch(qApp);
     if (focused)
-        focused->setFocus(Qt::TabFocusReason);
+        focused->setFocus(reason);
+    if (reason != Qt::TabFocusReason)
+        window->setAttribute(Qt::WA_KeyboardFocusChange, cue);
     QTest::qWait(0);
-    const QRect judged(QPoint(margin, margin), part.size());
+    picture.judged = QRect(QPoint(margin, margin), part.size());
     // A control the window does not show, or shows only a sliver of, cannot show the keyboard:
     // the view scrolls it into sight as it takes the keyboard.
-    const QRect inSight = judged & shown;
-    EXPECT_TRUE(inSight.width() >= std::min(6, judged.width()) &&
-                inSight.height() >= std::min(6, judged.height()))
-        << name.toStdString() << " has the keyboard " << where.toStdString()
-        << " out of sight: the window shows " << inSight.width() << " by " << inSight.height() << " of its "
-        << judged.width() << " by " << judged.height() << " pixels";
+    const QRect inSight = picture.judged & picture.shown;
+    if (inSight.width() < std::min(6, picture.judged.width()) ||
+        inSight.height() < std::min(6, picture.judged.height())) {
+        ADD_FAILURE() << picture.name.toStdString() << " has the keyboard " << where.toStdString()
+                      << " out of sight: the window shows " << inSight.width() << " by " << inSight.height()
+                      << " of its " << picture.judged.width() << " by " << picture.judged.height()
+                      << " pixels";
+        return std::nullopt;
+    }
     if (inSight.width() < 6 || inSight.height() < 6)
+        return std::nullopt;
+    return picture;
+}
+
+// The control that has the keyboard in `window` is visible and ringed.
+inline void expectRinged(QWidget *window, const QString &where)
+{
+    const std::optional<KeyboardPicture> picture = pictureOfKeyboard(window, where);
+    if (!picture)
         return;
-    const auto fault = ringFault(with, without, judged, shown);
-    EXPECT_FALSE(fault.has_value()) << name.toStdString() << " has the keyboard " << where.toStdString()
-                                    << " and draws no solid ring: "
+    const auto fault = ringFault(picture->with, picture->without, picture->judged, picture->shown);
+    EXPECT_FALSE(fault.has_value()) << picture->name.toStdString() << " has the keyboard "
+                                    << where.toStdString() << " and draws no solid ring: "
                                     << fault.value_or(QString()).toStdString();
+}
+
+// The control that has the keyboard in `window` shows no trace of it: nothing around it is inked in
+// the accent that is not there without the keyboard, as after a click.
+inline void expectUnringed(QWidget *window, const QString &where)
+{
+    const std::optional<KeyboardPicture> picture = pictureOfKeyboard(window, where, Qt::OtherFocusReason);
+    if (!picture)
+        return;
+    int inked = 0;
+    for (int y = picture->shown.top(); y <= picture->shown.bottom(); ++y)
+        for (int x = picture->shown.left(); x <= picture->shown.right(); ++x)
+            inked += inkAt(picture->with, picture->without, x, y) >= 0.5;
+    EXPECT_EQ(inked, 0) << picture->name.toStdString() << " has the keyboard " << where.toStdString()
+                        << " and inks " << inked << " pixels in the accent for it";
+}
+
+// A click on a row of every list shown under `within` (the whole window by default) rings no row,
+// as a click anywhere puts the rings away; gives the number of rows clicked. A click that opened
+// something, or handed the keyboard elsewhere, leaves nothing of this list to read.
+inline int expectClickedRowsUnringed(QWidget *window, QWidget *within = nullptr)
+{
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    QList<QPointer<QAbstractItemView>> views;
+    for (QAbstractItemView *view : (within ? within : window)->findChildren<QAbstractItemView *>())
+        views << view;
+    int clicked = 0;
+    for (const QPointer<QAbstractItemView> &view : std::as_const(views)) {
+        if (!view || !view->isVisible() || !view->isEnabled() || !(view->focusPolicy() & Qt::ClickFocus) ||
+            !view->model() || view->model()->rowCount(view->rootIndex()) == 0)
+            continue;
+        const QRect row =
+            view->visualRect(view->model()->index(0, 0, view->rootIndex())) & view->viewport()->rect();
+        if (row.isEmpty())
+            continue;
+        const QString name = describe(view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::qWait(0);
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+            QTest::qWait(0);
+            continue;
+        }
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modal->close();
+            QTest::qWait(0);
+            continue;
+        }
+        if (!view || window->focusWidget() != view.data())
+            continue;
+        ++clicked;
+        expectUnringed(window, QStringLiteral("after a click on the first row of ") + name);
+        QApplication::setActiveWindow(window);
+    }
+    return clicked;
 }
 
 // The window, just opened, has a control with the keyboard, and that control shows it.

@@ -19,7 +19,9 @@
 #include "ui/supersource/SuperSourceView.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
+#include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 
 namespace {
 
@@ -231,6 +233,46 @@ TEST_P(PanelFocusTest, EveryPanelShowsTheKeyboardAtEveryStop)
     launchWith(devices);
     showKind(devices, GetParam().group);
     walkDetail();
+}
+
+// A click on a row of every list of every panel, and of the sidebar beside it, rings no row: the
+// rings show for the keyboard alone.
+TEST_P(PanelFocusTest, AClickOnARowOfEveryListRingsNoRow)
+{
+    const QList<RouterConnection> devices =
+        kindDevices(QStringLiteral("Clicked"), GetParam().simulates, GetParam().group, 8, 8);
+    Analytics::shared().acknowledgeDisclosure();
+    launchWith(devices);
+    showKind(devices, GetParam().group);
+    EXPECT_GE(FocusRingChecks::expectClickedRowsUnringed(window), 1) << "not even the sidebar's rows";
+}
+
+// The same in Settings: a section picked by a click on its row shows no ring round its label, nor
+// does a row of a list its pane holds; an arrow key brings the ring back onto the section list.
+TEST_F(ReadableFocusTest, AClickOnARowOfEverySettingsListRingsNoRow)
+{
+    FeedbackViews::install();
+    launchRoom();
+    SettingsWindow *settings = app->showSettings(window);
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QListWidget *sections = settings->sidebar();
+    for (int row = 0; row < sections->count(); ++row) {
+        const QString title = sections->item(row)->text();
+        SCOPED_TRACE(title.toStdString());
+        QTest::mouseClick(sections->viewport(), Qt::LeftButton, {},
+                          sections->visualItemRect(sections->item(row)).center());
+        settle();
+        ASSERT_EQ(settings->heading(), title);
+        ASSERT_EQ(settings->focusWidget(), sections);
+        FocusRingChecks::expectUnringed(settings, QStringLiteral("after a click on ") + title);
+        FocusRingChecks::expectClickedRowsUnringed(settings, settings->findChild<QScrollArea *>());
+    }
+    sections->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(sections, Qt::Key_Up);
+    settle();
+    FocusRingChecks::expectRinged(settings, QStringLiteral("after Up"));
+    settings->close();
 }
 
 // The SuperSource workspace in each of its panes, with saved layouts to show as tiles.

@@ -181,7 +181,12 @@ void VTStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option
     // Every other focus frame (a radio button's or check box's label, an item view's current row)
     // is the accent ring too, never the platform's box.
     if (element == PE_FrameFocusRect) {
-        if (!(option->state & State_KeyboardFocusChange))
+        // The common style marks a row's focus frame as come by keys whatever put the keyboard
+        // there: a row follows its window's cue, as every other control does, so a click rings none.
+        const bool keys = widget && (option->state & State_Item)
+            ? widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)
+            : bool(option->state & State_KeyboardFocusChange);
+        if (!keys)
             return;
         FocusRing::paint(*painter, QRectF(option->rect), focusFrameRadius, DesignEnv::current());
         // A selected row is filled with the accent itself: a line in its text colour inside the

@@ -1,6 +1,7 @@
 // The keyboard coming into a list: Tab puts its keyboard row on the row the list shows as chosen,
 // and the ring around a list that has no row to be on shows only for the keyboard, never for a
 // click.
+#include "../../app/FocusRingChecks.h"
 #include "ui/design/ChosenRows.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/ThemeManager.h"
@@ -102,16 +103,21 @@ TEST_F(ListKeyboard, AListIsRingedWholeForTheKeyboardButNotForAClick)
 }
 
 // Every ring follows the same cue: a click puts the rings of the window away, even on a control
-// the keyboard had reached by Tab before, and a key that moves the keyboard brings them back.
+// the keyboard had reached by Tab before, and a key that moves the keyboard brings them back. Read
+// from what the rows draw, by the list's own delegate, whose style marks every row's focus frame
+// as come by keys.
 TEST_F(ListKeyboard, AClickPutsTheRingsAwayAndAKeyBringsThemBack)
 {
     ASSERT_NO_FATAL_FAILURE(tabIn());
     EXPECT_TRUE(FocusRing::shows(list));
+    FocusRingChecks::expectRinged(&form, QStringLiteral("after Tab"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model.index(2, 0)).center());
     ASSERT_EQ(QApplication::focusWidget(), list);
     EXPECT_FALSE(FocusRing::shows(list)) << "the row a click chose is ringed";
+    FocusRingChecks::expectUnringed(&form, QStringLiteral("on the row a click chose"));
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_TRUE(FocusRing::shows(list)) << "the row an arrow moved to is not ringed";
+    FocusRingChecks::expectRinged(&form, QStringLiteral("on the row an arrow moved to"));
 }
 
 } // namespace
