@@ -9,6 +9,7 @@
 #include "registry/EditorTarget.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/CardScroll.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
 #include "ui/panel/ControlBar.h"
@@ -19,11 +20,13 @@
 #include "ui/panel/PortListView.h"
 #include "ui/panel/RoutingArea.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -82,6 +85,19 @@ QString describe(const QWidget *widget)
     return text + QStringLiteral(" at %1,%2 %3×%4").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
 }
 
+// Every card shown under `root`: the titled cards and every view drawn with the card look.
+QList<const QWidget *> cards(const QWidget *root)
+{
+    QList<const QWidget *> found;
+    for (const RouterCard *card : root->findChildren<RouterCard *>())
+        if (card->isVisible())
+            found << card->face();
+    for (const VTCard *look : root->findChildren<VTCard *>())
+        if (const auto *view = qobject_cast<const QWidget *>(look->parent()); view && view->isVisible())
+            found << view;
+    return found;
+}
+
 QList<QWidget *> shownChildren(const QWidget *parent)
 {
     QList<QWidget *> shown;
@@ -122,6 +138,7 @@ protected:
         window->grab().save(shot);
         SCOPED_TRACE(shot.toStdString());
         noCardScrollsWithFreeHeight();
+        noCardTallerThanItHolds();
         noSiblingsOverlap(window);
         nothingOutsideTheWindow();
         nothingCutSideways();
@@ -145,10 +162,8 @@ protected:
         if (!page)
             return;
         int lowest = 0;
-        for (const RouterCard *card : page->findChildren<RouterCard *>()) {
-            if (card->isVisible())
-                lowest = std::max(lowest, card->mapTo(page, QPoint(0, card->height())).y());
-        }
+        for (const QWidget *card : cards(page))
+            lowest = std::max(lowest, card->mapTo(page, QPoint(0, card->height())).y());
         const int free = page->height() - page->column()->bottom() - lowest;
         for (const RouterCard *card : page->findChildren<RouterCard *>()) {
             for (const QAbstractScrollArea *scroll : card->findChildren<QAbstractScrollArea *>()) {
@@ -164,6 +179,63 @@ protected:
                                    << " px free below the cards";
             }
         }
+    }
+
+    // A card is as tall as what it holds, whatever height the window has to give: the room it does
+    // not need stays below it, so the controls it holds stand where they stand in a shorter window.
+    // A list in it holds all its rows, whatever height its size hint asks for.
+    void noCardTallerThanItHolds()
+    {
+        for (const QWidget *card : cards(kindPanel())) {
+            const int holds = heldHeight(card);
+            EXPECT_LE(card->height(), holds + 1)
+                << describe(card).toStdString() << " is " << card->height() << " px tall and holds " << holds;
+        }
+    }
+
+    static int naturalHeight(const QWidget *widget, int width)
+    {
+        const int natural = widget->hasHeightForWidth() && width > 0 ? widget->heightForWidth(width)
+                                                                     : widget->sizeHint().height();
+        return std::clamp(natural, widget->minimumHeight(), widget->maximumHeight());
+    }
+
+    // The card's natural height with each list it holds as tall as all its rows.
+    static int heldHeight(const QWidget *card)
+    {
+        int held = naturalHeight(card, card->width());
+        for (const QAbstractScrollArea *list : card->findChildren<QAbstractScrollArea *>()) {
+            // A list inside another list is counted with it.
+            bool nested = false;
+            for (const QWidget *above = list->parentWidget(); above != card && !nested;
+                 above = above->parentWidget())
+                nested = qobject_cast<const QAbstractScrollArea *>(above) != nullptr;
+            if (!list->isVisible() || nested)
+                continue;
+            const auto *cardScroll = qobject_cast<const CardScroll *>(list->parentWidget());
+            const int hint =
+                cardScroll ? naturalHeight(cardScroll, cardScroll->width()) : naturalHeight(list, 0);
+            held += rowsHeight(*list) - hint;
+        }
+        return held;
+    }
+
+    // A list's rows, all of them, as its view lays them out at its width, with its frame.
+    static int rowsHeight(const QAbstractScrollArea &list)
+    {
+        const int frame = 2 * list.frameWidth();
+        if (const auto *area = qobject_cast<const QScrollArea *>(&list))
+            return area->widget() ? naturalHeight(area->widget(), area->viewport()->width()) + frame
+                                  : list.height();
+        const auto *view = qobject_cast<const QAbstractItemView *>(&list);
+        const int rows = view && view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+        if (!view || rows == 0)
+            return list.height();
+        QRect all;
+        for (int row = 0; row < rows; ++row)
+            all |= view->visualRect(view->model()->index(row, 0, view->rootIndex()));
+        const auto *plain = qobject_cast<const QListView *>(view);
+        return all.height() + 2 * (plain ? plain->spacing() : 0) + frame;
     }
 
     // A page or card scrolls up and down: its content is never wider than its view.
@@ -234,7 +306,8 @@ protected:
 TEST_P(WindowFitTest, EveryPanelFitsTheWindow)
 {
     openKind();
-    const QSize sizes[] = {{1180, 760}, {900, 600}, {MainWindow::minimumWidth, MainWindow::minimumHeight}};
+    const QSize sizes[] = {
+        {1600, 975}, {1180, 760}, {900, 600}, {MainWindow::minimumWidth, MainWindow::minimumHeight}};
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         for (const QSize &size : sizes)
             fit(size, theme, theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark"));

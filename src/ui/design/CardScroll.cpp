@@ -1,9 +1,11 @@
 #include "ui/design/CardScroll.h"
 
 #include "ui/design/EnvScope.h"
+#include "ui/design/VTScrollContent.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -36,11 +38,10 @@ void CardScroll::arrange(bool compact)
     arranged_ = true;
     if (compact) {
         if (scroll_) {
-            scroll_->takeWidget();
+            content_->setParent(this);
             delete scroll_;
             scroll_ = nullptr;
         }
-        content_->setParent(this);
         layout()->addWidget(content_);
         content_->show();
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -54,8 +55,16 @@ void CardScroll::arrange(bool compact)
     scroll_->viewport()->setAutoFillBackground(false);
     // Tab goes from control to control; the scroll view itself is no stop.
     scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidget(content_);
+    // Held so that the view makes rows that wrap as tall as they are at its width: held alone, a
+    // content of wrapping rows keeps the taller height of a narrow guess and scrolls what fits.
+    auto *holder = new VTScrollContent;
+    auto *fill = new QVBoxLayout(holder);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(content_);
+    scroll_->setWidget(holder);
+    holder->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
+    content_->show();
     scroll_->setMinimumHeight(0);
     layout()->addWidget(scroll_);
     followCurrentRow();
@@ -97,6 +106,11 @@ QSize CardScroll::minimumSizeHint() const
     return {content_->minimumSizeHint().width(), std::min(contentHeight(), rows)};
 }
 
+int CardScroll::unshownHeight() const
+{
+    return scroll_ ? std::max(0, contentHeight() - sizeHint().height()) : 0;
+}
+
 int CardScroll::contentHeight() const
 {
     const int width = scroll_->viewport()->width();
@@ -108,7 +122,11 @@ int CardScroll::contentHeight() const
 
 bool CardScroll::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == content_ && event->type() == QEvent::LayoutRequest && scroll_)
+    // Rows that wrap are as tall as the width the view gives them: a new width is a new height.
+    const bool rewrapped = event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() !=
+            static_cast<QResizeEvent *>(event)->size().width();
+    if (watched == content_ && scroll_ && (event->type() == QEvent::LayoutRequest || rewrapped))
         updateGeometry();
     return QWidget::eventFilter(watched, event);
 }

@@ -22,6 +22,9 @@ public:
     // keep the height they had while empty.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // How much of the content the size hint leaves out (a long list asks for a bounded height):
+    // the card holding it grows by up to as much before the list scrolls with room to spare.
+    int unshownHeight() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

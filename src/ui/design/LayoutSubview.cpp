@@ -1,5 +1,7 @@
 #include "ui/design/LayoutSubview.h"
 
+#include "ui/design/RouterCard.h"
+
 #include <QLayout>
 #include <QLayoutItem>
 #include <QWidget>
@@ -36,25 +38,32 @@ double ItemSubview::width(const ProposedSize &proposal) const
 
 double ItemSubview::minimumHeight(double width) const
 {
-    double minimum = item_->minimumSize().height();
+    QWidget *widget = item_->widget();
+    // A card's rows that wrap are as low as the width lets them be: its least height is the one
+    // for the width, not the width-blind one that would hold it taller than what it holds.
+    const bool card = qobject_cast<const RouterCard *>(widget) && item_->hasHeightForWidth();
+    double minimum = card ? widget->minimumHeight() : item_->minimumSize().height();
     if (!item_->hasHeightForWidth())
         return minimum;
-    QWidget *widget = item_->widget();
     if (widget && widget->layout())
         return std::max(minimum, double(widget->layout()->totalMinimumHeightForWidth(pixels(width))));
     return std::max(minimum, double(item_->minimumHeightForWidth(pixels(width))));
 }
 
-double ItemSubview::maximumHeight() const
+double ItemSubview::maximumHeight(double width) const
 {
-    return unbounded(item_->maximumSize().height());
+    const double most = unbounded(item_->maximumSize().height());
+    // A card stands at the top of its room as tall as what it holds: more room is of no use to it.
+    if (const auto *card = qobject_cast<const RouterCard *>(item_->widget()))
+        return std::min(most, double(card->wholeHeightForWidth(pixels(width))));
+    return most;
 }
 
 QSizeF ItemSubview::sizeThatFits(const ProposedSize &proposal) const
 {
     const double w = width(proposal);
     const double minimum = minimumHeight(w);
-    const double maximum = std::max(minimum, maximumHeight());
+    const double maximum = std::max(minimum, maximumHeight(w));
     if (!proposal.height || std::isnan(*proposal.height)) {
         const double natural =
             item_->hasHeightForWidth() ? item_->heightForWidth(pixels(w)) : item_->sizeHint().height();

@@ -27,7 +27,8 @@ public:
 using Subviews = std::span<LayoutSubview *const>;
 
 // A Qt layout item as a child: its ideal size is its sizeHint (height for the width where it has
-// one), its minimum the minimum height for the width, its maximum its maximumSize.
+// one), its minimum the minimum height for the width, its maximum its maximumSize (for a card, no
+// more than what it holds at that width).
 class ItemSubview final : public LayoutSubview {
 public:
     explicit ItemSubview(QLayoutItem *item)
@@ -39,7 +40,7 @@ public:
 private:
     double width(const ProposedSize &proposal) const;
     double minimumHeight(double width) const;
-    double maximumHeight() const;
+    double maximumHeight(double width) const;
 
     QLayoutItem *item_;
 };

@@ -5,7 +5,10 @@
 class QLabel;
 
 // A titled card: the label (usually a CardLabel) in the section font over the content, both the
-// full width, with 14 of padding inside the card look.
+// full width, with 14 of padding inside the card look. A card is as tall as what it holds, a list
+// in it with all its rows: given more room than that, it stands at the top of the room and leaves
+// the rest empty below it, so in a tall window its controls stand where they stand in a shorter
+// one; given less, it shrinks as its content allows (a list scrolls).
 class RouterCard : public QWidget {
     Q_OBJECT
 public:
@@ -13,11 +16,14 @@ public:
 
     QWidget *label() const { return label_; }
     QWidget *content() const { return content_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    // What is drawn as the card, at the top of the card's room.
+    QWidget *face() const { return face_; }
+    // The height at which it shows all it holds, every row of a list in it included: the most a
+    // card column gives it.
+    int wholeHeightForWidth(int width) const;
 
 private:
+    QWidget *face_;
     QWidget *label_;
     QWidget *content_;
 };

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -59,6 +60,13 @@ SuperSourceStages::SuperSourceStages(SuperSourceWorkspace &workspace, QWidget *p
     , workspace_(workspace)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The stages are at most as high as the window allows: a window of another height asks for
+    // another height here, and the slots are placed again.
+    connect(new EnvWatcher(this, EnvKey::vtWindowHeight), &EnvWatcher::changed, this, [this] {
+        updateGeometry();
+        QResizeEvent resize(size(), size());
+        resizeEvent(&resize);
+    });
     refresh();
 }
 

@@ -287,7 +287,8 @@ TEST(QtLayouts, CardScrollHoldsAListAsTallAsItsRows)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
     list->setCurrentIndex(model.index(30));
-    const QRect row = list->visualRect(model.index(30)).translated(list->viewport()->pos() + list->pos());
+    const QRect shown = list->visualRect(model.index(30));
+    const QRect row(list->viewport()->mapTo(view->viewport(), shown.topLeft()), shown.size());
     EXPECT_TRUE(view->viewport()->rect().contains(row)) << "row 31 at " << row.y();
 }
 

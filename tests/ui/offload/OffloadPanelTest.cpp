@@ -1350,9 +1350,8 @@ TEST_F(OffloadEdits, NoDecksCardAddsConnectedDecksOrOneByOne)
     EXPECT_EQ(text->palette().color(QPalette::WindowText),
               SystemColors::current(SystemColor::secondaryLabel));
     EXPECT_LT(text->y(), all->parentWidget()->y()) << "the text heads the card's column";
-    EXPECT_LE(all->parentWidget()->geometry().bottom() + 10 + 1,
-              all->parentWidget()->parentWidget()->height())
-        << "the card's spare room lies below its content";
+    EXPECT_EQ(all->parentWidget()->y(), text->geometry().bottom() + 1 + 10)
+        << "the buttons stand under the text, any room to spare below them";
 
     publish({{"xfer.state", "paused"}});
     EXPECT_FALSE(addOne->isEnabled());
