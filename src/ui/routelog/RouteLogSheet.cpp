@@ -2,6 +2,7 @@
 
 #include "control/RouterController.h"
 #include "core/Clock.h"
+#include "core/DriverFactory.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
@@ -595,7 +596,9 @@ void RouteLogSheet::refreshFrame()
             placePill();
         }
     }
-    footer_->setText(RouteLogViewText::footer(connection.panelProxy && connection.panelProxy->enabled));
+    footer_->setText(
+        RouteLogViewText::footer(DriverFactory::driverType(connection) == DriverFactory::DriverType::videohub,
+                                 connection.panelProxy && connection.panelProxy->enabled));
     const qsizetype sources = state.sources.size();
     const qsizetype levels = state.levels.size();
     const int pad = padWidth();
@@ -719,8 +722,9 @@ void RouteLogSheet::fillCopyMenu(QMenu &menu)
         connect(action, &QAction::triggered, this, [this, make] { copyToClipboard(make()); });
     };
     const RouteLog::Filter current = filter();
-    item(QStringLiteral("Everything (") + RouteLogViewText::grouped(log_.changes()) + QLatin1Char(')'), true,
-         [this] { return copyText({RouteLogScope::Everything{}}); });
+    item(QStringLiteral("Everything (") + RouteLogViewText::grouped(RouteLogViewText::everythingCount(log_)) +
+             QLatin1Char(')'),
+         true, [this] { return copyText({RouteLogScope::Everything{}}); });
     item(QStringLiteral("What’s shown (") + RouteLogViewText::grouped(timeline_.shown) + QLatin1Char(')'),
          current.narrows(), [this, current] { return copyText({RouteLogScope::Shown{current}}); });
     item(QStringLiteral("Last 10 minutes (") + RouteLogViewText::grouped(recentCount()) + QLatin1Char(')'),

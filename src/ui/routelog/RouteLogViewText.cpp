@@ -97,17 +97,30 @@ EmptyState emptyLog(const ConnectionStatus &status, const QString &deviceName,
                                "comparing the router’s table when it comes back.")};
 }
 
-QString footer(bool panelProxyEnabled)
+QString footer(bool videohubProtocol, bool panelProxyEnabled)
 {
-    QString text = QStringLiteral(
-        "This computer’s takes are proven — every route is registered before it is sent and matched to the "
-        "router’s echo. Nothing else can be: a Videohub tells every connected client that a route changed "
-        "and "
-        "never which one changed it, so anything unmatched came from another controller, the frame’s front "
-        "panel, or another copy of this app. Locks are the exception — the protocol says whose a lock is, so "
-        "lock rows name an owner. A row that names another Vantrel is that copy’s own word for it, with the "
-        "address its answer came from. A hardware panel or another brand’s software is never named: the "
-        "router does not say.");
+    // Only the Videohub protocol says whose a lock is; the others name neither the client that
+    // routed nor the one holding a lock.
+    const QString elsewhere = videohubProtocol
+        ? QStringLiteral("a Videohub tells every connected client that a route changed and never which one "
+                         "changed it")
+        : QStringLiteral("the router says that a route changed and never which client changed it");
+    const QString locks = videohubProtocol
+        ? QStringLiteral("Locks are the exception — the protocol says whose a lock is, so lock rows name an "
+                         "owner.")
+        : QStringLiteral("Nor does it say whose a lock is, so lock rows name no owner.");
+    QString text =
+        QStringLiteral("This computer’s takes are proven — every route is registered before it is "
+                       "sent and matched to the router’s echo. Nothing else can be: ") +
+        elsewhere +
+        QStringLiteral(
+            ", so anything unmatched came from another controller, the frame’s front panel, or another "
+            "copy of this app. ") +
+        locks +
+        QStringLiteral(
+            " A row that names another Vantrel is that copy’s own word for it, with the address its "
+            "answer came from. A hardware panel or another brand’s software is never named: the "
+            "router does not say.");
     if (panelProxyEnabled)
         text += QStringLiteral(" The one exception is a panel pointed at this computer’s panel proxy: this "
                                "computer sees what that panel sends, so its rows name it.");
@@ -138,9 +151,14 @@ QString originShortName(const std::optional<RouteLogOrigin> &origin)
     return {};
 }
 
+qint64 everythingCount(const RouteLog &log)
+{
+    return log.changes() + log.refusals();
+}
+
 QString originTitle(const std::optional<RouteLogOrigin> &origin, const RouteLog &log)
 {
-    qint64 count = log.changes();
+    qint64 count = everythingCount(log);
     if (origin) {
         switch (*origin) {
         case RouteLogOrigin::here:

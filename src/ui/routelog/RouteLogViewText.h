@@ -38,12 +38,17 @@ struct EmptyState {
 };
 EmptyState emptyLog(const ConnectionStatus &status, const QString &deviceName,
                     const QDateTime &recordingSince);
-QString footer(bool panelProxyEnabled);
+// The sheet's footnote, in the words of the router's protocol: the Videohub's, which alone says
+// whose a lock is, or any other's.
+QString footer(bool videohubProtocol, bool panelProxyEnabled);
 
 // "Jump to top" or "3 new — jump to top".
 QString pausePill(qint64 newEntries);
 // "This computer", "Another controller", … and "Everything" for none.
 QString originShortName(const std::optional<RouteLogOrigin> &origin);
+// What "Everything" lists and counts: the changes, and the refusals, which are listed in a log of
+// no change too.
+qint64 everythingCount(const RouteLog &log);
 // "Everything (2,000)", "OSC (3)".
 QString originTitle(const std::optional<RouteLogOrigin> &origin, const RouteLog &log);
 // "1 change from another controller is hidden".

@@ -1,5 +1,7 @@
 #include "RouteLogFixture.h"
 
+#include "core/DriverFactory.h"
+#include "core/RouterVendor.h"
 #include "core/TextRules.h"
 #include "drivers/router/quartz/QuartzParser.h"
 #include "drivers/router/swp08/SWP08Parser.h"
@@ -12,8 +14,12 @@
 #include "ui/routelog/RouteLogSheet.h"
 #include "ui/routelog/RouteLogViewText.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +89,71 @@ TEST(RouteLogRefusal, TheSheetsSeamRowSaysItOnce)
         const QString file = QStringLiteral(VANTREL_SCREENSHOT_DIR "/routelog-refusal-") +
             (scheme == AppTheme::light ? QStringLiteral("light.png") : QStringLiteral("dark.png"));
         EXPECT_TRUE(sheet.grab().save(file)) << file.toStdString();
+    }
+}
+
+// "Everything" counts what it lists: a log of no change lists its refusals, and the picker and the
+// copy menu count them, with the changes once there are some.
+TEST(RouteLogRefusal, EverythingCountsTheRefusalsItLists)
+{
+    LogRouter router(12, 12);
+    router.log().clear();
+    router.log().refused(QuartzParser::refusedText, QStringLiteral("In 2 → Out 5"));
+    router.log().refused(SWP08Parser::routeRefusedText);
+    RouteLogSheet sheet(*router);
+    sheet.setMinimumSize(0, 0);
+    sheet.resize(940, 560);
+    sheet.show();
+    QApplication::processEvents();
+    const auto everything = [&] {
+        const QList<QAbstractButton *> segments = sheet.finderBar()->segments();
+        return segments.isEmpty() ? std::string() : segments.first()->text().toStdString();
+    };
+    const auto copied = [&] {
+        QMenu *menu = sheet.copyButton()->menu();
+        Q_EMIT menu->aboutToShow();
+        return menu->actions().isEmpty() ? std::string() : menu->actions().first()->text().toStdString();
+    };
+    const int listed = sheet.model()->rowCount();
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(everything(), "Everything (2)");
+    EXPECT_EQ(copied(), "Everything (2)");
+    // A take on each of the router's two levels: two changes more.
+    router.takes(1);
+    QApplication::processEvents();
+    EXPECT_EQ(everything(), "Everything (4)");
+    EXPECT_EQ(copied(), "Everything (4)");
+}
+
+// The footnote says what the router's own protocol tells, for every router the application speaks
+// to: a Videohub, which alone says whose a lock is, or another router, which says neither who routed
+// nor whose a lock is.
+TEST(RouteLogFootnote, SaysWhatTheRoutersProtocolTells)
+{
+    for (const RouterVendor vendor : RouterVendors::allCases()) {
+        if (RouterVendors::kind(vendor) != DeviceKind::router)
+            continue;
+        SCOPED_TRACE(RouterVendors::rawValue(vendor).toStdString());
+        RouterConnection record;
+        record.name = QStringLiteral("Footnote router");
+        record.vendor = vendor;
+        record.host = QStringLiteral("127.0.0.1");
+        const std::unique_ptr<RouterDriver> driver = DriverFactory::makeDriver(record);
+        ASSERT_NE(driver, nullptr);
+        RouterController controller(record, nullptr, nullptr, nullptr);
+        RouteLogSheet sheet(controller);
+        sheet.show();
+        QApplication::processEvents();
+        const auto *footer = sheet.findChild<QLabel *>(QStringLiteral("routeLogFooter"));
+        ASSERT_NE(footer, nullptr);
+        const QString text = footer->text();
+        const bool videohub = vendor == RouterVendor::blackmagicVideohub;
+        EXPECT_EQ(text.contains(QStringLiteral("Videohub")), videohub) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("lock rows name an owner")), driver->attributesLocks())
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("lock rows name no owner")), !driver->attributesLocks())
+            << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("This computer’s takes are proven")));
     }
 }
 } // namespace

@@ -72,10 +72,13 @@ TEST_F(SWP08ControllerTest, RefusedTakeIsPutBackFromTheRoutersAnswer)
 {
     connect();
     device.refuses = true;
+    const QString take = controller->undoLabel(9, {0});
     controller->take(9, 0);
     EXPECT_EQ(shown(0), 9);
     ASSERT_TRUE(waitUntil([&] { return controller->lastError().has_value() && shown(0) == 3; }));
-    EXPECT_EQ(controller->lastError(), SWP08Parser::routeRefusedText);
+    // The banner names the take the route log's row names, in the same words.
+    EXPECT_EQ(controller->lastError().value_or(QString()).toStdString(),
+              QString(take + QStringLiteral(": ") + SWP08Parser::routeRefusedText).toStdString());
     EXPECT_EQ(device.messages.last(), QByteArray::fromHex("01 00 00 00"));
 }
 
