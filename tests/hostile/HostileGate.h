@@ -88,6 +88,9 @@ private:
             const qint64 take = std::min(bursting ? backlog : tricklePiece, qint64(pending_.size()));
             driver_->write(pending_.first(take));
             pending_.remove(0, take);
+            // A spent chunk keeps its room until it is let go: the next one is made beside it.
+            if (pending_.isEmpty())
+                pending_ = QByteArray();
             sent_ += take;
             if (!bursting)
                 return;
