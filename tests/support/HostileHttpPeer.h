@@ -1,12 +1,15 @@
 #pragma once
 
+#include "support/LoopbackWire.h"
 #include "support/PeerThread.h"
 
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -90,6 +93,26 @@ public:
     // The connections the peer is writing an answer to right now: until it has had its say, a
     // client's deadline coming on fake time would race what it is still reading.
     int answering() const { return answering_; }
+    // Whether every connection this process holds to the peer was taken and every byte written on
+    // it read: until then a request the client began is still on its way, however long a busy
+    // machine keeps it there, and a deadline coming on fake time would end it unheard.
+    bool heardAll() const
+    {
+        const std::vector<LoopbackWire::Socket> sockets = LoopbackWire::sockets();
+        const std::lock_guard lock(heardMutex_);
+        for (const LoopbackWire::Socket &socket : sockets) {
+            const auto &to = reinterpret_cast<const sockaddr_in &>(socket.peer);
+            if (to.sin_family != AF_INET || to.sin_addr.s_addr != htonl(INADDR_LOOPBACK) ||
+                ntohs(to.sin_port) != port_)
+                continue;
+            const quint16 from = ntohs(reinterpret_cast<const sockaddr_in &>(socket.local).sin_port);
+            const auto taken =
+                std::ranges::find_if(heard_, [&](const auto &entry) { return entry.second.from == from; });
+            if (taken == heard_.end() || taken->second.bytes < socket.written)
+                return false;
+        }
+        return true;
+    }
 
     // A fixed answer of that status and body, with its length stated.
     static QByteArray answer(int status, const QByteArray &body, const QByteArray &extraHeaders = {})
@@ -106,13 +129,17 @@ private:
             pollfd waiting{listener_, POLLIN, 0};
             if (::poll(&waiting, 1, 20) <= 0)
                 continue;
-            const int connection = ::accept(listener_, nullptr, nullptr);
+            sockaddr_in from{};
+            socklen_t length = sizeof from;
+            const int connection = ::accept(listener_, reinterpret_cast<sockaddr *>(&from), &length);
             if (connection < 0)
                 continue;
             ++accepted_;
+            take(connection, ntohs(from.sin_port));
             const std::lock_guard lock(mutex_);
             connections_.emplace_back([this, connection] {
                 serve(connection);
+                forget(connection);
                 ::close(connection);
             });
         }
@@ -170,6 +197,8 @@ private:
         const QByteArray first = head.left(head.indexOf("\r\n"));
         if (first.endsWith(" HTTP/1.1") || first.endsWith(" HTTP/1.0"))
             ++httpRequests_;
+        // Heard only once counted, so that no one sees it read and not yet asked.
+        hear(connection, head.size());
         return !stop_;
     }
 
@@ -179,10 +208,32 @@ private:
             pollfd waiting{connection, POLLIN, 0};
             if (::poll(&waiting, 1, 20) > 0) {
                 char buffer[4096];
-                if (::recv(connection, buffer, sizeof buffer, 0) <= 0)
+                const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+                if (got <= 0)
                     return;
+                hear(connection, got);
             }
         }
+    }
+
+    void take(int connection, quint16 from)
+    {
+        const std::lock_guard lock(heardMutex_);
+        heard_[connection] = {from, 0};
+    }
+
+    void hear(int connection, qint64 bytes)
+    {
+        const std::lock_guard lock(heardMutex_);
+        heard_[connection].bytes += quint64(bytes);
+    }
+
+    // Before the descriptor is closed, so that a connection taken later under the same number
+    // starts from nothing.
+    void forget(int connection)
+    {
+        const std::lock_guard lock(heardMutex_);
+        heard_.erase(connection);
     }
 
     // Ends the answering that reading the request began, as it goes.
@@ -292,4 +343,11 @@ private:
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<std::thread> connections_;
+    // What was read on each connection taken, by its descriptor, with the client's port.
+    struct Heard {
+        quint16 from = 0;
+        quint64 bytes = 0;
+    };
+    mutable std::mutex heardMutex_;
+    std::map<int, Heard> heard_;
 };

@@ -6,6 +6,7 @@
 #include "drivers/router/RouterTestSupport.h"
 #include "support/FakeClock.h"
 #include "support/HostileHttpPeer.h"
+#include "support/LoopbackWire.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -110,22 +111,29 @@ public:
     }
 
     // The first error the driver reported. Each request runs on the wire with time standing
-    // still; once it has had its answer, or none, the driver's deadlines are let come. While the
-    // peer is still writing its answer, however long a slow machine takes to read it, no deadline
-    // is let come.
+    // still; the driver's deadlines are let come only once it waits on nothing but them. While a
+    // request it began is on its way or the peer is still writing its answer, however long a slow
+    // machine takes, no deadline is let come: one request following another's answer would
+    // otherwise meet its deadline before the peer had had it.
     QString firstError(const HostileHttpPeer *peer)
     {
         for (int round = 0; round < 4 && driver_; ++round) {
             const int asked = peer ? peer->requests() : 0;
             if (waitFor(peer ? 10000 : 500, [&] { return peer && peer->requests() > asked; }) && done())
                 break;
-            if (peer && waitFor(120'000, [&] { return peer->answering() == 0; }) && done())
-                break;
-            if (waitFor(200))
+            if (waitFor(120'000, [&] { return waitsOnTime(peer); }) && done())
                 break;
             clock_.advance(120'000);
         }
         return error();
+    }
+
+    // Whether the driver has nothing left to do but wait: no event of its is ready and no byte
+    // on its way, the peer has read every request it began, and has had its say on each.
+    static bool waitsOnTime(const HostileHttpPeer *peer)
+    {
+        LoopbackWire::settle();
+        return !peer || (peer->heardAll() && peer->answering() == 0);
     }
 
     bool done() { return !error().isEmpty() || *ended_; }
