@@ -380,8 +380,9 @@ TEST_F(ImageProDriverTest, AListPastOneReportArrivesInSlicesWithEveryKey)
     Map reported;
     for (const auto &report : reports) {
         // Every report carries a whole slice but the last.
-        if (&report != &reports.back())
+        if (&report != &reports.back()) {
             EXPECT_EQ(report.changes.size() + report.gone.size(), ImageProDriver::reportSliceKeys);
+        }
         EXPECT_LE(report.changes.size() + report.gone.size(), ImageProDriver::reportSliceKeys);
         reported.insert(report.changes);
     }
