@@ -221,8 +221,9 @@ TEST(ReaderHold, EachReaderHoldsWithinItsStatedMultipleOfItsCap)
         // Each multiple is the release build's; the sanitizer build reads the same inputs for its
         // memory checks, at peaks up to half as high again (a configuration import of one-digit
         // numbers holds 13 times its input there, 9 in the release build).
-        if (TestSupport::heldAsReleased)
+        if (TestSupport::heldAsReleased) {
             EXPECT_LE(held, shape.heldPerByte * shape.cap) << shape.reader << ", " << shape.what;
+        }
     }
 }
 

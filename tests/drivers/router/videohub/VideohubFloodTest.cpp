@@ -89,8 +89,9 @@ TEST_P(VideohubFloodTest, HoldsWithinTheControllersBoundsAndSaysWhatItCut)
     }
     ASSERT_TRUE(runUntil([&] { return controller->reportBounds().cutCount(cut) > 0; }));
     ASSERT_TRUE(runUntil([&] { return !controller->reportRefusal()->isEmpty(); }));
-    if (GetParam().flood != Flood::settings)
+    if (GetParam().flood != Flood::settings) {
         EXPECT_EQ(controller->reportBounds().cutCount(cut), VideohubProtocol::portLimit - device.outputs);
+    }
     EXPECT_EQ(controller->state().destinations.size(), device.outputs);
     EXPECT_EQ(controller->state().routing.routes().size(), device.routing.size());
     EXPECT_EQ(controller->lastError(), controller->reportRefusal());
