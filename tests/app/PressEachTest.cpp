@@ -2,6 +2,7 @@
 #include "CutTextChecks.h"
 #include "DrawnTextChecks.h"
 #include "PanelKinds.h"
+#include "PickerListChecks.h"
 #include "SheetEndCheck.h"
 #include "WheelRig.h"
 
@@ -27,9 +28,11 @@
 // scrolls, ends with its last control. And a wheel notch over any of its controls changes nothing,
 // with the keyboard on the control or off it, in every window a press opens: sheets, popovers (a
 // row's or a desk button's editor, and what they open), alerts, the file system's picker and
-// windows of their own, each walked as it opens; and no label of any of them leaves its format to
-// its text. What is walked is what the presses open as the program runs, so a window added
-// tomorrow is walked too, or fails by name where the walk cannot reach it.
+// windows of their own, each walked as it opens; no label of any of them leaves its format to
+// its text; and no picker of any of them, nor of the views the tour starts from, opens its list
+// with another item than the chosen one under the pointer. What is walked is what the presses
+// open as the program runs, so a window added tomorrow is walked too, or fails by name where the
+// walk cannot reach it.
 namespace {
 
 class PressEachRig : public WheelRig {
@@ -120,6 +123,7 @@ protected:
     void expectWalked(QWidget *opened, const QString &what)
     {
         expectLabelsKeepTheirFormat(opened, what);
+        PickerListChecks::expectListsOpenOnTheChoice(opened, what);
         const QPointer<QWidget> held(opened);
         const bool hasControls = !WheelChecks::controls(opened).isEmpty();
         const WheelChecks::Walk walk = expectWheelChangesNothing(opened, what);
@@ -172,6 +176,9 @@ protected:
     PressEach::Tour tour(QWidget *root, const QString &where, int depth = 0)
     {
         expectLabelsKeepTheirFormat(root, where);
+        // The windows a press opens are read as they are walked.
+        if (depth == 0)
+            PickerListChecks::expectListsOpenOnTheChoice(root, where);
         return PressEach::pressEach(
             root, [this] { settle(); },
             [this, depth, where](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {

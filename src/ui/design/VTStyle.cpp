@@ -12,6 +12,7 @@
 #include "ui/design/VTButtonLook.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTKeyboardHandoff.h"
+#include "ui/design/VTPickerListRule.h"
 #include "ui/design/VTScrollBarLook.h"
 #include "ui/design/VTWheelRule.h"
 
@@ -478,6 +479,7 @@ void VTStyle::polish(QApplication *application)
 {
     QProxyStyle::polish(application);
     application->installEventFilter(&VTWheelRule::shared());
+    application->installEventFilter(&VTPickerListRule::shared());
     application->installEventFilter(this);
     VTKeyboardHandoff::shared().watch(application);
 }
@@ -485,6 +487,7 @@ void VTStyle::polish(QApplication *application)
 void VTStyle::unpolish(QApplication *application)
 {
     application->removeEventFilter(&VTWheelRule::shared());
+    application->removeEventFilter(&VTPickerListRule::shared());
     VTKeyboardHandoff::shared().unwatch(application);
     application->removeEventFilter(this);
     QProxyStyle::unpolish(application);

@@ -7,9 +7,10 @@
 // palette so that they stand out in either scheme (Fusion derives their outline from the window
 // colour, which all but vanishes on a dark window), push and tool buttons in the design system's
 // look, scroll bars as a track and a thumb without arrow buttons, and message boxes as the design
-// system's confirmations. It also carries the wheel's rule (VTWheelRule) and the keyboard's handoff
-// (VTKeyboardHandoff) to every widget, puts a window's focus rings away at a click and back at a
-// key that moves the keyboard, and brings the keyboard into a list on its chosen row (ChosenRows).
+// system's confirmations. It also carries the wheel's rule (VTWheelRule), the rule of a picker's
+// open list (VTPickerListRule) and the keyboard's handoff (VTKeyboardHandoff) to every widget,
+// puts a window's focus rings away at a click and back at a key that moves the keyboard, and
+// brings the keyboard into a list on its chosen row (ChosenRows).
 class VTStyle : public QProxyStyle {
     Q_OBJECT
 public:
