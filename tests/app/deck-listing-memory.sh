@@ -27,7 +27,9 @@ if [ "${1:-}" != inside ] && [ "${1:-}" != display ]; then
   fi
   # Under the address sanitizer the resident memory also holds the sanitizer's shadow of the heap
   # and the freed blocks it keeps back: the budget is the release build's resident memory.
-  if ldd "$1" | grep -q libasan; then
+  # Read whole: a grep that stops at the first match leaves ldd writing to a closed pipe, and the
+  # pipeline's failure would read as "not sanitized".
+  if [[ "$(ldd "$1")" == *libasan* ]]; then
     echo "deck-listing-memory.sh: skipped, resident memory under the address sanitizer is not the budget's"
     exit $skipped
   fi

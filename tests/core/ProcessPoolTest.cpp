@@ -53,6 +53,13 @@ ExitRun runChild(const QString &mode)
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childMode), mode);
+    // The child leaves through exit() with work still holding what it took, as the program may:
+    // under the sanitizers that is no leak to report, and the report's scan would be timed as the
+    // exit's.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                           : sanitizer + u":detect_leaks=0");
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=ProcessPoolAtExit.ChildStartsWorkThenExits")});
