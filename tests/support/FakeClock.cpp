@@ -9,7 +9,7 @@
 #include <tuple>
 
 FakeClock::FakeClock(const QDateTime &start)
-    : wall_(start.toUTC())
+    : wallMs_(start.toMSecsSinceEpoch())
 { }
 
 FakeClock::~FakeClock()
@@ -19,13 +19,14 @@ FakeClock::~FakeClock()
     // Frames asleep on this clock would never wake: they end as cancelled and free what they
     // hold. They may stop or free other timers of this clock on their way out.
     ClockSleepers::endAllOn(this);
+    const std::lock_guard locked(lock_);
     for (const Pending &entry : pending_)
         entry.timer->forgetScheduler();
 }
 
 QDateTime FakeClock::now() const
 {
-    return wall_;
+    return QDateTime::fromMSecsSinceEpoch(wallMs_.load(), Qt::UTC);
 }
 
 qint64 FakeClock::monotonicMs() const
@@ -50,14 +51,22 @@ void FakeClock::advance(qint64 ms)
     QCoreApplication::sendPostedEvents();
 }
 
+size_t FakeClock::pendingTimers() const
+{
+    const std::lock_guard locked(lock_);
+    return pending_.size();
+}
+
 bool FakeClock::hasTimerAt(qint64 deadline) const
 {
+    const std::lock_guard locked(lock_);
     return std::any_of(pending_.begin(), pending_.end(),
                        [deadline](const Pending &pending) { return pending.deadline == deadline; });
 }
 
 std::optional<qint64> FakeClock::nextDeadline() const
 {
+    const std::lock_guard locked(lock_);
     const auto earliest = std::ranges::min_element(pending_, {}, &Pending::deadline);
     if (earliest == pending_.end())
         return std::nullopt;
@@ -66,22 +75,25 @@ std::optional<qint64> FakeClock::nextDeadline() const
 
 void FakeClock::setNow(const QDateTime &wall)
 {
-    wall_ = wall.toUTC();
+    wallMs_ = wall.toMSecsSinceEpoch();
 }
 
 void FakeClock::schedule(ClockTimer *timer, qint64 deadline)
 {
+    const std::lock_guard locked(lock_);
     cancel(timer);
     pending_.push_back({timer, deadline, nextOrder_++});
 }
 
 void FakeClock::cancel(ClockTimer *timer)
 {
+    const std::lock_guard locked(lock_);
     std::erase_if(pending_, [timer](const Pending &entry) { return entry.timer == timer; });
 }
 
 std::optional<FakeClock::Pending> FakeClock::takeDue(qint64 until)
 {
+    const std::lock_guard locked(lock_);
     const auto earliest =
         std::min_element(pending_.begin(), pending_.end(), [](const Pending &a, const Pending &b) {
             return std::tie(a.deadline, a.order) < std::tie(b.deadline, b.order);
@@ -97,6 +109,6 @@ void FakeClock::moveTo(qint64 monotonic)
 {
     if (monotonic <= monotonic_)
         return;
-    wall_ = wall_.addMSecs(monotonic - monotonic_);
+    wallMs_ += monotonic - monotonic_;
     monotonic_ = monotonic;
 }

@@ -2,6 +2,8 @@
 
 #include "core/Clock.h"
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -9,7 +11,9 @@ class ClockTimer;
 
 // A clock that stands still until a test moves it. Installed with Clock::install, it also
 // drives every ClockTimer started while it is installed, so a 35 s keep-alive or a 12 s
-// watchdog runs in an instant and always in the same order.
+// watchdog runs in an instant and always in the same order. Timers of worker threads wait on it
+// too, so what they touch of it is guarded: a worker may start or stop a timer, and read the
+// time, while the test's thread moves the clock.
 class FakeClock final : public ClockSource, public TimerScheduler {
 public:
     explicit FakeClock(const QDateTime &start = QDateTime(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC));
@@ -30,7 +34,7 @@ public:
     void advance(qint64 ms);
     // How many timers wait on this clock: a test can tell that work running in real time (a
     // worker thread, a socket) has come back to wait on fake time.
-    size_t pendingTimers() const { return pending_.size(); }
+    size_t pendingTimers() const;
     // The earliest deadline a timer waits for, if any: tells which wait the code under test
     // has come back to.
     std::optional<qint64> nextDeadline() const;
@@ -54,8 +58,11 @@ private:
     std::optional<Pending> takeDue(qint64 until);
     void moveTo(qint64 monotonic);
 
-    QDateTime wall_;
-    qint64 monotonic_ = 0;
+    std::atomic<qint64> wallMs_;
+    std::atomic<qint64> monotonic_ = 0;
+    // Guards the waiting timers; never held while a timer fires, whose handlers may wait for a
+    // worker that reads this clock.
+    mutable std::recursive_mutex lock_;
     quint64 nextOrder_ = 0;
     std::vector<Pending> pending_;
 };

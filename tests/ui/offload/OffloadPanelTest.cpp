@@ -1835,10 +1835,17 @@ TEST_F(OffloadPanel, ARefusedServerIsThePagesSentenceAndTheHeaderKeepsTheOffload
     store->add(row);
     controller = store->controller(store->connections().last());
     controller->connect();
+    // The deck's listing ends too: while it runs, the headline says so before the server.
+    const auto deckStatus = [&] {
+        const QString id = setting(QStringLiteral("xfer.decks")).section(u'\t', 0, 0);
+        return id.isEmpty() ? QString() : setting(QStringLiteral("xfer.deck.%1.status").arg(id));
+    };
     ASSERT_TRUE(until([&] {
         const QString status = setting(QStringLiteral("xfer.destination status"));
-        return !status.isEmpty() && status != u"checking…" && status != u"unchecked";
-    }));
+        const QString deck = deckStatus();
+        return !status.isEmpty() && status != u"checking…" && status != u"unchecked" && !deck.isEmpty() &&
+            deck != u"listing…" && deck != u"…";
+    })) << deckStatus().toStdString();
     const QString reason = setting(QStringLiteral("xfer.destination status"));
     // The host's header and offload panel, as the application installs them.
     ViewServices &views = ViewServices::shared();
