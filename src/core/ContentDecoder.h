@@ -33,6 +33,8 @@ public:
     // The body has ended: a packed one cut short inside its stream is broken.
     State finish();
     State state() const { return state_; }
+    // Whether the body comes packed: what came of it is not what it unpacks to.
+    bool packed() const { return coding_ != Coding::identity; }
 
 private:
     struct Stream;

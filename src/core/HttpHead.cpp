@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,23 @@ qsizetype headEnd(QByteArrayView bytes)
             return at + 3;
     }
     return -1;
+}
+
+// The bytes begin as an answer's status line does, as far as they go.
+bool opensAnswer(QByteArrayView bytes)
+{
+    const QByteArrayView status("HTTP/");
+    return bytes.startsWith(status.first(std::min(status.size(), bytes.size())));
+}
+
+// An interim answer's status is 1xx, other than 101: a switch of protocols, which is final.
+bool interim(QByteArrayView head)
+{
+    const qsizetype space = head.indexOf(' ');
+    if (space < 0 || space + 4 > head.size())
+        return false;
+    const QByteArrayView code = head.sliced(space + 1, 3);
+    return code[0] == '1' && std::isdigit(uchar(code[1])) && std::isdigit(uchar(code[2])) && code != "101";
 }
 
 bool peerClosed(qintptr socket)
@@ -40,11 +58,18 @@ HttpHead::State HttpHead::look(qintptr socket, int waiting, qint64 limit)
     if (got <= 0)
         return State::other;
     bytes.truncate(qsizetype(got));
-    const QByteArrayView status("HTTP/");
-    if (!bytes.startsWith(status.first(std::min(status.size(), bytes.size()))))
-        return State::other;
-    const qsizetype end = headEnd(bytes);
-    if (end < 0)
-        return bytes.size() >= limit || peerClosed(socket) ? State::other : State::partial;
-    return std::memchr(bytes.constData(), 0, size_t(end)) ? State::holdsNul : State::whole;
+    // Interim answers ("100 Continue") come before the final one, each a head of its own: every
+    // head up to the final one's end is judged, as libcurl reads them all alike.
+    for (QByteArrayView rest(bytes);;) {
+        if (!opensAnswer(rest))
+            return State::other;
+        const qsizetype end = headEnd(rest);
+        if (end < 0)
+            return bytes.size() >= limit || peerClosed(socket) ? State::other : State::partial;
+        if (std::memchr(rest.data(), 0, size_t(end)))
+            return State::holdsNul;
+        if (!interim(rest))
+            return State::whole;
+        rest = rest.sliced(end);
+    }
 }

@@ -7,10 +7,11 @@
 // intake hands it a plain answer's head only once the head is whole, and judges that itself.
 namespace HttpHead {
 
+// The head is the final answer's, with the interim ones ("100 Continue") before it: each is judged.
 enum class State {
     whole, // the head has come to its empty line, and holds no NUL byte
     partial, // an answer's head has begun and not ended, and the peer may still send the rest
-    holdsNul, // the head has come whole and holds a NUL byte, which no HTTP answer's head holds
+    holdsNul, // a head has come whole and holds a NUL byte, which no HTTP answer's head holds
     other, // no answer's head, one past `limit` bytes, or the peer has stopped sending
 };
 

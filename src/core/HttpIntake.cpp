@@ -12,6 +12,7 @@
 
 #include <netdb.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +47,7 @@ struct HttpIntake::Transfer {
     }
 
     CURL *easy = nullptr;
+    HttpIntake *owner = nullptr;
     HttpRequest request;
     curl_slist *headerList = nullptr;
     HttpAnswer answer;
@@ -57,6 +59,10 @@ struct HttpIntake::Transfer {
     bool headersEnded = false;
     bool headJudged = false; // its head came whole and was read for what libcurl reads unevenly
     int headWaiting = 0; // the bytes of its head waiting when it was last looked at
+    qintptr socket = -1; // the socket it reads now
+    qint64 wireBytes = 0; // of its body as it came, before unpacking
+    qint64 readThisTurn = 0; // of its body since its socket's reader last took its turn
+    bool waitsForTurn = false; // paused once its share was read, until its reader's next turn
     std::unique_ptr<ClockTimer> deadline;
     std::unique_ptr<ClockTimer> idle;
     QMetaObject::Connection cancelling;
@@ -74,8 +80,8 @@ struct HttpIntake::Wait {
     void await_resume() const noexcept { }
 };
 
-// The watches of one socket libcurl asked for. Each notice of input is one pass of libcurl's own
-// reading, which takes at most its buffer.
+// The watches of one socket, from the moment libcurl first asks for it until it closes it. Each
+// turn of its reader is one pass of libcurl's reading, which reads no more than a turn's share.
 struct HttpIntake::Watch {
     TurnReader *read;
     QSocketNotifier *write;
@@ -89,6 +95,13 @@ struct HttpIntake::Watch {
 size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
 {
     auto *transfer = static_cast<Transfer *>(context);
+    if (transfer->readThisTurn > 0 && (transfer->readThisTurn >= readPerTurn || TurnReader::passSpent())) {
+        // libcurl keeps these bytes and reads nothing more until its next turn gives them back.
+        transfer->waitsForTurn = true;
+        transfer->owner->awaitTurn(*transfer);
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    transfer->readThisTurn += qint64(size * count);
     transfer->touched();
     HttpAnswer &answer = transfer->answer;
     if (!transfer->decoder) {
@@ -100,8 +113,7 @@ size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
             return 0;
         }
     }
-    const QByteArrayView bytes(data, qsizetype(size * count));
-    switch (transfer->decoder->feed(bytes, answer.body, transfer->request.bodyLimit)) {
+    switch (feedWithin(*transfer, QByteArrayView(data, qsizetype(size * count)))) {
     case ContentDecoder::State::reading:
     case ContentDecoder::State::ended:
         return size * count;
@@ -117,6 +129,24 @@ size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
     transfer->stoppedFor = HttpAnswer::Outcome::unreadable;
     transfer->stoppedText = HttpAnswer::brokenBodySentence();
     return 0;
+}
+
+// What a body costs as it comes counts against its bound as what it unpacks to does: a packed body
+// that unpacks to little or nothing (empty gzip members or stored blocks one after another,
+// without end) would otherwise be read for as long as the peer sends. Only the bytes within the
+// bound are unpacked, so where the body was split changes nothing of how it ends.
+ContentDecoder::State HttpIntake::feedWithin(Transfer &transfer, QByteArrayView bytes)
+{
+    const qint64 limit = transfer.request.bodyLimit;
+    const qint64 room = std::max<qint64>(limit - transfer.wireBytes, 0);
+    const QByteArrayView within = bytes.first(qsizetype(std::min<qint64>(bytes.size(), room)));
+    transfer.wireBytes += bytes.size();
+    const ContentDecoder::State state = transfer.decoder->feed(within, transfer.answer.body, limit);
+    if (within.size() == bytes.size() ||
+        (state != ContentDecoder::State::reading && state != ContentDecoder::State::ended))
+        return state;
+    // A plain body past the bound is too large; a packed one that came past it is unreadable.
+    return transfer.decoder->packed() ? ContentDecoder::State::broken : ContentDecoder::State::tooLarge;
 }
 
 size_t HttpIntake::onHeader(char *data, size_t size, size_t count, void *context)
@@ -201,6 +231,7 @@ QCoro::Task<HttpAnswer> HttpIntake::send(HttpRequest request)
 std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
 {
     auto transfer = std::make_shared<Transfer>();
+    transfer->owner = this;
     transfer->request = std::move(request);
     const HttpRequest &asked = transfer->request;
     if (closing_ || asked.cancel.isCancelled()) {
@@ -230,6 +261,10 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpIntake::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    // A socket is watched until it is closed, not only while libcurl listens to it, so that a
+    // transfer paused for its turn keeps its place.
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &HttpIntake::onClose);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
     if (asked.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (asked.method != "GET") {
@@ -376,6 +411,13 @@ void HttpIntake::readable(qintptr socket)
     Watch *watch = watches_.value(socket);
     if (!watch)
         return;
+    if (Transfer *transfer = running_.value(watch->easy).get()) {
+        transfer->readThisTurn = 0;
+        if (transfer->waitsForTurn) {
+            resumeTurn(*transfer, socket);
+            return;
+        }
+    }
     // A pass costs the same whatever it reads, so a peer that writes its answer a few bytes at a
     // time would cost a pass for each: after a small pass, what comes next is let gather for a
     // moment and read in one. A sender's trickle costs at most a pass a pause, each byte about
@@ -388,6 +430,33 @@ void HttpIntake::readable(qintptr socket)
     if (!judgeHead(*watch, socket, waiting))
         return;
     pass(*watch, socket, waiting);
+}
+
+void HttpIntake::awaitTurn(const Transfer &transfer)
+{
+    if (Watch *watch = watches_.value(transfer.socket))
+        watch->read->takeNextTurn();
+}
+
+// The transfer's turn has come again: libcurl hands back what it kept, and reads on, each within
+// this turn's share.
+void HttpIntake::resumeTurn(Transfer &transfer, qintptr socket)
+{
+    transfer.waitsForTurn = false;
+    ++readPasses_;
+    const std::shared_ptr<Transfer> held = running_.value(transfer.easy);
+    curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
+    if (transfer.stoppedFor) {
+        finish(transfer, *transfer.stoppedFor, transfer.stoppedText);
+        resumeFinished();
+        return;
+    }
+    if (transfer.waitsForTurn) {
+        drain();
+        resumeFinished();
+        return;
+    }
+    act(socket, CURL_CSELECT_IN);
 }
 
 void HttpIntake::pause(Watch &watch)
@@ -476,44 +545,64 @@ void HttpIntake::resumeFinished()
     }
 }
 
-int HttpIntake::onSocket(void *easy, int socket, int what, void *context, void *assigned)
+int HttpIntake::onSocket(void *easy, int socket, int what, void *context, void *)
 {
     auto *intake = static_cast<HttpIntake *>(context);
-    auto *watch = static_cast<Watch *>(assigned);
+    Watch *watch = intake->watches_.value(socket);
     if (what == CURL_POLL_REMOVE) {
+        // Only unwatched: a transfer paused for its turn, or a connection kept for the next
+        // request, uses the socket again, and its reader keeps its place in line meanwhile.
         if (watch) {
-            // Either notifier, or the timer, may be the one whose signal is being handled.
+            watch->reading = false;
             watch->read->setEnabled(false);
             watch->write->setEnabled(false);
             watch->gather->stop();
-            watch->read->deleteLater();
-            watch->write->deleteLater();
-            watch->gather->deleteLater();
-            intake->watches_.remove(socket);
-            delete watch;
+            watch->paused = false;
         }
         return 0;
     }
-    if (!watch) {
-        watch = new Watch{TurnReader::notices(socket, intake, QStringLiteral("HTTP"), 1,
-                                              [intake, socket] {
-                                                  intake->readable(socket);
-                                                  return false;
-                                              }),
-                          new QSocketNotifier(socket, QSocketNotifier::Write, intake), new QTimer(intake)};
-        connect(watch->write, &QSocketNotifier::activated, intake,
-                [intake, socket] { intake->act(socket, CURL_CSELECT_OUT); });
-        watch->gather->setSingleShot(true);
-        watch->gather->setInterval(trickleGatherMs);
-        connect(watch->gather, &QTimer::timeout, intake, [intake, socket] { intake->gathered(socket); });
-        intake->watches_.insert(socket, watch);
-        curl_multi_assign(multiOf(intake->multi_), curl_socket_t(socket), watch);
-    }
+    if (!watch)
+        watch = intake->watchFor(socket);
     watch->easy = easy;
+    if (Transfer *transfer = intake->running_.value(easy).get())
+        transfer->socket = socket;
     watch->reading = what & CURL_POLL_IN;
     watch->read->setEnabled(watch->reading && !watch->paused);
     watch->write->setEnabled(what & CURL_POLL_OUT);
     return 0;
+}
+
+HttpIntake::Watch *HttpIntake::watchFor(qintptr socket)
+{
+    auto *watch = new Watch{TurnReader::notices(int(socket), this, QStringLiteral("HTTP"), 1,
+                                                [this, socket] {
+                                                    readable(socket);
+                                                    return false;
+                                                }),
+                            new QSocketNotifier(socket, QSocketNotifier::Write, this), new QTimer(this)};
+    connect(watch->write, &QSocketNotifier::activated, this,
+            [this, socket] { act(socket, CURL_CSELECT_OUT); });
+    watch->gather->setSingleShot(true);
+    watch->gather->setInterval(trickleGatherMs);
+    connect(watch->gather, &QTimer::timeout, this, [this, socket] { gathered(socket); });
+    watches_.insert(socket, watch);
+    return watch;
+}
+
+int HttpIntake::onClose(void *context, curl_socket_t socket)
+{
+    auto *intake = static_cast<HttpIntake *>(context);
+    if (Watch *watch = intake->watches_.take(socket)) {
+        // Either notifier, or the timer, may be the one whose signal is being handled.
+        watch->read->setEnabled(false);
+        watch->write->setEnabled(false);
+        watch->gather->stop();
+        watch->read->deleteLater();
+        watch->write->deleteLater();
+        watch->gather->deleteLater();
+        delete watch;
+    }
+    return ::close(socket) == 0 ? 0 : 1;
 }
 
 int HttpIntake::onTimer(void *, long ms, void *context)

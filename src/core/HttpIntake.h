@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ContentDecoder.h"
 #include "core/HttpAnswer.h"
 #include "core/HttpRequest.h"
 
@@ -42,6 +43,9 @@ public:
     // gather for this long first.
     static constexpr int smallPass = 4096;
     static constexpr int trickleGatherMs = 5;
+    // The most of a body one turn of a socket's reader takes (it ends sooner once the thread's
+    // readers have spent the pass's time); libcurl is paused there until the reader's next turn.
+    static constexpr qint64 readPerTurn = 64 * 1024;
 
     int requestsInFlight() const { return int(running_.size()); }
     // How many passes of reading the intake has made over its sockets: the work a peer's answer
@@ -64,15 +68,20 @@ private:
     void gathered(qintptr socket);
     void pass(Watch &watch, qintptr socket, int waiting);
     void pause(Watch &watch);
+    void awaitTurn(const Transfer &transfer);
+    void resumeTurn(Transfer &transfer, qintptr socket);
+    Watch *watchFor(qintptr socket);
     bool judgeHead(Watch &watch, qintptr socket, int waiting);
     Transfer *readingHead(const Watch &watch) const;
     static int waitingBytes(qintptr socket);
     void drain();
     void resumeFinished();
     static size_t onBody(char *data, size_t size, size_t count, void *transfer);
+    static ContentDecoder::State feedWithin(Transfer &transfer, QByteArrayView bytes);
     static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
     static int onSocket(void *easy, int socket, int what, void *intake, void *watch);
     static int onTimer(void *multi, long ms, void *intake);
+    static int onClose(void *intake, int socket);
 
     void *multi_;
     QTimer curlTimer_;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <utility>
 
 namespace {
 
@@ -102,10 +103,16 @@ qint64 passStartedMs()
     return pass.startedMs;
 }
 
-bool passSpent()
-{
-    return pass.open && Clock::workMs() - pass.startedMs >= TurnReader::workPerTurnMs;
-}
+// The readers of one thread that wait for a pass with time left, in the order they came. Whatever
+// woke a reader (its descriptor's notifier, a socket's announcement the loop delivers later, or
+// what it left over), it waits here behind every reader that came before it, so that a reader
+// woken first on every pass, and spending it, cannot keep the others waiting pass after pass.
+struct Line {
+    QList<QPointer<TurnReader>> waiting;
+    bool served = false; // a turn of the line is posted
+};
+
+thread_local Line line;
 
 // One turn's share: it goes on until its count is taken or, when timed, until the pass has spent
 // its time on what its readers took (the work each take set off included), whichever comes first.
@@ -239,10 +246,7 @@ TurnReader *TurnReader::connections(QTcpServer &server, const QString &name, int
     };
     // Connections left when a turn's time ran out are announced by no one again.
     reader->leftOver_ = [source] { return source->hasPendingConnections(); };
-    connect(source, &QTcpServer::newConnection, reader, [reader] {
-        if (!reader->scheduled_)
-            reader->takeNextTurn();
-    });
+    connect(source, &QTcpServer::newConnection, reader, &TurnReader::takeNextTurn);
     reader->listen(source->serverAddress(), source->serverPort());
     return reader;
 }
@@ -290,7 +294,7 @@ void TurnReader::holdWhile(std::function<bool()> full)
 
 void TurnReader::resume()
 {
-    if (!scheduled_)
+    if (!waiting_)
         takeShare();
 }
 
@@ -304,7 +308,7 @@ void TurnReader::read(bool timed)
     const QPointer<TurnReader> self(this);
     const std::function<void(bool)> share = share_;
     share(timed);
-    if (self && !scheduled_ && leftOver_ && leftOver_())
+    if (self && !waiting_ && leftOver_ && leftOver_())
         takeNextTurn();
 }
 
@@ -326,9 +330,14 @@ QList<TurnReader::Listener> TurnReader::listeners()
     return known.listening.values();
 }
 
+bool TurnReader::passSpent()
+{
+    return pass.open && Clock::workMs() - pass.startedMs >= workPerTurnMs;
+}
+
 void TurnReader::notice()
 {
-    if (!scheduled_)
+    if (!waiting_)
         takeShare();
 }
 
@@ -336,7 +345,7 @@ void TurnReader::takeShare()
 {
     if (held_ && held_())
         return;
-    if (passSpent()) {
+    if (passSpent() || !line.waiting.isEmpty()) {
         takeNextTurn();
         return;
     }
@@ -345,14 +354,38 @@ void TurnReader::takeShare()
 
 void TurnReader::takeNextTurn()
 {
-    scheduled_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            scheduled_ = false;
-            takeShare();
-        },
-        Qt::QueuedConnection);
+    if (!waiting_) {
+        waiting_ = true;
+        line.waiting.append(this);
+    }
+    serveLineLater(this);
+}
+
+void TurnReader::serveLineLater(QObject *context)
+{
+    if (std::exchange(line.served, true))
+        return;
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
+    QMetaObject::invokeMethod(loop ? static_cast<QObject *>(loop) : context, &TurnReader::serveLine,
+                              Qt::QueuedConnection);
+}
+
+// Runs once the pass that made readers wait has ended: the readers waiting then take their shares
+// in the order they came, while the pass has time; the rest, and whoever came meanwhile, wait for
+// the next pass.
+void TurnReader::serveLine()
+{
+    line.served = false;
+    for (qsizetype due = line.waiting.size(); due > 0 && !line.waiting.isEmpty() && !passSpent(); --due) {
+        const QPointer<TurnReader> next = line.waiting.takeFirst();
+        if (!next)
+            continue;
+        next->waiting_ = false;
+        if (!(next->held_ && next->held_()))
+            next->read(true);
+    }
+    if (!line.waiting.isEmpty())
+        serveLineLater(nullptr);
 }
 
 void TurnReader::watch(int descriptor)

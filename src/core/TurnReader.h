@@ -26,12 +26,15 @@ class TurnReader : public QObject {
     Q_OBJECT
 public:
     enum class Kind { datagrams, bytes, connections, notices };
+    Q_ENUM(Kind)
 
     // A turn ends once what it took has kept it this long, whatever its count: the time a take
     // spends on what it is handed (a bundle's routes carried out, a block parsed) counts too, and
     // so do the shares other readers of the thread took on the same pass of its event loop; a
-    // reader noticed once the pass has spent its time waits for the next pass. A count alone gives
-    // a turn as much work as the machine is slow. Timed on Clock::workMs.
+    // reader noticed once the pass has spent its time, or while others wait, waits for the next
+    // pass behind every reader waiting, in the order they came, whatever woke it (its descriptor's
+    // notifier, a socket's announcement, or what it left over). A count alone gives a turn as much
+    // work as the machine is slow. Timed on Clock::workMs.
     static constexpr qint64 workPerTurnMs = 4;
 
     // A socket bound to an address of this computer and connected to no one peer.
@@ -83,6 +86,12 @@ public:
     bool hasMore() const;
     // Notices: whether the descriptor is watched.
     void setEnabled(bool enabled);
+    // One share on the reader's next turn, behind every reader waiting, whatever its descriptor
+    // tells: its owner holds back input that no notice will announce again.
+    void takeNextTurn();
+    // The readers of this thread have spent the current pass's time: work a share set off that
+    // reads on by itself (a library reading a socket) stops there and goes on at its next turn.
+    static bool passSpent();
 
     // Every listener of every thread as it is now.
     static QList<Listener> listeners();
@@ -99,7 +108,8 @@ private:
     void takeShare();
     // One share; untimed, it takes its whole count.
     void read(bool timed);
-    void takeNextTurn();
+    static void serveLine();
+    static void serveLineLater(QObject *context);
     void listen(const QHostAddress &address, quint16 port);
     void listenAt(int descriptor);
     void forget();
@@ -113,5 +123,5 @@ private:
     std::function<bool()> leftOver_;
     std::function<bool()> held_;
     QSocketNotifier *notifier_ = nullptr;
-    bool scheduled_ = false;
+    bool waiting_ = false; // in its thread's line of readers waiting for a pass
 };

@@ -1,11 +1,15 @@
 #include "core/HttpIntake.h"
+#include "core/TurnReader.h"
 
 #include "support/FakeClock.h"
 #include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,6 +22,8 @@ using Kind = HostileHttpPeer::Kind;
 using Outcome = HttpAnswer::Outcome;
 
 constexpr qint64 limit = 256 * 1024;
+// The most libcurl hands its write callback at once.
+constexpr qint64 largestWrite = 16 * 1024;
 
 HttpRequest request(const HostileHttpPeer &peer, qint64 timeoutMs = 10000)
 {
@@ -53,6 +59,7 @@ struct Flood {
     Kind kind;
     Outcome outcome;
     qint64 heldBound;
+    QString sentence;
 };
 
 class HttpIntakeFlood : public testing::TestWithParam<Flood> { };
@@ -66,6 +73,7 @@ TEST_P(HttpIntakeFlood, EndsAtItsBoundHoldingNoMore)
     const Exchange run = runOnce(intake, request(peer));
     ASSERT_TRUE(run.answer);
     EXPECT_EQ(run.answer->outcome, GetParam().outcome) << run.answer->description.toStdString();
+    EXPECT_EQ(run.answer->description, GetParam().sentence);
     EXPECT_LE(run.peakHeld, GetParam().heldBound);
     EXPECT_LE(run.answer->body.size(), limit);
     EXPECT_EQ(intake.heldBytes(), 0);
@@ -78,12 +86,19 @@ TEST_P(HttpIntakeFlood, EndsAtItsBoundHoldingNoMore)
 
 INSTANTIATE_TEST_SUITE_P(
     Peers, HttpIntakeFlood,
-    testing::Values(Flood{"chunked", Kind::endlessChunkedBody, Outcome::bodyTooLarge, 2 * limit},
-                    Flood{"noLength", Kind::endlessBody, Outcome::bodyTooLarge, 2 * limit},
+    testing::Values(Flood{"chunked", Kind::endlessChunkedBody, Outcome::bodyTooLarge, 2 * limit,
+                          HttpAnswer::bodyTooLargeSentence(limit)},
+                    Flood{"noLength", Kind::endlessBody, Outcome::bodyTooLarge, 2 * limit,
+                          HttpAnswer::bodyTooLargeSentence(limit)},
                     Flood{"headers", Kind::endlessHeaders, Outcome::headersTooLarge,
-                          2 * HttpIntake::headerBytesLimit},
+                          2 * HttpIntake::headerBytesLimit, HttpAnswer::headersTooLargeSentence()},
                     Flood{"headerLine", Kind::endlessHeaderLine, Outcome::headersTooLarge,
-                          2 * HttpIntake::headerBytesLimit}),
+                          2 * HttpIntake::headerBytesLimit, HttpAnswer::headersTooLargeSentence()},
+                    // Bodies that never grow: what they cost as they come meets the bound.
+                    Flood{"emptyGzipMembers", Kind::endlessEmptyMembers, Outcome::unreadable, limit,
+                          HttpAnswer::brokenBodySentence()},
+                    Flood{"emptyStoredBlocks", Kind::endlessEmptyBlocks, Outcome::unreadable, limit,
+                          HttpAnswer::brokenBodySentence()}),
     [](const testing::TestParamInfo<Flood> &info) { return std::string(info.param.name); });
 
 // A compressed answer is counted as it is unpacked: a few KiB that unpack to 16 MiB end at the
@@ -349,4 +364,88 @@ TEST(HttpIntake, ATrickledAnswerCostsPassesByItsTimeNotByItsBytes)
     const qint64 bound =
         2 * (body.size() / HttpIntake::smallPass + 1) + elapsedMs / HttpIntake::trickleGatherMs + 4;
     EXPECT_LE(intake.readPasses(), bound) << "over " << elapsedMs << " ms";
+}
+
+// However fast a body comes, one turn of its socket's reader takes no more than its share of it:
+// a body that never grows, read to its bound as it came, costs a turn for each share.
+TEST(HttpIntake, EachTurnReadsNoMoreThanItsShareOfABody)
+{
+    HostileHttpPeer peer(Kind::endlessEmptyMembers);
+    HttpIntake intake;
+    HttpRequest asked = request(peer, 60000);
+    asked.bodyLimit = 4 * 1024 * 1024;
+    const HttpAnswer answer = TestSupport::run(intake.send(asked));
+    EXPECT_EQ(answer.outcome, Outcome::unreadable) << answer.description.toStdString();
+    // Each share ends within one of libcurl's writes past its bytes.
+    EXPECT_GE(intake.readPasses(), asked.bodyLimit / (HttpIntake::readPerTurn + largestWrite));
+}
+
+// A body that comes faster than it is read takes its share a turn and lets the thread's other
+// readers in between: a datagram sent while it floods is taken once the body's reader has had the
+// turn under way as the datagram came and the one already waiting ahead of it, and no more.
+TEST(HttpIntake, AFloodingBodyLetsTheThreadsOtherReadersIn)
+{
+    QUdpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress::LocalHost, 0));
+    int taken = 0;
+    TurnReader::datagrams(socket, QStringLiteral("beside"), 16, -1,
+                          [&](const QNetworkDatagram &) { ++taken; });
+    HostileHttpPeer peer(Kind::endlessEmptyMembers);
+    HttpIntake intake;
+    HttpRequest asked = request(peer, 60000);
+    asked.bodyLimit = 1024 * 1024 * 1024;
+    std::optional<HttpAnswer> answer;
+    TestSupport::store(intake.send(asked), &answer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intake.readPasses() > 4; }, 10000));
+    QUdpSocket sender;
+    qint64 longestWait = 0;
+    for (int sent = 1; sent <= 20 && !answer; ++sent) {
+        sender.writeDatagram("ping", QHostAddress::LocalHost, socket.localPort());
+        const qint64 passesBefore = intake.readPasses();
+        QElapsedTimer waited;
+        waited.start();
+        while (taken < sent && waited.elapsed() < 5000)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(taken, sent) << "the datagram was never taken";
+        longestWait = std::max(longestWait, intake.readPasses() - passesBefore);
+    }
+    EXPECT_FALSE(answer) << "the body was to flood throughout";
+    EXPECT_LE(longestWait, 3) << "turns the body's reader took before a datagram was";
+    intake.cancelAll();
+}
+
+// Every head up to the final answer's is judged: a NUL byte in the final head after an interim
+// "100 Continue" ends the exchange the same way however the bytes fall (whole, cut in two at every
+// point, a byte a write).
+TEST(HttpIntake, ANulInTheFinalHeadAfterAnInterimOneEndsTheSameWayHoweverItArrives)
+{
+    const QByteArray interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    const QByteArray nul(1, '\0');
+    // The NUL byte as a line of its own, inside a header, and between a line's end and its feed.
+    const QByteArray heads[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n" + nul + "\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nX-Name: a" + nul + "b\r\nContent-Length: 0\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX: 1\r" + nul + "\n\r\n",
+    };
+    struct Arrival {
+        std::string how;
+        Kind kind;
+        QList<QByteArray> pieces;
+    };
+    for (const QByteArray &head : heads) {
+        const QByteArray answer = interim + head;
+        std::vector<Arrival> arrivals{{"whole", Kind::fixed, {answer}},
+                                      {"bytewise", Kind::bytewise, {answer}}};
+        for (qsizetype cut = 1; cut < answer.size(); ++cut)
+            arrivals.push_back(
+                {"cut at " + std::to_string(cut), Kind::pieces, {answer.left(cut), answer.mid(cut)}});
+        for (const Arrival &arrival : arrivals) {
+            HostileHttpPeer peer(arrival.kind, arrival.pieces);
+            HttpIntake intake;
+            const HttpAnswer got = TestSupport::run(intake.send(request(peer)));
+            EXPECT_EQ(got.outcome, Outcome::failed) << arrival.how << " of " << head.indexOf('\0');
+            EXPECT_EQ(got.description, HttpAnswer::nulInHeadSentence())
+                << arrival.how << " of " << head.indexOf('\0');
+        }
+    }
 }

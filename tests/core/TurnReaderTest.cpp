@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QMetaEnum>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -20,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -278,6 +280,122 @@ TEST(TurnReader, TheReadersOfAThreadShareAPassOfItsLoop)
     // Both sockets have told of what waits before either is read.
     QTest::qWait(20);
     EXPECT_EQ(counter.largestTurn(16), TurnReader::workPerTurnMs);
+    Clock::install(nullptr);
+}
+
+// A reader woken first on every pass and spending it (a library reading on while its socket stays
+// readable) beside a reader of every kind, whatever wakes it (a notifier, a socket's announcement
+// delivered later, what a listener accepted): each of the others is served on the pass after the
+// one it was noticed on, before the busy reader takes a second share. The busy reader is made last,
+// so that its notifier is the last the loop wakes, and the clock moves only as its takes spend it.
+TEST(TurnReader, EveryReaderIsServedWithinAPassOfABusyOne)
+{
+    WorkClock clock;
+    Clock::install(&clock);
+    qint64 busyTakes = 0;
+    struct Served {
+        TurnReader::Kind kind;
+        const char *how;
+        qint64 afterBusyTakes = -1;
+    };
+    std::vector<std::unique_ptr<Served>> served;
+    const auto tried = [&](TurnReader::Kind kind, const char *how) {
+        served.push_back(std::make_unique<Served>(Served{kind, how}));
+        return [&busyTakes, at = served.back().get()] {
+            if (at->afterBusyTakes < 0)
+                at->afterBusyTakes = busyTakes;
+        };
+    };
+
+    QUdpSocket datagrams;
+    datagrams.bind(thisComputer, 0);
+    TurnReader::datagrams(
+        datagrams, QStringLiteral("datagrams"), 4, -1,
+        [took = tried(TurnReader::Kind::datagrams, "socket")](const QNetworkDatagram &) { took(); });
+    sendDatagrams(datagrams.localPort(), 1);
+
+    quint16 rawPort = 0;
+    const int raw = boundDatagramSocket(rawPort);
+    std::unique_ptr<TurnReader> rawReader(
+        TurnReader::datagrams(raw, nullptr, QStringLiteral("raw"), 4, 64,
+                              [took = tried(TurnReader::Kind::datagrams, "descriptor")](
+                                  const TurnReader::RawDatagram &) { took(); }));
+    sendDatagrams(rawPort, 1);
+
+    QTcpServer streams;
+    streams.listen(thisComputer, 0);
+    QTcpSocket client;
+    client.connectToHost(thisComputer, streams.serverPort());
+    ASSERT_TRUE(streams.waitForNewConnection(5000));
+    ASSERT_TRUE(client.waitForConnected(5000));
+    TurnReader::bytes(*streams.nextPendingConnection(), 64,
+                      [took = tried(TurnReader::Kind::bytes, "stream")](const QByteArray &) { took(); });
+    client.write("bytes");
+    ASSERT_TRUE(client.waitForBytesWritten(5000));
+
+    QTcpServer listener;
+    listener.listen(thisComputer, 0);
+    TurnReader::connections(
+        listener, QStringLiteral("connections"), 4,
+        [took = tried(TurnReader::Kind::connections, "listener")](QTcpSocket *connection) {
+            connection->deleteLater();
+            took();
+        });
+    const int caller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(listener.serverPort());
+    ASSERT_EQ(::connect(caller, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+    int quiet[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, quiet), 0);
+    std::unique_ptr<TurnReader> notices(
+        TurnReader::notices(quiet[1], nullptr, QStringLiteral("notices"), 4,
+                            [&, took = tried(TurnReader::Kind::notices, "pipe")] {
+                                char byte = 0;
+                                if (::read(quiet[1], &byte, 1) != 1)
+                                    return false;
+                                took();
+                                return true;
+                            }));
+    ASSERT_EQ(::write(quiet[0], "n", 1), 1);
+
+    // Never drained: every take finds more, and each costs a millisecond.
+    int busy[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, busy), 0);
+    ASSERT_EQ(::write(busy[0], "b", 1), 1);
+    std::unique_ptr<TurnReader> busyReader(
+        TurnReader::notices(busy[1], nullptr, QStringLiteral("busy"), 1000, [&] {
+            ++busyTakes;
+            clock.spend(1);
+            return true;
+        }));
+
+    const auto allServed = [&] {
+        return std::all_of(served.begin(), served.end(),
+                           [](const std::unique_ptr<Served> &reader) { return reader->afterBusyTakes >= 0; });
+    };
+    for (int pass = 0; pass < 500 && !allServed(); ++pass)
+        QCoreApplication::processEvents();
+    for (const std::unique_ptr<Served> &reader : served) {
+        EXPECT_GE(reader->afterBusyTakes, 0) << reader->how << " never served";
+        EXPECT_LE(reader->afterBusyTakes, TurnReader::workPerTurnMs)
+            << reader->how << " waited more than the busy reader's one share";
+    }
+    const QMetaEnum kinds = QMetaEnum::fromType<TurnReader::Kind>();
+    for (int index = 0; index < kinds.keyCount(); ++index) {
+        const auto kind = TurnReader::Kind(kinds.value(index));
+        EXPECT_TRUE(
+            std::any_of(served.begin(), served.end(),
+                        [kind](const std::unique_ptr<Served> &reader) { return reader->kind == kind; }))
+            << "no reader of kind " << kinds.key(index) << " is tried beside the busy one";
+    }
+    busyReader.reset();
+    notices.reset();
+    rawReader.reset();
+    for (const int descriptor : {busy[0], busy[1], quiet[0], quiet[1], caller, raw})
+        ::close(descriptor);
     Clock::install(nullptr);
 }
 

@@ -38,7 +38,19 @@ public:
         fixed, // answers `answer` as given, once per request
         pieces, // answers each request with the given pieces in turn, each sent apart, as they come
         bytewise, // answers `answer` a byte at a time, each byte written apart, as fast as it goes
+        endlessEmptyMembers, // a chunked gzip body of empty members (20 bytes each) without end
+        endlessEmptyBlocks, // a chunked deflate body of empty stored blocks (5 bytes each) without end
     };
+
+    // A gzip member that holds nothing, and a deflate block, not the last, that holds nothing: a
+    // body of them never grows, however long it runs.
+    static QByteArray emptyGzipMember()
+    {
+        return QByteArray::fromHex("1f8b0800000000000003"
+                                   "0300"
+                                   "0000000000000000");
+    }
+    static QByteArray emptyStoredBlock() { return QByteArray::fromHex("000000ffff"); }
 
     explicit HostileHttpPeer(Kind kind, QByteArray answer = {})
         : HostileHttpPeer(kind, QList<QByteArray>{std::move(answer)})
@@ -322,12 +334,34 @@ private:
             if (put(connection, "HTTP/1.1 200 OK\r\nX-Flood: "))
                 while (put(connection, block)) { }
             return;
+        case Kind::endlessEmptyMembers:
+            endlessChunks(connection, "gzip", {}, emptyGzipMember());
+            return;
+        case Kind::endlessEmptyBlocks:
+            // A zlib stream's header, then blocks that never end it.
+            endlessChunks(connection, "deflate", QByteArray::fromHex("7801"), emptyStoredBlock());
+            return;
         case Kind::trickle:
             if (put(connection, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n"))
                 while (put(connection, "a"))
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return;
         }
+    }
+
+    // A chunked body packed as `coding`: `opening`, then `unit` over and over, many to a chunk.
+    void endlessChunks(int connection, const QByteArray &coding, const QByteArray &opening,
+                       const QByteArray &unit)
+    {
+        const QByteArray units = unit.repeated(16000 / unit.size());
+        const QByteArray chunk = QByteArray::number(units.size(), 16) + "\r\n" + units + "\r\n";
+        if (!put(connection,
+                 "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: " + coding + "\r\n\r\n"))
+            return;
+        if (!opening.isEmpty() &&
+            !put(connection, QByteArray::number(opening.size(), 16) + "\r\n" + opening + "\r\n"))
+            return;
+        while (put(connection, chunk)) { }
     }
 
     const Kind kind_;
