@@ -558,6 +558,11 @@ int HttpIntake::onSocket(void *easy, int socket, int what, void *context, void *
             watch->write->setEnabled(false);
             watch->gather->stop();
             watch->paused = false;
+            // How the last answer came says nothing of the next.
+            watch->lastPassSmall = false;
+            const Transfer *transfer = intake->running_.value(watch->easy).get();
+            if (!transfer || !transfer->waitsForTurn)
+                watch->easy = nullptr;
         }
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -29,10 +30,10 @@
 // Stands on loopback in front of an HTTP device fixture and hands it every request, until told to
 // turn hostile: from then on it answers each request itself, in turn at the largest size the
 // client takes (the kind's `Answer`, new in its ids every time), with a chunked body that never
-// ends (the flood's chunks) and with headers that never end, then trickles its answers a few bytes
-// a write and leaves the last one hanging. It never closes a connection itself. Once it has sent
-// all it was told to, the fixture answers again. It runs on threads of its own with blocking
-// sockets, so that it floods whatever the client's event loop does.
+// ends (the flood's chunks, or packed bodies that unpack to nothing) and with headers that never
+// end, then trickles its answers a few bytes a write and leaves the last one hanging. It never closes a
+// connection itself. Once it has sent all it was told to, the fixture answers again. It runs on threads of
+// its own with blocking sockets, so that it floods whatever the client's event loop does.
 class HostileHttpGate final : public HostilePeer {
 public:
     struct Request {
@@ -96,6 +97,10 @@ public:
 
     bool sentAll() const override { return told_ && burstSent_ >= burst_ && trickleSent_ >= trickle_; }
 
+    // Once told, every answer past the bound is a packed body that unpacks to nothing, without end:
+    // what such a body costs the client as it comes is all it costs.
+    void answerPackedEmpty() { packedEmpty_ = true; }
+
     // Answers every request for `target` itself with `body`, from the start: for what the driver
     // reads only as it connects. The answer is made here once, before anything is measured, and
     // written from where it is held.
@@ -128,7 +133,7 @@ public:
     }
 
 private:
-    enum class Turn { forward, atBound, endlessChunked, endlessHeaders, trickle };
+    enum class Turn { forward, atBound, endlessChunked, emptyMembers, emptyBlocks, endlessHeaders, trickle };
 
     static sockaddr_in loopback(quint16 port)
     {
@@ -185,11 +190,15 @@ private:
             return trickleTurns_++ % 2 == 1 || trickling_.exchange(true) ? Turn::forward : Turn::trickle;
         // Five turns, so that a driver asking a fixed round of requests meets each kind of
         // answer on each of its requests in turn.
-        switch (turns_++ % 5) {
+        const qint64 turn = turns_++;
+        switch (turn % 5) {
         case 1:
-            return Turn::endlessChunked;
+            if (packedEmpty_)
+                return Turn::emptyMembers;
+            // The endless bodies take turns: one of new chunks, and two that never grow.
+            return std::array{Turn::endlessChunked, Turn::emptyMembers, Turn::emptyBlocks}[turn / 5 % 3];
         case 3:
-            return Turn::endlessHeaders;
+            return packedEmpty_ ? Turn::emptyBlocks : Turn::endlessHeaders;
         default:
             return Turn::atBound;
         }
@@ -235,7 +244,8 @@ private:
                     return;
                 continue;
             }
-            switch (nextTurn()) {
+            const Turn turn = nextTurn();
+            switch (turn) {
             case Turn::forward:
                 goOn = forward(connection, *raw);
                 break;
@@ -245,6 +255,11 @@ private:
             case Turn::endlessChunked:
                 request.end();
                 endlessChunked(connection.client);
+                return;
+            case Turn::emptyMembers:
+            case Turn::emptyBlocks:
+                request.end();
+                endlessEmpty(connection.client, turn == Turn::emptyMembers);
                 return;
             case Turn::endlessHeaders:
                 request.end();
@@ -279,6 +294,25 @@ private:
             if (!put(client, QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n", burstSent_))
                 return;
         }
+    }
+
+    // A packed body that unpacks to nothing, without end: empty gzip members, or a deflate stream
+    // of empty stored blocks, many to a chunk. Ends when the client goes: what the body costs as it
+    // comes must meet the client's bound, since what it unpacks to never will.
+    void endlessEmpty(int client, bool members)
+    {
+        const QByteArray unit = members ? QByteArray::fromHex("1f8b0800000000000003"
+                                                              "0300"
+                                                              "0000000000000000")
+                                        : QByteArray::fromHex("000000ffff");
+        const QByteArray units = unit.repeated(16000 / unit.size());
+        const QByteArray opening = members ? QByteArray() : QByteArray("2\r\n\x78\x01\r\n", 7);
+        const QByteArray head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: " +
+            QByteArray(members ? "gzip" : "deflate") + "\r\n\r\n";
+        if (!put(client, head + opening, burstSent_))
+            return;
+        const QByteArray chunk = QByteArray::number(units.size(), 16) + "\r\n" + units + "\r\n";
+        while (put(client, chunk, burstSent_)) { }
     }
 
     void endlessHeaders(int client)
@@ -445,6 +479,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> told_{false};
     std::atomic<bool> trickling_{false};
+    std::atomic<bool> packedEmpty_{false};
     std::atomic<qint64> burst_{0};
     std::atomic<qint64> trickle_{0};
     std::atomic<qint64> burstSent_{0};
