@@ -381,8 +381,10 @@ TEST(HttpIntake, EachTurnReadsNoMoreThanItsShareOfABody)
 }
 
 // A body that comes faster than it is read takes its share a turn and lets the thread's other
-// readers in between: a datagram sent while it floods is taken once the body's reader has had the
-// turn under way as the datagram came and the one already waiting ahead of it, and no more.
+// readers in between: a datagram sent while it floods is taken within a few passes of the loop
+// (its socket's announcement comes a pass after it is noticed, and the body's reader may take a
+// share on each before the datagram's turn comes), each time; a reader woken first on every pass
+// once kept it waiting until the body ended.
 TEST(HttpIntake, AFloodingBodyLetsTheThreadsOtherReadersIn)
 {
     QUdpSocket socket;
@@ -398,19 +400,17 @@ TEST(HttpIntake, AFloodingBodyLetsTheThreadsOtherReadersIn)
     TestSupport::store(intake.send(asked), &answer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return intake.readPasses() > 4; }, 10000));
     QUdpSocket sender;
-    qint64 longestWait = 0;
+    int longestWait = 0;
     for (int sent = 1; sent <= 20 && !answer; ++sent) {
         sender.writeDatagram("ping", QHostAddress::LocalHost, socket.localPort());
-        const qint64 passesBefore = intake.readPasses();
-        QElapsedTimer waited;
-        waited.start();
-        while (taken < sent && waited.elapsed() < 5000)
+        int loopPasses = 0;
+        for (; taken < sent && loopPasses < 100'000; ++loopPasses)
             QCoreApplication::processEvents();
         ASSERT_EQ(taken, sent) << "the datagram was never taken";
-        longestWait = std::max(longestWait, intake.readPasses() - passesBefore);
+        longestWait = std::max(longestWait, loopPasses);
     }
     EXPECT_FALSE(answer) << "the body was to flood throughout";
-    EXPECT_LE(longestWait, 3) << "turns the body's reader took before a datagram was";
+    EXPECT_LE(longestWait, 6) << "passes of the loop before a datagram was taken";
     intake.cancelAll();
 }
 
