@@ -4,9 +4,12 @@
 // pass of the main thread's loop once kept every other reader waiting for seconds.
 #include "HostileAppRig.h"
 
+#include "core/BackgroundWork.h"
 #include "osc/OSCCodec.h"
 #include "osc/OSCServer.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <arpa/inet.h>
@@ -133,12 +136,31 @@ protected:
         HostileApp::TearDown();
     }
 
-    // Pings while the devices run, until `done` or `maxFakeMs` of the program's time without it.
+    // Pings while the devices run, until `done` or `maxRealMs` without it. The loop runs as the
+    // application's own does (one event loop, nothing sent in between its passes), and the program's
+    // clock moves 10 ms on a 10 ms timer, held while a peer answers a request or the pool reads.
     SteadyPinger::Figures pingWhile(quint16 port, const std::vector<Device> &devices,
-                                    const std::function<bool()> &done, qint64 maxFakeMs)
+                                    const std::function<bool()> &done, qint64 maxRealMs)
     {
         SteadyPinger pinger(port);
-        EXPECT_TRUE(HostileKinds::runAnswered(clock, devices, done, maxFakeMs, 10)) << "the devices stopped";
+        QEventLoop loop;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (done()) {
+                loop.quit();
+                return;
+            }
+            const bool answering = BackgroundWork::pool().activeThreadCount() > 0 ||
+                std::any_of(devices.begin(), devices.end(),
+                            [](const Device &device) { return device.peer->answering(); });
+            if (!answering)
+                clock.advance(10);
+        });
+        QTimer::singleShot(maxRealMs, &loop, &QEventLoop::quit);
+        tick.start();
+        loop.exec();
+        EXPECT_TRUE(done()) << "the devices did not send their all in time";
         return pinger.stop();
     }
 };
@@ -198,7 +220,7 @@ TEST_P(HttpFloodBesideOSC, PingsAreAnsweredThroughoutAndTheFloodHoldsItsRow)
     // A second of pings with no flood, for what an answer takes when nothing holds the thread.
     const Steady::time_point calmFrom = Steady::now();
     const SteadyPinger::Figures calm = pingWhile(
-        port, devices, [&] { return Steady::now() - calmFrom > std::chrono::seconds(1); }, 600'000);
+        port, devices, [&] { return Steady::now() - calmFrom > std::chrono::seconds(1); }, 5000);
     reportPings("before the flood", calm);
     ASSERT_GE(calm.firstAnswerMs, 0) << "the OSC server never answered";
 
@@ -212,7 +234,7 @@ TEST_P(HttpFloodBesideOSC, PingsAreAnsweredThroughoutAndTheFloodHoldsItsRow)
             return std::all_of(devices.begin(), devices.end(),
                                [](const Device &device) { return device.peer->sentAll(); });
         },
-        600'000);
+        300'000);
     reportPings(GetParam().name, flooded);
     HostileKinds::runAnswered(
         clock, devices, [] { return false; }, 1000, 50);
