@@ -5,15 +5,19 @@
 #include "core/HttpHead.h"
 #include "core/TurnReader.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <curl/curl.h>
 
 #include <netdb.h>
+#include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -29,6 +33,29 @@ void setUpLibrary()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+int portOf(const sockaddr_storage &address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    return -1;
+}
+
+// Whether the socket is the connection from `localPort` to `peer` at `peerPort`.
+bool carries(qintptr socket, const QHostAddress &peer, int peerPort, int localPort)
+{
+    sockaddr_storage local{};
+    sockaddr_storage remote{};
+    socklen_t localSize = sizeof local;
+    socklen_t remoteSize = sizeof remote;
+    if (::getsockname(int(socket), reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
+        ::getpeername(int(socket), reinterpret_cast<sockaddr *>(&remote), &remoteSize) != 0)
+        return false;
+    return portOf(local) == localPort && portOf(remote) == peerPort &&
+        QHostAddress(reinterpret_cast<const sockaddr *>(&remote)).isEqual(peer);
 }
 
 } // namespace
@@ -59,7 +86,7 @@ struct HttpIntake::Transfer {
     bool headersEnded = false;
     bool headJudged = false; // its head came whole and was read for what libcurl reads unevenly
     int headWaiting = 0; // the bytes of its head waiting when it was last looked at
-    qintptr socket = -1; // the socket it reads now
+    qintptr socket = -1; // the socket of its connection, known before any of its answer is read
     qint64 wireBytes = 0; // of its body as it came, before unpacking
     qint64 readThisTurn = 0; // of its body since its socket's reader last took its turn
     bool waitsForTurn = false; // paused once its share was read, until its reader's next turn
@@ -80,8 +107,9 @@ struct HttpIntake::Wait {
     void await_resume() const noexcept { }
 };
 
-// The watches of one socket, from the moment libcurl first asks for it until it closes it. Each
-// turn of its reader is one pass of libcurl's reading, which reads no more than a turn's share.
+// The watches of one socket, from the moment libcurl first asks for it (or a transfer on it first
+// waits for its turn) until it closes it. Each turn of its reader is one pass of libcurl's reading,
+// which reads no more than a turn's share.
 struct HttpIntake::Watch {
     TurnReader *read;
     QSocketNotifier *write;
@@ -95,10 +123,10 @@ struct HttpIntake::Watch {
 size_t HttpIntake::onBody(char *data, size_t size, size_t count, void *context)
 {
     auto *transfer = static_cast<Transfer *>(context);
-    if (transfer->readThisTurn > 0 && (transfer->readThisTurn >= readPerTurn || TurnReader::passSpent())) {
+    if (transfer->readThisTurn > 0 && (transfer->readThisTurn >= readPerTurn || TurnReader::passSpent()) &&
+        transfer->owner->awaitTurn(*transfer)) {
         // libcurl keeps these bytes and reads nothing more until its next turn gives them back.
         transfer->waitsForTurn = true;
-        transfer->owner->awaitTurn(*transfer);
         return CURL_WRITEFUNC_PAUSE;
     }
     transfer->readThisTurn += qint64(size * count);
@@ -265,6 +293,13 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     // transfer paused for its turn keeps its place.
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &HttpIntake::onClose);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+    // libcurl may read an answer before it asks to hear of its socket (it sends a request on a kept
+    // connection and reads what is there at once): a transfer learns its socket as its connection
+    // is made or taken again, before its request goes, so that it can wait for that socket's turn.
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &HttpIntake::onOpen);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpIntake::onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
     if (asked.method == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else if (asked.method != "GET") {
@@ -432,10 +467,19 @@ void HttpIntake::readable(qintptr socket)
     pass(*watch, socket, waiting);
 }
 
-void HttpIntake::awaitTurn(const Transfer &transfer)
+// False when the transfer has no socket whose turn could resume it: it reads on.
+bool HttpIntake::awaitTurn(const Transfer &transfer)
 {
-    if (Watch *watch = watches_.value(transfer.socket))
-        watch->read->takeNextTurn();
+    if (!sockets_.contains(transfer.socket))
+        return false;
+    // libcurl may not have asked to hear of the socket yet, or have stopped listening to it for
+    // the last transfer that used it: its turn comes to this transfer all the same.
+    Watch *watch = watches_.value(transfer.socket);
+    if (!watch)
+        watch = watchFor(transfer.socket);
+    watch->easy = transfer.easy;
+    watch->read->takeNextTurn();
+    return true;
 }
 
 // The transfer's turn has come again: libcurl hands back what it kept, and reads on, each within
@@ -569,8 +613,6 @@ int HttpIntake::onSocket(void *easy, int socket, int what, void *context, void *
     if (!watch)
         watch = intake->watchFor(socket);
     watch->easy = easy;
-    if (Transfer *transfer = intake->running_.value(easy).get())
-        transfer->socket = socket;
     watch->reading = what & CURL_POLL_IN;
     watch->read->setEnabled(watch->reading && !watch->paused);
     watch->write->setEnabled(what & CURL_POLL_OUT);
@@ -585,6 +627,9 @@ HttpIntake::Watch *HttpIntake::watchFor(qintptr socket)
                                                     return false;
                                                 }),
                             new QSocketNotifier(socket, QSocketNotifier::Write, this), new QTimer(this)};
+    // Heard only once libcurl asks for it.
+    watch->read->setEnabled(false);
+    watch->write->setEnabled(false);
     connect(watch->write, &QSocketNotifier::activated, this,
             [this, socket] { act(socket, CURL_CSELECT_OUT); });
     watch->gather->setSingleShot(true);
@@ -594,9 +639,28 @@ HttpIntake::Watch *HttpIntake::watchFor(qintptr socket)
     return watch;
 }
 
+int HttpIntake::onOpen(void *context, curl_socket_t socket, int)
+{
+    static_cast<HttpIntake *>(context)->sockets_.insert(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int HttpIntake::onConnected(void *context, char *peer, char *, int peerPort, int localPort)
+{
+    auto *transfer = static_cast<Transfer *>(context);
+    const QHostAddress peerAddress(QString::fromLatin1(peer));
+    const QSet<qintptr> &open = transfer->owner->sockets_;
+    const auto found = std::find_if(open.begin(), open.end(), [&](qintptr socket) {
+        return carries(socket, peerAddress, peerPort, localPort);
+    });
+    transfer->socket = found == open.end() ? -1 : *found;
+    return CURL_PREREQFUNC_OK;
+}
+
 int HttpIntake::onClose(void *context, curl_socket_t socket)
 {
     auto *intake = static_cast<HttpIntake *>(context);
+    intake->sockets_.remove(socket);
     if (Watch *watch = intake->watches_.take(socket)) {
         // Either notifier, or the timer, may be the one whose signal is being handled.
         watch->read->setEnabled(false);

@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <coroutine>
@@ -68,7 +69,7 @@ private:
     void gathered(qintptr socket);
     void pass(Watch &watch, qintptr socket, int waiting);
     void pause(Watch &watch);
-    void awaitTurn(const Transfer &transfer);
+    bool awaitTurn(const Transfer &transfer);
     void resumeTurn(Transfer &transfer, qintptr socket);
     Watch *watchFor(qintptr socket);
     bool judgeHead(Watch &watch, qintptr socket, int waiting);
@@ -81,6 +82,8 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
     static int onSocket(void *easy, int socket, int what, void *intake, void *watch);
     static int onTimer(void *multi, long ms, void *intake);
+    static int onOpen(void *intake, int socket, int purpose);
+    static int onConnected(void *transfer, char *peer, char *local, int peerPort, int localPort);
     static int onClose(void *intake, int socket);
 
     void *multi_;
@@ -88,6 +91,7 @@ private:
     QHash<void *, std::shared_ptr<Transfer>> running_;
     QList<std::shared_ptr<Transfer>> finished_;
     QHash<qintptr, Watch *> watches_;
+    QSet<qintptr> sockets_; // every socket libcurl opened for this intake and has not closed
     qint64 readPasses_ = 0;
     bool freshConnect_ = false;
     bool closing_ = false;

@@ -380,6 +380,31 @@ TEST(HttpIntake, EachTurnReadsNoMoreThanItsShareOfABody)
     EXPECT_GE(intake.readPasses(), asked.bodyLimit / (HttpIntake::readPerTurn + largestWrite));
 }
 
+// libcurl may read an answer before it asks to hear of the socket its request went out on: on a
+// kept connection where the answer is there already, it sends the request and reads on at once. An
+// answer longer than a turn's share, read that way, waits for its socket's next turn and is read to
+// its end, on the same connection.
+TEST(HttpIntake, AnAnswerThereBeforeItsSocketIsAskedForIsReadToItsEnd)
+{
+    // The second answer goes out behind the first, before its request comes; the first is longer
+    // than libcurl's first read of it, so that none of the second is read with the first.
+    const QByteArray first = HostileHttpPeer::answer(200, QByteArray(3 * largestWrite, 'a'));
+    const QByteArray body(3 * HttpIntake::readPerTurn, 'b');
+    const QByteArray second = HostileHttpPeer::answer(200, body);
+    HostileHttpPeer peer({first + second, QByteArray()});
+    HttpIntake intake;
+    const HttpAnswer one = TestSupport::run(intake.send(request(peer)));
+    ASSERT_EQ(one.outcome, Outcome::answered) << one.description.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.bytesSent() == first.size() + second.size(); }, 5000));
+    const qint64 passesBefore = intake.readPasses();
+    const HttpAnswer two = TestSupport::run(intake.send(request(peer)));
+    EXPECT_EQ(two.outcome, Outcome::answered) << two.description.toStdString();
+    EXPECT_TRUE(two.body == body) << two.body.size() << " bytes of " << body.size();
+    EXPECT_EQ(peer.connections(), 1);
+    // Read a share a turn, as any body is, not all at once for want of a turn to wait for.
+    EXPECT_GE(intake.readPasses() - passesBefore, body.size() / (HttpIntake::readPerTurn + largestWrite));
+}
+
 // A body that comes faster than it is read takes its share a turn and lets the thread's other
 // readers in between: a datagram sent while it floods is taken within a few passes of the loop
 // (its socket's announcement comes a pass after it is noticed, and the body's reader may take a
