@@ -130,6 +130,14 @@ void settleViews(FeedbackDraft &draft)
         20000));
 }
 
+// Waits for every collection still running on the collector's threads, which read the program's
+// clock: a test's fake clock is installed and let go only while none runs.
+void settleCollections()
+{
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return DiagnosticsCollector::workers().activeThreadCount() == 0; }, 20000));
+}
+
 } // namespace
 
 // What the review shows, what "Copy as Text" copies and what the summary measures is the very
@@ -1118,6 +1126,7 @@ TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
 // wires it at start.
 TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
 {
+    settleCollections();
     FakeClock clock;
     Clock::install(&clock);
     Analytics &statistics = Analytics::shared();
@@ -1142,6 +1151,7 @@ TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
     EXPECT_EQ(properties[u"rows"].toString(), u"12");
     statistics.productQueue().forget();
     statistics.setSettings(Analytics::buildSettings());
+    settleCollections();
     Clock::install(nullptr);
 }
 
@@ -1163,6 +1173,7 @@ TEST(FeedbackViews, AttachmentNamesCarryDevicePseudonyms)
 // is due, with nothing else happening in the outbox.
 TEST(FeedbackViews, AnOutboxRowsStateFollowsTheRetryTime)
 {
+    settleCollections();
     FakeClock clock;
     Clock::install(&clock);
     OutboxItem item;
@@ -1179,5 +1190,6 @@ TEST(FeedbackViews, AnOutboxRowsStateFollowsTheRetryTime)
         EXPECT_TRUE(childWith<QLabel>(row, "Waiting to send"));
         EXPECT_FALSE(childWith<QLabel>(row, "Waiting to send — The service did not answer."));
     }
+    settleCollections();
     Clock::install(nullptr);
 }
