@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -246,24 +247,26 @@ TEST(LiveFeed, ReadsTheLiveBuildFromAWebServer)
     file.close();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()}), 0);
 
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // The server takes a port of its own and says which: a port probed free and let go may be
+    // another test's by the time the server asks for it.
     QProcess server;
     server.setWorkingDirectory(root.path());
     server.start(QStringLiteral("python3"),
-                 {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
-                  QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+                 {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                  QStringLiteral("0"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
     ASSERT_TRUE(server.waitForStarted());
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+    QByteArray said;
+    const QRegularExpression serving(QStringLiteral("port (\\d+)"));
+    QRegularExpressionMatch match;
     ASSERT_TRUE(QTest::qWaitFor(
-        [port] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            return socket.waitForConnected(100);
+        [&] {
+            said += server.readAllStandardOutput();
+            match = serving.match(QString::fromUtf8(said));
+            return match.hasMatch();
         },
-        10000));
+        10000))
+        << said.toStdString();
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(match.captured(1)));
 
     LiveFeedChecker checker(url);
     QSignalSpy done(&checker, &LiveFeedChecker::finished);
