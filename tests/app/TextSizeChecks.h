@@ -2,7 +2,9 @@
 
 #include "ui/design/TypeScale.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontInfo>
 #include <QHash>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
 #include <QTextItem>
 #include <QWidget>
 
@@ -135,8 +138,29 @@ struct ScopedTextSize {
     ScopedTextSize &operator=(const ScopedTextSize &) = delete;
 };
 
+// A view drawn while a row still opens or closes shows its texts squeezed into the room the
+// animation has reached so far, which says nothing of the room the text is given at rest: what is
+// drawn is read once every animation under the view that ends has ended and its layout is done.
+inline void waitForRest(QWidget *root)
+{
+    const auto moving = [root] {
+        for (const QAbstractAnimation *animation : root->findChildren<QAbstractAnimation *>())
+            if (animation->state() == QAbstractAnimation::Running && animation->loopCount() != -1)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !moving(); }, 5000)) << "an animation under the view never ended";
+    // What the wait let happen may have changed a text: its layout is done before it is drawn. A
+    // layout done asks its holder's again on a later pass, one level of the view each.
+    for (int level = 0; level < 16; ++level) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+}
+
 inline QList<DrawnText> drawnTexts(QWidget *root)
 {
+    waitForRest(root);
     TextRecorder recorder(root->size());
     root->render(&recorder);
     return recorder.texts();
