@@ -91,7 +91,7 @@ inline constexpr std::array entries{
     Entry{"Image Pro", 32, stallMs,
           "HttpIntake, HttpBounds imageProReply, ImageProConfig listLimit, ImageProDriver reportSliceKeys, "
           "ReportBounds imageProSettings",
-          23.3, 22, 24.5, 168},
+          23.3, 22, 24.5, 60},
     // Its parameter list of at most 4 MiB, read once as it connects, a part at a time on a pool
     // thread, keeping the descriptors of the parameters it reads; one parameter answer of 64 KiB.
     Entry{"Ki Pro", 8, stallMs, "HttpIntake, HttpBounds kiProList, kiProAnswer, KiProConfig wholeReadLimit",

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 VTElidedLabel::VTElidedLabel(Qt::TextElideMode mode, QWidget *parent)
@@ -18,6 +19,7 @@ void VTElidedLabel::setFullText(const QString &text)
     if (text == full_ && !text.isEmpty())
         return;
     full_ = text;
+    fullAdvance_ = -1;
     setAccessibleName(text);
     updateGeometry();
     refit();
@@ -43,7 +45,14 @@ QSize VTElidedLabel::minimumSizeHint() const
 int VTElidedLabel::textWidth() const
 {
     // Rounded up with a pixel to spare: eliding measures in fractions and must find the text fits.
-    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(full_))) + 1;
+    return int(std::ceil(fullAdvance())) + 1;
+}
+
+double VTElidedLabel::fullAdvance() const
+{
+    if (fullAdvance_ < 0)
+        fullAdvance_ = QFontMetricsF(font()).horizontalAdvance(full_);
+    return fullAdvance_;
 }
 
 int VTElidedLabel::horizontalRoom() const
@@ -62,6 +71,7 @@ void VTElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        fullAdvance_ = -1;
         updateGeometry();
         refit();
     }
@@ -70,14 +80,37 @@ void VTElidedLabel::changeEvent(QEvent *event)
 void VTElidedLabel::refit()
 {
     const double room = contentsRect().width() - 2 * margin();
-    const QFontMetricsF metrics(font());
-    cut_ = metrics.horizontalAdvance(full_) > room;
-    const QString shown = cut_ ? metrics.elidedText(full_, mode_, room) : full_;
+    cut_ = fullAdvance() > room;
+    const QString shown = cut_ ? elided(room) : full_;
     if (text() != shown)
         QLabel::setText(shown);
     const QString tip = cut_ ? full_ : wholeTip_;
     if (toolTip() != tip)
         setToolTip(tip);
+}
+
+QString VTElidedLabel::elided(double room) const
+{
+    // Only the ends the room can show are measured: a device's text of hundreds of characters in a
+    // narrow row was shaped whole on every resize, for a few dozen characters drawn. An end wider
+    // than the room on its own is cut just as the whole text would be.
+    const QFontMetricsF metrics(font());
+    const auto wide = [&](const QString &end) { return metrics.horizontalAdvance(end) > room; };
+    for (qsizetype reach = qsizetype(room / std::max(1.0, metrics.averageCharWidth())) * 2 + 8;
+         mode_ != Qt::ElideNone && 2 * reach < full_.size(); reach *= 2) {
+        // An end never stops between the halves of a character written as a surrogate pair.
+        const qsizetype head = reach + (full_.at(reach - 1).isHighSurrogate() ? 1 : 0);
+        const qsizetype tail = reach + (full_.at(full_.size() - reach).isLowSurrogate() ? 1 : 0);
+        const QString first = full_.first(head);
+        const QString last = full_.last(tail);
+        if (mode_ == Qt::ElideRight && wide(first))
+            return metrics.elidedText(first, mode_, room);
+        if (mode_ == Qt::ElideLeft && wide(last))
+            return metrics.elidedText(last, mode_, room);
+        if (mode_ == Qt::ElideMiddle && wide(first) && wide(last))
+            return metrics.elidedText(first + last, mode_, room);
+    }
+    return metrics.elidedText(full_, mode_, room);
 }
 
 #include "moc_VTElidedLabel.cpp"

@@ -26,6 +26,8 @@ protected:
 
 private:
     void refit();
+    QString elided(double room) const;
+    double fullAdvance() const;
     int textWidth() const;
     int horizontalRoom() const;
 
@@ -33,4 +35,7 @@ private:
     QString full_;
     QString wholeTip_;
     bool cut_ = false;
+    // The whole text's advance in the label's font, measured once for each text and font: a
+    // layout asks for it on every pass.
+    mutable double fullAdvance_ = -1;
 };

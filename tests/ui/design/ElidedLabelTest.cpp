@@ -64,3 +64,26 @@ TEST(VTElidedLabel, FollowsItsFont)
     EXPECT_TRUE(label.isCut());
     EXPECT_EQ(label.toolTip(), QStringLiteral("Camera Left"));
 }
+
+// A text far longer than its room, as a device may send, is cut where cutting the whole text would
+// cut it, at each side and with characters outside the basic plane on either side of the cut.
+TEST(VTElidedLabel, ALongTextIsCutAsTheWholeTextWouldBe)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");
+    QString text;
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("Cam ") + QString::number(i) + emoji + QStringLiteral("·");
+    for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle}) {
+        for (const int width : {12, 60, 143, 400}) {
+            VTElidedLabel label(mode);
+            label.setFont(Font::vtFootnote());
+            label.setFullText(text);
+            label.resize(width, label.sizeHint().height());
+            label.show();
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " width " << width);
+            EXPECT_TRUE(label.isCut());
+            EXPECT_EQ(label.text(),
+                      QFontMetricsF(label.font()).elidedText(text, mode, label.contentsRect().width()));
+        }
+    }
+}
