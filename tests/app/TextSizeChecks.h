@@ -149,7 +149,8 @@ inline void waitForRest(QWidget *root)
                 return true;
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !moving(); }, 5000)) << "an animation under the view never ended";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !moving(); }, 5000))
+        << "an animation under the view never ended";
     // What the wait let happen may have changed a text: its layout is done before it is drawn. A
     // layout done asks its holder's again on a later pass, one level of the view each.
     for (int level = 0; level < 16; ++level) {
