@@ -248,7 +248,8 @@ TEST(LiveFeed, ReadsTheLiveBuildFromAWebServer)
     ASSERT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()}), 0);
 
     // The server takes a port of its own and says which: a port probed free and let go may be
-    // another test's by the time the server asks for it.
+    // another test's by the time the server asks for it. Its start is awaited for as long as a
+    // machine running every test at once under the sanitizers may take to start a program.
     QProcess server;
     server.setWorkingDirectory(root.path());
     server.start(QStringLiteral("python3"),
@@ -264,7 +265,7 @@ TEST(LiveFeed, ReadsTheLiveBuildFromAWebServer)
             match = serving.match(QString::fromUtf8(said));
             return match.hasMatch();
         },
-        10000))
+        60000))
         << said.toStdString();
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(match.captured(1)));
 
