@@ -467,7 +467,10 @@ TEST(HttpIntake, ANulInTheFinalHeadAfterAnInterimOneEndsTheSameWayHoweverItArriv
         for (const Arrival &arrival : arrivals) {
             HostileHttpPeer peer(arrival.kind, arrival.pieces);
             HttpIntake intake;
-            const HttpAnswer got = TestSupport::run(intake.send(request(peer)));
+            // What ends the exchange is judged, not how soon: a machine running every test at once
+            // under the sanitizers gave the peer's thread too few turns to send its second piece
+            // within ten seconds.
+            const HttpAnswer got = TestSupport::run(intake.send(request(peer, 60000)));
             EXPECT_EQ(got.outcome, Outcome::failed) << arrival.how << " of " << head.indexOf('\0');
             EXPECT_EQ(got.description, HttpAnswer::nulInHeadSentence())
                 << arrival.how << " of " << head.indexOf('\0');
