@@ -370,6 +370,9 @@ bool runOnMainThread(const std::function<void()> &work)
 
 void markStarted()
 {
+    // Read once: a collection asks on its own threads, and the start, once taken, needs no clock.
+    if (startedMs.load() != 0)
+        return;
     qint64 unset = 0;
     startedMs.compare_exchange_strong(unset, Clock::now().toMSecsSinceEpoch());
 }
