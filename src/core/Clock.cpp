@@ -1,12 +1,10 @@
 #include "core/Clock.h"
 
+#include "core/ClockReading.h"
+
 #include <QElapsedTimer>
 
-#include <atomic>
-
-namespace {
-
-qint64 systemMonotonicMs()
+qint64 ClockSource::workMs() const
 {
     static const QElapsedTimer started = [] {
         QElapsedTimer t;
@@ -16,43 +14,27 @@ qint64 systemMonotonicMs()
     return started.elapsed();
 }
 
-class SystemClock final : public ClockSource {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
-    qint64 monotonicMs() const override { return systemMonotonicMs(); }
-};
-
-const SystemClock systemClock;
-std::atomic<const ClockSource *> installed{&systemClock};
-
-} // namespace
-
-qint64 ClockSource::workMs() const
-{
-    return systemMonotonicMs();
-}
-
 QDateTime Clock::now()
 {
-    return installed.load(std::memory_order_acquire)->now();
+    return ClockReading().source().now();
 }
 
 qint64 Clock::monotonicMs()
 {
-    return installed.load(std::memory_order_acquire)->monotonicMs();
+    return ClockReading().source().monotonicMs();
 }
 
 qint64 Clock::workMs()
 {
-    return installed.load(std::memory_order_acquire)->workMs();
+    return ClockReading().source().workMs();
 }
 
 void Clock::install(const ClockSource *source)
 {
-    installed.store(source ? source : &systemClock, std::memory_order_release);
+    ClockReading::replace(source);
 }
 
 TimerScheduler *Clock::timerScheduler()
 {
-    return installed.load(std::memory_order_acquire)->timerScheduler();
+    return ClockReading().source().timerScheduler();
 }

@@ -1,6 +1,7 @@
 #include "core/ClockTimer.h"
 
 #include "core/Clock.h"
+#include "core/ClockReading.h"
 
 #include <QTimerEvent>
 
@@ -45,8 +46,11 @@ bool ClockTimer::isActive() const
 void ClockTimer::start()
 {
     stop();
-    if (TimerScheduler *scheduler = Clock::timerScheduler())
-        scheduleOn(*scheduler, Clock::monotonicMs() + interval_);
+    // The clock is held until the timer waits on it, so that a test's clock let go meanwhile
+    // finds the timer among its own and forgets it.
+    const ClockReading reading;
+    if (TimerScheduler *scheduler = reading.source().timerScheduler())
+        scheduleOn(*scheduler, reading.source().monotonicMs() + interval_);
     else
         armReal(interval_);
 }

@@ -8,8 +8,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <semaphore>
+#include <thread>
 
 namespace {
 
@@ -154,6 +158,44 @@ TEST(FakeClockLifetime, TimersOutliveTheirClockInactive)
     }
     EXPECT_EQ(Clock::timerScheduler(), nullptr);
     EXPECT_FALSE(timer.isActive());
+}
+
+// A clock that holds a reader inside its reading of the time until the test lets it on.
+class HeldClock final : public ClockSource {
+public:
+    QDateTime now() const override
+    {
+        inside.release();
+        goOn.acquire();
+        return {};
+    }
+    qint64 monotonicMs() const override { return 0; }
+
+    mutable std::binary_semaphore inside{0};
+    mutable std::binary_semaphore goOn{0};
+};
+
+// A test frees its clock as soon as it has let it go, while a worker thread may be reading it.
+TEST(FakeClockLifetime, AClockIsLetGoOnlyOnceNoThreadReadsIt)
+{
+    using namespace std::chrono_literals;
+    HeldClock clock;
+    Clock::install(&clock);
+    std::thread reader([] { Clock::now(); });
+    clock.inside.acquire();
+    std::atomic<bool> letGo = false;
+    std::thread installer([&letGo] {
+        Clock::install(nullptr);
+        letGo = true;
+    });
+    // Nothing tells that the installer waits; one that does not wait is through well within this.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(letGo) << "the clock was let go while a thread was reading it";
+    clock.goOn.release();
+    reader.join();
+    installer.join();
+    EXPECT_TRUE(letGo);
+    EXPECT_EQ(Clock::timerScheduler(), nullptr);
 }
 
 // A frame left suspended on fake time when the test's clock goes (a detached task that holds a
