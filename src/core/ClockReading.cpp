@@ -49,8 +49,13 @@ ClockReading::~ClockReading()
 
 void ClockReading::replace(const ClockSource *source)
 {
-    const std::lock_guard one(replacing);
     installed.store(source ? source : &systemClock);
+    awaitReadings();
+}
+
+void ClockReading::awaitReadings()
+{
+    const std::lock_guard one(replacing);
     const unsigned closed = generation.fetch_add(1);
     while (readings[closed & 1].load() != 0)
         std::this_thread::yield();

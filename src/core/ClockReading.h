@@ -18,6 +18,8 @@ public:
     // Makes `source` (nullptr: the system clock) the one every later reading sees, and waits
     // for the readings begun before.
     static void replace(const ClockSource *source);
+    // Waits for the readings begun before, wherever they read.
+    static void awaitReadings();
 
 private:
     unsigned generation_;

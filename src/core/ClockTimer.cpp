@@ -65,6 +65,9 @@ void ClockTimer::stop()
 {
     real_.stop();
     realRemainderMs_ = 0;
+    // Held while the timer's clock is told, so that a test's clock going away on another thread
+    // waits for it (FakeClock's destructor).
+    const ClockReading reading;
     if (TimerScheduler *scheduler = std::exchange(scheduler_, nullptr))
         scheduler->cancel(this);
 }

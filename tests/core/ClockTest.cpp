@@ -5,6 +5,7 @@
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,36 @@ TEST(FakeClockLifetime, AClockIsLetGoOnlyOnceNoThreadReadsIt)
     reader.join();
     installer.join();
     EXPECT_TRUE(letGo);
+    EXPECT_EQ(Clock::timerScheduler(), nullptr);
+}
+
+// A worker's timer started and stopped as test after test lets its clock go: the clock is freed
+// only once no stop is telling it (found by the address sanitizer as a use after free).
+TEST(FakeClockLifetime, AWorkerTimerStoppedAsItsClockGoesLeavesTheFreedClockAlone)
+{
+    QThread worker;
+    worker.start();
+    auto *timer = new ClockTimer(1000, ClockTimer::Kind::singleShot);
+    timer->moveToThread(&worker);
+    std::atomic<bool> running = false;
+    std::atomic<bool> done = false;
+    QMetaObject::invokeMethod(timer, [timer, &running, &done] {
+        running = true;
+        while (!done) {
+            timer->start();
+            timer->stop();
+        }
+    });
+    while (!running)
+        std::this_thread::yield();
+    for (int round = 0; round < 2000; ++round) {
+        FakeClock clock;
+        Clock::install(&clock);
+    }
+    done = true;
+    timer->deleteLater();
+    worker.quit();
+    worker.wait();
     EXPECT_EQ(Clock::timerScheduler(), nullptr);
 }
 

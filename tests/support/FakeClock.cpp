@@ -1,5 +1,6 @@
 #include "support/FakeClock.h"
 
+#include "core/ClockReading.h"
 #include "core/ClockSleepers.h"
 #include "core/ClockTimer.h"
 
@@ -19,9 +20,13 @@ FakeClock::~FakeClock()
     // Frames asleep on this clock would never wake: they end as cancelled and free what they
     // hold. They may stop or free other timers of this clock on their way out.
     ClockSleepers::endAllOn(this);
-    const std::lock_guard locked(lock_);
-    for (const Pending &entry : pending_)
-        entry.timer->forgetScheduler();
+    {
+        const std::lock_guard locked(lock_);
+        for (const Pending &entry : pending_)
+            entry.timer->forgetScheduler();
+    }
+    // A worker thread stopping its timer may have read this clock before it was forgotten.
+    ClockReading::awaitReadings();
 }
 
 QDateTime FakeClock::now() const
