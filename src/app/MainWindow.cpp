@@ -6,7 +6,6 @@
 #include "app/EmptyDetail.h"
 #include "app/StartupTrace.h"
 #include "app/UsageConsentPresenter.h"
-#include "app/WindowMemory.h"
 #include "core/UndoManager.h"
 #include "groups/DeviceGroupStore.h"
 #include "registry/ConnectionStore.h"
@@ -16,7 +15,6 @@
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ViewServices.h"
 
-#include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
@@ -244,13 +242,6 @@ void MainWindow::showEvent(QShowEvent *event)
         Q_EMIT firstShown();
         runLaunch();
     });
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    // The next launch opens the window where the operator left it.
-    WindowMemory::save(*this);
-    QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::event(QEvent *event)

@@ -99,6 +99,28 @@ private:
     bool shown_ = false;
 };
 
+// Writes the frame of the window the launch opened from memory as it closes.
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget &window)
+        : QObject(&window)
+        , window_(window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Close)
+            WindowMemory::save(window_);
+        return false;
+    }
+
+private:
+    QWidget &window_;
+};
+
 } // namespace
 
 void WindowMemory::save(const QWidget &window)
@@ -120,6 +142,7 @@ void WindowMemory::save(const QWidget &window)
 
 bool WindowMemory::restore(QWidget &window)
 {
+    new FrameKeeper(window);
     const QStringList text = Prefs::shared().text(frameKey, {}).split(QLatin1Char(' '));
     QList<int> numbers;
     for (const QString &each : text) {

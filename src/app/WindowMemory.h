@@ -11,9 +11,11 @@ class QWidget;
 // "mainWindowFrame" (the frame's left, top, width and height and the window's own width and
 // height, as one text) and "mainWindowMaximized".
 namespace WindowMemory {
-// The window's frame, written as the window closes.
+// The window's frame, as the next launch opens it.
 void save(const QWidget &window);
 // The frame last written, given to a window that is not shown yet; false when there is none.
+// Written again from this window, and only from it, as it closes: a further window opened beside
+// it (`cascade`) and closed never stands in for it.
 bool restore(QWidget &window);
 // A further window, not shown yet, placed a step down and right of the window it was asked from
 // and made smaller where the screen ends; along an edge where even its least size would leave

@@ -143,8 +143,7 @@ void RouterController::connect()
     disconnectedByOperator_ = false;
     if (PanelClaims *claims = ControllerServices::shared().panelClaims)
         claims->sync(connection_);
-    teardown();
-    settings_.discardBuffered();
+    teardown(); // which starts the new session's live readout
     settings_.clear();
     bounds_.clear();
     std::unique_ptr<RouterDriver> made = DriverFactory::makeDriver(connection_);

@@ -382,12 +382,16 @@ private:
     void writeRouting(int level, int destination, std::optional<int> source);
     // Puts crosspoints back after a refusal, each only while it still shows what was sent.
     void rollBack(const QList<PriorRoute> &priors, const QString &message);
-    // The label of this computer's latest take on `destination` still awaiting its echo: the take
-    // a refusal of that destination answers. None without a destination or such a take.
-    std::optional<QString> takeAwaiting(std::optional<int> destination) const;
+    // This computer's latest press on `destination` still awaiting its echo: the one a refusal of
+    // that destination answers. None without a destination or such a press.
+    std::optional<RouteLogExpectation> awaiting(std::optional<int> destination) const;
+    void applyRefused(const DriverEvent::CommandRefused &refused);
     QCoro::Task<> sendRoutes(DriverPtr driver, QList<Route> routes, QList<PriorRoute> priors, bool dropUndo);
-    void pushUndo(const RouteUndo &entry);
+    // `press` is the route-log press whose takes made the entry, where a refusal tied to one of
+    // its destinations should take the entry back.
+    void pushUndo(const RouteUndo &entry, const QUuid &press = QUuid());
     void dropUndoEntry(int destination);
+    void popUndo();
 
     // Locks
     QCoro::Task<> sendLock(DriverPtr driver, int destination, bool locked, bool priorLocked,
@@ -438,6 +442,7 @@ private:
     // One timer for every mark: it waits for the oldest one to run out.
     ClockTimer inFlightExpiry_{inFlightWindowMs, ClockTimer::Kind::singleShot};
     QList<RouteUndo> undoStack_;
+    QUuid newestUndoPress_; // the press that made the newest entry, where one did
     std::optional<QList<PriorRoute>> openUndoGroup_;
     std::optional<RouteLogAction> openAction_;
     qint64 undoPushCount_ = 0;

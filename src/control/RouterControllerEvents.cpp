@@ -87,13 +87,7 @@ void RouterController::applyEvent(const RouterDriverEvent &event)
             },
             [this](const DriverEvent::Disconnected &disconnected) { applyDisconnected(disconnected.reason); },
             [this](const DriverEvent::Error &error) { applyError(error.text); },
-            [this](const DriverEvent::CommandRefused &refused) {
-                // The banner names the take the log's row names, as a refused write does.
-                const std::optional<QString> take = takeAwaiting(refused.destination);
-                setLastError(take ? *take + QStringLiteral(": ") + refused.text : refused.text);
-                routeLog_->refused(refused.text, take);
-                noteFailure(QStringLiteral("command.refused"), QStringLiteral("command"), refused.text);
-            },
+            [this](const DriverEvent::CommandRefused &refused) { applyRefused(refused); },
         },
         event);
 }

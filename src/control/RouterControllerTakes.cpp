@@ -109,7 +109,7 @@ std::optional<QString> RouterController::take(int source, int destination, const
         if (openUndoGroup_)
             openUndoGroup_->append(priors);
         else
-            pushUndo(RouteUndo{priors, undoLabel(source, {destination})});
+            pushUndo(RouteUndo{priors, undoLabel(source, {destination})}, action.id);
     }
     for (const Route &route : routes)
         writeRouting(route.level, route.destination, route.source);
@@ -156,16 +156,31 @@ void RouterController::rollBack(const QList<PriorRoute> &priors, const QString &
     routeLog_->refused(message, route);
 }
 
-std::optional<QString> RouterController::takeAwaiting(std::optional<int> destination) const
+std::optional<RouteLogExpectation> RouterController::awaiting(std::optional<int> destination) const
 {
     if (!destination)
         return std::nullopt;
-    const QList<RouteLogExpectation> awaiting = routeLog_->expectations();
-    for (auto expected = awaiting.crbegin(); expected != awaiting.crend(); ++expected) {
+    const QList<RouteLogExpectation> open = routeLog_->expectations();
+    for (auto expected = open.crbegin(); expected != open.crend(); ++expected) {
         if (expected->destination == *destination && expected->action)
-            return expected->action->label;
+            return *expected;
     }
     return std::nullopt;
+}
+
+void RouterController::applyRefused(const DriverEvent::CommandRefused &refused)
+{
+    // The banner names the take the log's row names, as a refused write does.
+    const std::optional<RouteLogExpectation> press = awaiting(refused.destination);
+    const std::optional<QString> take = press ? std::optional(press->action->label) : std::nullopt;
+    setLastError(take ? *take + QStringLiteral(": ") + refused.text : refused.text);
+    routeLog_->refused(refused.text, take);
+    noteFailure(QStringLiteral("command.refused"), QStringLiteral("command"), refused.text);
+    // A take the device answers with a refusal is gone as one whose send failed: Undo no longer
+    // offers it. Only the entry that very press made goes: an undo refused this way has already
+    // left the stack, and a take that changed nothing made none.
+    if (press && !newestUndoPress_.isNull() && press->action->id == newestUndoPress_)
+        dropUndoEntry(*refused.destination);
 }
 
 void RouterController::confirmTake()

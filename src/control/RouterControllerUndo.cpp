@@ -10,12 +10,14 @@ void RouterController::setUndoStack(const QList<RouteUndo> &stack)
     if (stack == undoStack_)
         return;
     undoStack_ = stack;
+    newestUndoPress_ = QUuid();
     notify();
 }
 
-void RouterController::pushUndo(const RouteUndo &entry)
+void RouterController::pushUndo(const RouteUndo &entry, const QUuid &press)
 {
     undoStack_.append(entry);
+    newestUndoPress_ = press;
     if (undoStack_.size() > undoLimit)
         undoStack_.removeFirst();
     undoPushCount_ += 1;
@@ -35,8 +37,14 @@ void RouterController::dropUndoEntry(int destination)
     });
     if (!onlyThis)
         return;
-    undoStack_.removeLast();
+    popUndo();
     notify();
+}
+
+void RouterController::popUndo()
+{
+    undoStack_.removeLast();
+    newestUndoPress_ = QUuid();
 }
 
 void RouterController::withUndoGroup(const QString &label, const std::function<void()> &body)
@@ -50,7 +58,7 @@ void RouterController::withUndoGroup(const QString &label, const std::function<v
     body();
     const QList<PriorRoute> collected = *std::exchange(openUndoGroup_, std::nullopt);
     if (!collected.isEmpty())
-        pushUndo(RouteUndo{collected, label});
+        pushUndo(RouteUndo{collected, label}, openAction_->id);
     openAction_.reset();
 }
 
@@ -86,14 +94,14 @@ void RouterController::undoLastRoute()
 
     if (restorable.isEmpty()) {
         if (changedSince > 0) {
-            undoStack_.removeLast();
+            popUndo();
             notify();
             setLastError(QStringLiteral("Nothing to undo — that destination has changed since."));
         } else if (!locked.isEmpty()) {
             setLastError(QStringLiteral("Can't undo — ") + destLabel(locked.first().destination) +
                          QStringLiteral(" is locked."));
         } else {
-            undoStack_.removeLast();
+            popUndo();
             notify();
             setLastError(QStringLiteral("Can't undo — the router never reported what was there before."));
         }
@@ -102,7 +110,7 @@ void RouterController::undoLastRoute()
 
     if (refuseWithoutDriver())
         return;
-    undoStack_.removeLast();
+    popUndo();
     if (!locked.isEmpty())
         undoStack_.append(RouteUndo{locked, entry.label});
     notify();

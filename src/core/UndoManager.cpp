@@ -88,7 +88,9 @@ void UndoManager::redo()
 }
 
 // Runs the top step of `from` last action first, collecting what the actions register as
-// one step on `to`, named as the step it reverses unless an action names it otherwise.
+// one step on `to`. The step keeps the name of the one it reverses, whatever the actions call
+// their inverses: a redo is named by the edit it makes again ("Redo Group Rack" after undoing
+// "Group Rack", not the "Delete Rack" that undoing it registered), as its undo was.
 void UndoManager::replay(std::vector<Step> &from, std::vector<Step> &to, Mode mode)
 {
     Step step = std::move(from.back());
@@ -100,6 +102,7 @@ void UndoManager::replay(std::vector<Step> &from, std::vector<Step> &to, Mode mo
     while (open_.size() > 1) // a group an action left open
         endUndoGrouping();
     Step recorded = std::move(open_.back());
+    recorded.name = step.name;
     open_.clear();
     mode_ = Mode::idle;
     if (!recorded.actions.empty())

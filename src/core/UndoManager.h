@@ -9,9 +9,10 @@
 // The window's undo history. An edit registers the action that reverses it and names it for
 // the Edit menu. Running an undo records what its action registers as the redo step (and a
 // redo records onto the undo stack), so every edit that registers its own inverse is redoable
-// with no extra work. Each registration made outside a group is one step; a group makes one
-// step of everything registered while it is open, and a group opened inside another folds
-// into it. A new registration outside undo and redo clears the redo stack.
+// with no extra work; the step recorded keeps the name of the edit, so Undo and Redo name the
+// same edit. Each registration made outside a group is one step; a group makes one step of
+// everything registered while it is open, and a group opened inside another folds into it. A
+// new registration outside undo and redo clears the redo stack.
 class UndoManager : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +21,8 @@ public:
     void registerUndo(std::function<void()> action);
     // The action is skipped when `target` no longer exists by the time it would run.
     void registerUndo(QObject *target, std::function<void()> action);
-    // Names the open group; with none open, the step just registered (while undoing, the
-    // redo step being recorded).
+    // Names the open group; with none open, the step just registered. While undoing or redoing
+    // the step being recorded keeps the name of the one it reverses.
     void setActionName(const QString &name);
 
     void beginUndoGrouping();

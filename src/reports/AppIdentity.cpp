@@ -54,9 +54,11 @@ QString AppIdentity::model()
     return name;
 }
 
+// The build's, fixed as it was compiled: a 64-bit build run under a 32-bit personality, or
+// translated by an emulator, still names what it was built for.
 QString AppIdentity::architecture()
 {
-    return QSysInfo::currentCpuArchitecture();
+    return QSysInfo::buildCpuArchitecture();
 }
 
 QString AppIdentity::launchLine()

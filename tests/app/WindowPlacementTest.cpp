@@ -274,6 +274,36 @@ TEST_F(WindowPlacementTest, TheMainWindowOpensWhereItWasLastClosed)
     EXPECT_GE(second->width(), least.width());
 }
 
+// The frame the next launch opens at is the main window's: a window opened beside it with File ▸
+// New Window and closed writes nothing over it.
+TEST_F(WindowPlacementTest, ASecondWindowClosedLeavesTheMainWindowsFrame)
+{
+    launch();
+    const QRect room = window->screen()->availableGeometry();
+    window->resize(MainWindow::minimumWidth, MainWindow::minimumHeight);
+    window->move(room.topLeft() + QPoint(0, 30));
+    settle();
+    restart();
+    const QRect main = window->frameGeometry();
+    const QString remembered = Prefs::shared().text(QStringLiteral("mainWindowFrame"), {});
+
+    MainWindow *second = app->newWindow();
+    second->show();
+    settle();
+    ASSERT_NE(second->frameGeometry().topLeft(), main.topLeft());
+    second->close();
+    settle();
+    EXPECT_EQ(Prefs::shared().text(QStringLiteral("mainWindowFrame"), {}), remembered);
+
+    // Launched again without the main window closing first (the session ended under it).
+    app.reset();
+    app = std::make_unique<VantrelApp>(storeFolder(), std::make_unique<FakeUpdater>());
+    window = app->newWindow();
+    window->show();
+    settle();
+    EXPECT_EQ(window->frameGeometry().topLeft(), main.topLeft());
+}
+
 // A remembered frame comes back wholly on the screen there is now, the frame the window gets
 // included: one from a screen that has gone, and one remembered at the screen's foot with a smaller
 // frame than the window gets (written before its window manager had framed it), whose foot would

@@ -117,7 +117,13 @@ TEST_F(SettingsTest, AReplacedLiveReadoutOutlivesTheNewsOfItsReplacement)
     for (const bool reconnect : {true, false}) {
         connectWith();
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QPointer<LiveReadout> old = controller->readout();
+        QObject *const settings = old->parent();
+        const auto readouts = [settings] {
+            return settings->findChildren<LiveReadout *>(Qt::FindDirectChildrenOnly).size();
+        };
+        ASSERT_EQ(readouts(), 1);
         std::optional<QString> readWhenTold;
         const QMetaObject::Connection told =
             QObject::connect(controller.get(), &RouterController::changed, controller.get(), [&] {
@@ -130,6 +136,8 @@ TEST_F(SettingsTest, AReplacedLiveReadoutOutlivesTheNewsOfItsReplacement)
             controller->disconnect();
         EXPECT_NE(controller->readout(), old.data());
         EXPECT_FALSE(old.isNull()) << "a view may still hold it";
+        // One new readout a session: the old one views still hold, and the one they are told of.
+        EXPECT_EQ(readouts(), 2);
 
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -106,6 +106,59 @@ TEST_F(UndoTest, GroupsMakeOneEntryUnderTheOuterLabelAndDropItOnlyForTheirOnlyDe
     EXPECT_EQ(controller->undoStack().last().label, QStringLiteral("Two"));
 }
 
+TEST_F(UndoTest, ARefusedUndoPutsTheRoutingBackAndLeavesTheStackShorter)
+{
+    connectWith();
+    controller->take(5, 3, {.levels = QList<int>{0}});
+    echo(0, 3, 5);
+    controller->take(6, 4, {.levels = QList<int>{0}});
+    echo(0, 4, 6);
+    ASSERT_EQ(controller->undoStack().size(), 2);
+
+    driver->answer = ScriptedDriver::Answer::hold;
+    controller->undoLastRoute();
+    EXPECT_EQ(driver->sentRoutes.last(), (QList<Route>{{0, 4, 4}}));
+    EXPECT_EQ(shown(4), 4) << "the undo is shown at once";
+    driver->release(false);
+
+    EXPECT_EQ(shown(4), 6) << "back to what it carried just before the undo";
+    EXPECT_FALSE(controller->inFlightDestinations().contains(4));
+    ASSERT_EQ(controller->undoStack().size(), 1) << "a refused undo cannot be retried";
+    EXPECT_EQ(controller->undoStack().last().label, QStringLiteral("In 6 → Out 4"));
+    EXPECT_TRUE(controller->lastError()->endsWith(QStringLiteral("The router refused the command.")));
+    EXPECT_TRUE(std::holds_alternative<RouteLogKind::Refused>(newestEntry().kind.value));
+}
+
+// A device that takes the command and then answers it with a refusal tied to the destination
+// (a Quartz ".E", an SW-P-08 refusal): the take goes from the stack as one that failed to send;
+// the refusal of an undo, or of a take that pushed nothing, takes no other entry with it.
+TEST_F(UndoTest, ATakeTheDeviceAnswersWithARefusalLeavesNoUndo)
+{
+    const QString refusal = QStringLiteral("The router refused that route.");
+    connectWith();
+    controller->take(2, 1, {.levels = QList<int>{0}});
+    echo(0, 1, 2);
+    controller->take(5, 3, {.levels = QList<int>{0}});
+    driver->say(DriverEvent::CommandRefused{refusal, 3});
+    ASSERT_EQ(controller->undoStack().size(), 1);
+    EXPECT_EQ(controller->undoStack().last().label, QStringLiteral("In 3 → Out 2"));
+    EXPECT_EQ(controller->lastError(), QStringLiteral("In 6 → Out 4: ") + refusal);
+    echo(0, 3, 3); // the router's answer when the driver asks again
+
+    controller->take(5, 3, {.levels = QList<int>{0}});
+    echo(0, 3, 5);
+    controller->take(5, 3, {.levels = QList<int>{0}}); // already there: nothing to undo
+    driver->say(DriverEvent::CommandRefused{refusal, 3});
+    EXPECT_EQ(controller->undoStack().size(), 2) << "the earlier take of the same route stays";
+
+    controller->take(6, 3, {.levels = QList<int>{0}});
+    echo(0, 3, 6);
+    controller->undoLastRoute();
+    driver->say(DriverEvent::CommandRefused{refusal, 3});
+    EXPECT_EQ(controller->undoStack().size(), 2) << "the undo had left the stack; the take before it stays";
+    EXPECT_EQ(controller->undoStack().last().label, QStringLiteral("In 6 → Out 4"));
+}
+
 TEST_F(UndoTest, OnlyTheOperatorsOwnTakesEndTextUndo)
 {
     connectWith();

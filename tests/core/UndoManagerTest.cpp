@@ -68,7 +68,9 @@ protected:
 
 } // namespace
 
-TEST_F(Undo, UndoAndRedoRegisterEachOtherUnderTheirNames)
+// Undo and Redo name the same edit: a redo is the edit made again, whatever its undo's inverse
+// called itself on the way.
+TEST_F(Undo, UndoAndRedoRegisterEachOtherUnderTheEditsName)
 {
     EXPECT_FALSE(undo.canUndo());
     list.add(u"Router"_qs);
@@ -77,15 +79,16 @@ TEST_F(Undo, UndoAndRedoRegisterEachOtherUnderTheirNames)
 
     undo.undo();
     EXPECT_EQ(list.names, QStringList{u"Router"_qs});
-    EXPECT_EQ(undo.redoActionName(), u"Rename Main"_qs);
+    EXPECT_EQ(undo.redoActionName(), u"Rename Router"_qs);
     EXPECT_EQ(undo.undoActionName(), u"Add Router"_qs);
 
     undo.undo();
     EXPECT_TRUE(list.names.isEmpty());
     EXPECT_FALSE(undo.canUndo());
-    EXPECT_EQ(undo.redoActionName(), u"Delete Router"_qs);
+    EXPECT_EQ(undo.redoActionName(), u"Add Router"_qs);
 
     undo.redo();
+    EXPECT_EQ(undo.undoActionName(), u"Add Router"_qs);
     undo.redo();
     EXPECT_EQ(list.names, QStringList{u"Main"_qs});
     EXPECT_FALSE(undo.canRedo());
@@ -121,7 +124,7 @@ TEST_F(Undo, GroupIsOneStepUndoneInReverseAndRedoneInOrder)
 
     undo.redo();
     EXPECT_EQ(list.names, (QStringList{u"Router"_qs, u"Deck 1"_qs, u"Deck 2"_qs, u"Deck 3"_qs}));
-    EXPECT_EQ(undo.undoActionName(), u"Delete Deck 3"_qs); // the names the redone edits gave
+    EXPECT_EQ(undo.undoActionName(), u"Add 3 Devices"_qs);
 
     undo.undo();
     undo.undo();

@@ -68,6 +68,20 @@ TEST(DiagnosticsBundle, TrimmingDropsTheOldestThirdPerPass)
     EXPECT_FALSE(items.encoded(10).contains("note"));
 }
 
+// A section too long to reach 20 entries in 20 passes is sent as the twentieth pass leaves it:
+// 100,000 entries cut by a third twenty times keep 29, where a twenty-first pass would keep 19.
+TEST(DiagnosticsBundle, TrimmingStopsAfterTwentyPasses)
+{
+    const DiagnosticsBundle huge{1, start, {logSection(QStringLiteral("log"), 100'000)}};
+    const DiagnosticsBundle::Trimmed trimmed = huge.trimmed(0);
+    const QList<DiagnosticSection::Entry> &kept = *trimmed.bundle.sections[0].entries;
+    ASSERT_EQ(kept.size(), 29);
+    EXPECT_EQ(kept.last(), huge.sections[0].entries->last()) << "the newest entries are the ones kept";
+    EXPECT_EQ(trimmed.bundle.sections[0].note,
+              QStringLiteral("Older entries were left out to keep the report small."));
+    EXPECT_EQ(entriesAfterEncoding(huge, 0, 0), 29);
+}
+
 TEST(DiagnosticsBundle, TextExcludingAndJson)
 {
     DiagnosticSection app{QStringLiteral("app"),

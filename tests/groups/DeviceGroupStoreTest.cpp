@@ -116,7 +116,8 @@ TEST_F(DeviceGroupStoreTest, EditsUndoAndRedoUnderTheirNames)
     store.removeMember(deckA, trio.id);
     undo.undo();
     EXPECT_EQ(store.group(trio.id)->memberIDs, (QList<QUuid>{deckC, deckA, deckB}));
-    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Edit Rack"));
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Remove from Rack"))
+        << "named by the edit it makes again";
 
     undo.undo(); // reorder
     undo.undo(); // rename
@@ -126,6 +127,7 @@ TEST_F(DeviceGroupStoreTest, EditsUndoAndRedoUnderTheirNames)
     undo.undo();
     undo.undo(); // the group itself
     EXPECT_TRUE(store.groups().isEmpty());
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Group Trio"));
     undo.redo();
     EXPECT_EQ(store.group(trio.id), trio);
     EXPECT_EQ(onDisk(), store.groups());

@@ -47,7 +47,7 @@ TEST_F(ListEditingTest, AddRenameAndRemoveAreUndoneAndRedone)
 
     undo.undo();
     EXPECT_EQ(savedList(), three);
-    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Delete Second Router"));
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Add Second Router"));
     undo.redo();
     EXPECT_EQ(names(), (QList<QString>{"Studio Router", "Second Router", "Deck A", "Practice"}));
     EXPECT_EQ(savedList().size(), 4);
@@ -57,7 +57,7 @@ TEST_F(ListEditingTest, AddRenameAndRemoveAreUndoneAndRedone)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename Studio Router"));
     undo.undo();
     EXPECT_EQ(store.connections().first().name, QStringLiteral("Studio Router"));
-    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename Main Router"));
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename Studio Router"));
     undo.redo();
     EXPECT_EQ(savedList().first().name, QStringLiteral("Main Router"));
 }

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+
+#include <sys/personality.h>
 
 TEST(ReportContext, SummaryIsTheFirstLineCutAfter120Characters)
 {
@@ -57,6 +60,25 @@ TEST(ReportContext, ErrorEqualityAndJson)
     object.remove(QStringLiteral("message"));
     EXPECT_FALSE(ReportContext::fromJson(object));
     EXPECT_FALSE(reportSeverityNames.fromRaw(u"severe"));
+}
+
+// The build's architecture, not the one the process finds itself running as: under a 32-bit
+// personality the kernel calls the machine i686, and the reports still name the build's.
+TEST(AppIdentity, NamesTheBuildsArchitectureWhateverTheMachineSays)
+{
+    const QString native = QSysInfo::currentCpuArchitecture();
+    const int previous = ::personality(0xffffffff);
+    ASSERT_NE(previous, -1);
+    if (::personality(PER_LINUX32) == -1)
+        GTEST_SKIP() << "this machine refuses a 32-bit personality";
+    const QString machine = QSysInfo::currentCpuArchitecture();
+    const QString named = AppIdentity::architecture();
+    const QString inInfo = AppIdentity::info().value(QStringLiteral("arch"));
+    ::personality(previous);
+    if (machine == native)
+        GTEST_SKIP() << "this machine has no 32-bit personality to run under";
+    EXPECT_EQ(named, native);
+    EXPECT_EQ(inInfo, native);
 }
 
 TEST(AppIdentity, InfoHasEightLinuxEntries)

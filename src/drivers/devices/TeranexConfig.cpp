@@ -47,19 +47,18 @@ double distance(double rate, double preferred)
 
 QMap<QString, QString> TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs)
 {
-    QMap<QString, QString> changed;
+    QMap<QString, QString> kept;
     const QString prefix = block + QLatin1Char('/');
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
         const QString key = prefix + it.key();
         if (key.size() > keyTextLimit || it.value().size() > valueTextLimit)
             continue;
-        const auto held = values.constFind(key);
-        if (held == values.cend() ? values.size() >= keyLimit : *held == it.value())
+        if (!values.contains(key) && values.size() >= keyLimit)
             continue;
         values.insert(key, it.value());
-        changed.insert(key, it.value());
+        kept.insert(key, it.value());
     }
-    return changed;
+    return kept;
 }
 
 QString TeranexConfig::string(const QString &block, const QString &key) const

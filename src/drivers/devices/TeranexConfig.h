@@ -47,7 +47,8 @@ struct TeranexConfig {
 
     QMap<QString, QString> values;
 
-    // Keeps the block's pairs within the limits; gives those that changed, under their full keys.
+    // Keeps the block's pairs within the limits; gives every pair kept, changed or not, under its
+    // full key.
     QMap<QString, QString> merge(const QString &block, const QMap<QString, QString> &pairs);
     QString string(const QString &block, const QString &key) const;
     std::optional<qint64> integer(const QString &block, const QString &key) const;

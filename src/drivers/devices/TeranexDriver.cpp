@@ -187,10 +187,12 @@ void TeranexDriver::handle(const QString &block)
         return;
     const QString &header = settings->header;
     const QMap<QString, QString> &pairs = settings->pairs;
-    const QMap<QString, QString> changes = config_.merge(header, pairs);
+    // Every pair of the block is published, also one the driver already held: the controller may
+    // show a value written since that the converter has not taken, and the block is its answer.
+    const QMap<QString, QString> kept = config_.merge(header, pairs);
     if (announced_) {
-        if (!changes.isEmpty())
-            report(DriverEvent::ConfigurationChanged{changes});
+        if (!kept.isEmpty())
+            report(DriverEvent::ConfigurationChanged{kept});
         if (header == audioBlock)
             yieldAudioRoutes(pairs);
     } else if (header == QLatin1String("PRESET")) {

@@ -202,10 +202,13 @@ void FeedbackDraft::add(ReportAttachment attachment)
         Q_EMIT changed();
         return;
     }
+    // The extension follows the last dot that has a name before it and text after it: ".bashrc"
+    // and "notes." are names without one, and all of them is redacted.
     const qsizetype dot = attachment.name.lastIndexOf(u'.');
-    const QString base = dot < 0 ? attachment.name : attachment.name.left(dot);
-    const QString extension = dot < 0 ? QString() : attachment.name.mid(dot + 1);
-    attachment.name = redactor_->redact(base) + (extension.isEmpty() ? QString() : u'.' + extension);
+    const bool hasExtension = dot > 0 && dot < attachment.name.size() - 1;
+    const QString base = hasExtension ? attachment.name.left(dot) : attachment.name;
+    const QString extension = hasExtension ? attachment.name.mid(dot) : QString();
+    attachment.name = redactor_->redact(base) + extension;
     if (attachmentBytes() + attachment.data.size() > attachmentBudget) {
         attachmentProblem_ =
             QStringLiteral("That would make the report too large to send. Remove a screenshot first.");

@@ -22,14 +22,19 @@ std::pair<ClipCache::ClipRows, ClipCounts> ClipCache::counted(const QString &dec
     ++decodes_;
     // A deck listed again brings rows of a new length: the rows of its old listing, freed here
     // and scattered through the heap, are handed back to the system rather than kept resident
-    // beside the new ones. A copy's progress changes the text but not its length, and trims nothing.
-    const bool relisted = found == memo_.cend() || found->rows.size() != decoded.size();
-    if (memo_.size() > std::max(cap, listedCount_))
+    // beside the new ones. A deck's first listing frees no rows, and a copy's progress changes
+    // the text but not its length: neither walks the heap, which at start-up would cost one walk
+    // on the window's thread per deck.
+    const bool relisted = found != memo_.cend() && found->rows.size() != decoded.size();
+    const bool emptied = memo_.size() > std::max(cap, listedCount_);
+    if (emptied)
         memo_.clear();
     const ClipCounts counts = OffloadReadings::countRows(decoded);
     memo_.insert(deckID, Entry{raw, decoded, counts});
-    if (relisted)
+    if (relisted || emptied) {
         ::malloc_trim(0);
+        ++trims_;
+    }
     return {decoded, counts};
 }
 

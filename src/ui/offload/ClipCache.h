@@ -48,6 +48,8 @@ public:
     int size() const { return int(memo_.size()); }
     // How many decodes this cache has made; a report that changed nothing adds none.
     qint64 decodes() const { return decodes_; }
+    // How many times it has handed freed rows back to the system, each a walk of the heap.
+    qint64 trims() const { return trims_; }
 
     // A full memo is emptied before a new entry goes in.
     static constexpr int cap = 64;
@@ -62,4 +64,5 @@ private:
     std::optional<std::pair<QString, DeckRows>> deckMemo_;
     int listedCount_ = 0;
     qint64 decodes_ = 0;
+    qint64 trims_ = 0;
 };

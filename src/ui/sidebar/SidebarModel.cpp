@@ -389,13 +389,11 @@ QList<CameraEndpoint> SidebarModel::heads(const RouterConnection &record)
 SidebarModel::Counts SidebarModel::counts() const
 {
     Counts c;
-    int simulatorsOnline = 0;
+    // Simulators never count as online or offline: the header speaks of the hardware alone, in
+    // its text as in what a screen reader hears.
     for (const RouterConnection &record : store_.connections()) {
-        if (record.vendor == RouterVendor::simulator) {
-            const RouterController *simulated = controllers_.value(record.id);
-            simulatorsOnline += simulated && simulated->isConnected() ? 1 : 0;
+        if (record.vendor == RouterVendor::simulator)
             continue;
-        }
         ++c.total;
         const RouterController *controller = controllers_.value(record.id);
         if (!controller)
@@ -403,7 +401,7 @@ SidebarModel::Counts SidebarModel::counts() const
         c.online += controller->isConnected() ? 1 : 0;
         c.connecting = c.connecting || controller->status().is<ConnectionStatus::Connecting>();
     }
-    c.summary = SidebarText::statusSummary(c.online, c.total, c.connecting, simulatorsOnline);
+    c.summary = SidebarText::statusSummary(c.online, c.total, c.connecting);
     return c;
 }
 

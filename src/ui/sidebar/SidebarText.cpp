@@ -388,14 +388,14 @@ QString headAccessibleLabel(const CameraEndpoint &head, const QString &parentNam
         .arg(headTitle(head, parentName), parentName);
 }
 
-QString statusSummary(int online, int total, bool anyConnecting, int simulatorsOnline)
+QString statusSummary(int online, int total, bool anyConnecting)
 {
     if (total == 0)
         return {};
     if (anyConnecting)
         return QStringLiteral("Connecting…");
     if (online == total)
-        return QString::number(online + simulatorsOnline) % QStringLiteral(" online");
+        return QString::number(online) % QStringLiteral(" online");
     return QString::number(total - online) % QStringLiteral(" offline");
 }
 

@@ -105,9 +105,8 @@ QString headAddress(const CameraEndpoint &head);
 QString headAccessibleLabel(const CameraEndpoint &head, const QString &parentName);
 
 // --- Header, notice and summary
-// `online` and `total` count the hardware; `simulatorsOnline` the simulators online, which the
-// count of devices online takes in, since it stands beside their dots.
-QString statusSummary(int online, int total, bool anyConnecting, int simulatorsOnline = 0);
+// `online` and `total` count the hardware alone, as the header's accessible value does.
+QString statusSummary(int online, int total, bool anyConnecting);
 QString unconfirmedNotice(qsizetype count);
 
 // --- Confirmations

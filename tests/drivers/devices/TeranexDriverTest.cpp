@@ -105,6 +105,37 @@ TEST_F(TeranexDriverTest, ReadsJoinedBlocksPairsAndAudioRoutes)
     EXPECT_EQ(routes.front(), (DriverEvent::RouteChanged{0, 3, 4}));
 }
 
+// Each block the converter sends is its answer for every key in it, also those it reported the
+// same way before: the panel may show a value written since that the converter did not take.
+TEST_F(TeranexDriverTest, PublishesEveryPairOfEachBlock)
+{
+    connect();
+    const struct {
+        const char *what;
+        QByteArray block;
+        QMap<QString, QString> published;
+    } cases[] = {
+        {"the block again as it was",
+         "VIDEO PROC AMP:\nGain: 0\nBlack: 0\n\n",
+         {{"VIDEO PROC AMP/Gain", "0"}, {"VIDEO PROC AMP/Black", "0"}}},
+        {"one value of it changed",
+         "VIDEO PROC AMP:\nGain: 0\nBlack: 4\n\n",
+         {{"VIDEO PROC AMP/Gain", "0"}, {"VIDEO PROC AMP/Black", "4"}}},
+        {"an audio route it already reported",
+         "AUDIO:\nAudioOut1: AudioIn4\n\n",
+         {{"AUDIO/AudioOut1", "AudioIn4"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        spy->clear();
+        converter.push(c.block);
+        LoopbackWire::settle();
+        ASSERT_EQ(eventsOf<DriverEvent::ConfigurationChanged>(*spy).size(), 1u);
+        EXPECT_EQ(lastChange(), c.published);
+    }
+    EXPECT_EQ(eventsOf<DriverEvent::RouteChanged>(*spy), (std::vector{DriverEvent::RouteChanged{0, 1, 3}}));
+}
+
 TEST_F(TeranexDriverTest, TakesRoutesAsOneAudioBlock)
 {
     connect();

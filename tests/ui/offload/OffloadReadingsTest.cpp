@@ -95,6 +95,12 @@ TEST(OffloadReadings, TheCacheDecodesOnlyChangedLists)
     changed["xfer.deck.A.clips"] = clipLine("a.mov", 100, "queued");
     EXPECT_EQ(snap(changed, &cache).decks.first().rows.first().state, "queued");
     EXPECT_EQ(cache.decodes(), first + 1);
+    // Freed rows are handed back to the system only when a listing replaced another.
+    EXPECT_EQ(cache.trims(), 0) << "a first listing and a copy's progress free no rows";
+    changed["xfer.deck.A.clips"] =
+        QStringList{clipLine("a.mov", 100, "queued"), clipLine("b.mov", 1, "listed")}.join(u'\n');
+    snap(changed, &cache);
+    EXPECT_EQ(cache.trims(), 1) << "the deck listed again";
 
     ClipCache big;
     for (int i = 0; i < 65; ++i)
@@ -117,6 +123,7 @@ TEST(OffloadReadings, TheCacheForgetsDecksNoLongerListedInsteadOfClearingAtLarge
     }
     settings["xfer.decks"] = decks.join(u'\n');
     snap(settings, &cache);
+    EXPECT_EQ(cache.trims(), 0) << "eighty decks listed at start-up walk the heap not once";
     const qint64 decoded = cache.decodes();
     snap(settings, &cache);
     EXPECT_EQ(cache.decodes(), decoded) << "eighty listed decks stay cached";
@@ -493,6 +500,21 @@ TEST(OffloadTexts, DeckVerdictsChipsAndMarks)
         EXPECT_EQ(verdictLine(deck).text, c.verdict);
         EXPECT_EQ(deckChip(deck).label, c.chip) << c.verdict.toStdString();
         EXPECT_EQ(deckMark(deck).label, c.mark) << c.verdict.toStdString();
+    }
+    // A deck whose own session is live: the chip says so only while its clips can be read.
+    const struct {
+        QString status;
+        QString chip;
+    } online[]{{QStringLiteral("127.0.0.1:21 refused or timed out."), QStringLiteral("Not read")},
+               {QStringLiteral("3 clips"), QStringLiteral("Online")},
+               {QStringLiteral("listing…"), QStringLiteral("Listing")},
+               {QString(), QStringLiteral("Online")}};
+    for (const auto &c : online) {
+        auto s =
+            snap(oneDeck({}, c.status.isEmpty() ? Settings{} : Settings{{"xfer.deck.A.status", c.status}}));
+        OffloadDeck &deck = s.decks.first();
+        deck.registry.online = true;
+        EXPECT_EQ(deckChip(deck).label, c.chip) << c.status.toStdString();
     }
 }
 

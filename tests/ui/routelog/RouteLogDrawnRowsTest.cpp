@@ -489,11 +489,12 @@ TEST(RouteLogDrawnRows, RouteRowsDrawTheirNumbersLabelsAndWasTextInTheirInks)
           {QStringLiteral("10"), secondary},
           {QStringLiteral("MON 10"), label, true},
           {QStringLiteral("was 07 CAM 7"), secondary}}},
+        // The row says "not routed" itself, whatever label its record carries.
         {"unrouted",
          {.destination = 0,
           .destinationLabel = QStringLiteral("MON 1"),
           .prior = RouteLogPrior::unknown(),
-          .toLabel = QStringLiteral("not routed")},
+          .toLabel = QStringLiteral("CAM 4")},
          {{QStringLiteral("not routed"), secondary},
           {QStringLiteral("01"), secondary},
           {QStringLiteral("MON 1"), label, true},

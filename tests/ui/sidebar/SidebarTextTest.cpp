@@ -262,19 +262,17 @@ TEST(SidebarText, HeadRowsHeaderAndConfirmations)
     head.name = "Wide";
     EXPECT_EQ(headTitle(head, "Rig"), "Wide");
 
-    // The simulators online count among the devices online, beside their dots, and never as
-    // offline; with no hardware there is no summary.
+    // The numbers are the hardware's; with no hardware there is no summary.
     const struct {
         int online, total;
         bool connecting;
-        int simulators;
         QString text;
-    } headers[] = {{0, 0, false, 0, ""},          {0, 0, false, 3, ""},
-                   {3, 3, false, 0, "3 online"},  {2, 2, false, 1, "3 online"},
-                   {2, 3, false, 0, "1 offline"}, {2, 3, false, 4, "1 offline"},
-                   {2, 3, true, 1, "Connecting…"}};
+    } headers[] = {{0, 0, false, ""},
+                   {3, 3, false, "3 online"},
+                   {2, 3, false, "1 offline"},
+                   {2, 3, true, "Connecting…"}};
     for (const auto &c : headers)
-        EXPECT_EQ(statusSummary(c.online, c.total, c.connecting, c.simulators), c.text);
+        EXPECT_EQ(statusSummary(c.online, c.total, c.connecting), c.text);
     EXPECT_EQ(unconfirmedNotice(1), "1 unconfirmed device");
     EXPECT_EQ(unconfirmedNotice(2), "2 unconfirmed devices");
 

@@ -325,12 +325,17 @@ TEST_F(SidebarViewTest, HeaderCountsAndRevealOpensEveryGroupHoldingTheDevice)
     goOnline(hubB.id);
     goOnline(deck.id);
     EXPECT_EQ(view.model().counts().summary, "3 online");
-    // Beside four green dots, four online.
+    // A simulator online counts neither way: the text and what a screen reader hears agree.
     controllerOf(sim.id).connect();
     for (int i = 0; i < 20 && !controllerOf(sim.id).isConnected(); ++i)
         settle(100);
     ASSERT_TRUE(controllerOf(sim.id).isConnected());
-    EXPECT_EQ(view.model().counts().summary, "4 online");
+    EXPECT_EQ(view.model().counts().summary, "3 online");
+    int devicesHeader = 0;
+    while (view.model().row(devicesHeader).kind != SidebarModel::Kind::devicesHeader)
+        ++devicesHeader;
+    EXPECT_EQ(view.model().index(devicesHeader).data(Qt::AccessibleDescriptionRole).toString(),
+              "3 of 3 devices online");
     controllerOf(deck.id).disconnect();
     settle();
     EXPECT_EQ(view.model().counts().summary, "1 offline");
