@@ -7,17 +7,26 @@
 
 // How many replies sender hosts (any port) may be sent, on the program's clock: buckets holding
 // `burst`, refilled at `perSecond`. Split::eachHost gives every host a bucket of that size.
-// Split::shared gives all hosts together one, and each host that asked within the time a whole
-// bucket takes to refill an equal part of it (at least one reply's worth), so that however many
-// addresses a sender forges, they take no more than the bucket, and one host cannot take every
-// other host's part.
-// At most `maxTracked` hosts are kept; past that the one heard from longest ago is forgotten.
-// A host that is not known starts with only what it could have earned since a host was last
-// forgotten with its bucket short of full, so that a forgotten host comes back as empty as it
-// left rather than with a fresh bucket.
+// Split::shared gives all hosts together one, in places: a host that asks while one of the
+// `places` is free takes it, and keeps it while it asks again within `placeKeptMs`, so that
+// addresses forged by the hundred, however fast they ask, take nothing from a host that was
+// answered before they came. The budget is split in equal parts among the hosts holding a place
+// that asked within the time a whole bucket takes to refill, and one part more for the hosts
+// without a place that asked in that time, which share it equally (each at least one reply's
+// worth). What the hosts holding a place have left of their parts is kept for them: the hosts
+// without one are answered only from what the budget holds beyond it.
+// At most `maxTracked` hosts are kept; past that the one without a place heard from longest ago
+// is forgotten. A host that is not known starts with only what it could have earned since a host
+// was last forgotten with its bucket short of full, so that a forgotten host comes back as empty
+// as it left rather than with a fresh bucket.
 class OSCReplyBudget {
 public:
     static constexpr qsizetype maxTracked = 256;
+    // As many as the senders the server is built to answer at once.
+    static constexpr qsizetype places = 8;
+    // A controller may send nothing while its operator does nothing: a quiet minute costs it no
+    // place.
+    static constexpr qint64 placeKeptMs = 60'000;
 
     enum class Split { eachHost, shared };
 
@@ -30,14 +39,25 @@ public:
 private:
     struct Bucket {
         double tokens = 0;
-        qint64 lastMs = 0;
+        qint64 refilledMs = 0;
+        qint64 askedMs = 0;
+        bool placed = false;
     };
     struct Share {
         double burst;
         double perSecond;
     };
+    // The hosts other than the one asking, as they stand when it asks.
+    struct Census {
+        qsizetype held = 0;
+        qsizetype askingHolders = 0;
+        qsizetype askingNewcomers = 0;
+    };
 
-    Share shareFor(const QString &host, qint64 nowMs) const;
+    bool admitShared(const QString &host, qint64 nowMs);
+    Census takeCensus(const Bucket *asking, qint64 nowMs);
+    double reserve(const Share &part, qint64 nowMs);
+    qint64 refillMs() const;
     Bucket &bucketFor(const QString &host, const Share &share, qint64 nowMs);
     void forgetOne(const Share &share, qint64 nowMs);
     static void refill(Bucket &bucket, const Share &share, qint64 nowMs);

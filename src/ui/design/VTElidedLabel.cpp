@@ -2,9 +2,11 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 VTElidedLabel::VTElidedLabel(Qt::TextElideMode mode, QWidget *parent)
     : QLabel(parent)
@@ -19,6 +21,7 @@ void VTElidedLabel::setFullText(const QString &text)
     if (text == full_ && !text.isEmpty())
         return;
     full_ = text;
+    drawn_ = drawable(text);
     fullAdvance_ = -1;
     setAccessibleName(text);
     updateGeometry();
@@ -51,7 +54,7 @@ int VTElidedLabel::textWidth() const
 double VTElidedLabel::fullAdvance() const
 {
     if (fullAdvance_ < 0)
-        fullAdvance_ = QFontMetricsF(font()).horizontalAdvance(full_);
+        fullAdvance_ = QFontMetricsF(font()).horizontalAdvance(drawn_);
     return fullAdvance_;
 }
 
@@ -81,7 +84,7 @@ void VTElidedLabel::refit()
 {
     const double room = contentsRect().width() - 2 * margin();
     cut_ = fullAdvance() > room;
-    const QString shown = cut_ ? elided(room) : full_;
+    const QString shown = cut_ ? elided(room) : drawn_;
     if (text() != shown)
         QLabel::setText(shown);
     const QString tip = cut_ ? full_ : wholeTip_;
@@ -93,16 +96,24 @@ QString VTElidedLabel::elided(double room) const
 {
     // Only the ends the room can show are measured: a device's text of hundreds of characters in a
     // narrow row was shaped whole on every resize, for a few dozen characters drawn. An end wider
-    // than the room on its own is cut just as the whole text would be.
+    // than the room on its own is cut just as the whole text would be, so each end stops where the
+    // whole text has a grapheme boundary: a flag, a joined emoji or an accented letter is never
+    // split, nor are its pairs of surrogates.
     const QFontMetricsF metrics(font());
     const auto wide = [&](const QString &end) { return metrics.horizontalAdvance(end) > room; };
+    std::optional<QTextBoundaryFinder> graphemes;
     for (qsizetype reach = qsizetype(room / std::max(1.0, metrics.averageCharWidth())) * 2 + 8;
-         mode_ != Qt::ElideNone && 2 * reach < full_.size(); reach *= 2) {
-        // An end never stops between the halves of a character written as a surrogate pair.
-        const qsizetype head = reach + (full_.at(reach - 1).isHighSurrogate() ? 1 : 0);
-        const qsizetype tail = reach + (full_.at(full_.size() - reach).isLowSurrogate() ? 1 : 0);
-        const QString first = full_.first(head);
-        const QString last = full_.last(tail);
+         mode_ != Qt::ElideNone && 2 * reach < drawn_.size(); reach *= 2) {
+        if (!graphemes)
+            graphemes.emplace(QTextBoundaryFinder::Grapheme, drawn_);
+        graphemes->setPosition(reach);
+        const qsizetype head =
+            graphemes->isAtBoundary() ? reach : std::max<qsizetype>(graphemes->toPreviousBoundary(), 0);
+        graphemes->setPosition(drawn_.size() - reach);
+        const qsizetype tailFrom =
+            graphemes->isAtBoundary() ? drawn_.size() - reach : graphemes->toNextBoundary();
+        const QString first = drawn_.first(head);
+        const QString last = drawn_.sliced(tailFrom);
         if (mode_ == Qt::ElideRight && wide(first))
             return metrics.elidedText(first, mode_, room);
         if (mode_ == Qt::ElideLeft && wide(last))
@@ -110,7 +121,16 @@ QString VTElidedLabel::elided(double room) const
         if (mode_ == Qt::ElideMiddle && wide(first) && wide(last))
             return metrics.elidedText(first + last, mode_, room);
     }
-    return metrics.elidedText(full_, mode_, room);
+    return metrics.elidedText(drawn_, mode_, room);
+}
+
+// A device's U+009C is a character to draw: eliding and drawing alike take it for the end of one
+// of a text's variants, showing only the part before it or whichever part fits.
+QString VTElidedLabel::drawable(const QString &text)
+{
+    QString out = text;
+    out.replace(QChar(0x9C), QChar(QChar::ReplacementCharacter));
+    return out;
 }
 
 #include "moc_VTElidedLabel.cpp"

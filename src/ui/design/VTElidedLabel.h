@@ -27,12 +27,14 @@ protected:
 private:
     void refit();
     QString elided(double room) const;
+    static QString drawable(const QString &text);
     double fullAdvance() const;
     int textWidth() const;
     int horizontalRoom() const;
 
     Qt::TextElideMode mode_;
     QString full_;
+    QString drawn_; // the full text as it is measured and drawn
     QString wholeTip_;
     bool cut_ = false;
     // The whole text's advance in the label's font, measured once for each text and font: a

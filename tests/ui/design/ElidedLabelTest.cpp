@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 // An eliding label shows its whole text where it has the room; where it has not, the text is cut
 // at the side asked for and the whole text becomes the tooltip, and it stops being one once the
@@ -86,4 +87,136 @@ TEST(VTElidedLabel, ALongTextIsCutAsTheWholeTextWouldBe)
                       QFontMetricsF(label.font()).elidedText(text, mode, label.contentsRect().width()));
         }
     }
+}
+
+namespace {
+
+QString fromUtf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Where the characters of `text` may be cut: between its graphemes, as the whole text has them.
+QList<qsizetype> graphemeBoundaries(const QString &text)
+{
+    QList<qsizetype> at;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype position = 0; position >= 0; position = finder.toNextBoundary())
+        at.append(position);
+    return at;
+}
+
+bool holdsLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A device's text that joins characters into one (emoji joined to a family, flags, a skin tone,
+// combining accents) or runs right to left is cut, at every width and at each side, between whole
+// graphemes of the whole text, never leaving half a pair of surrogates, and as the whole text
+// would be cut.
+TEST(VTElidedLabel, ACutKeepsWholeGraphemes)
+{
+    const QString family =
+        fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7");
+    const QString flags = fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7");
+    const QString thumb = fromUtf8("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");
+    const QString accented = QStringLiteral("e\u0301a\u0308");
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    const QString arabic = QStringLiteral("\u0627\u0644\u0643\u0627\u0645\u064A\u0631\u0627");
+    struct Case {
+        const char *name;
+        QString unit;
+    };
+    const Case cases[] = {
+        {"joined emoji", family + QStringLiteral(" ")},
+        {"flags", flags + flags.first(2)},
+        {"skin tones", thumb + QStringLiteral("a") + thumb},
+        {"combining accents", accented + QStringLiteral(" ")},
+        {"right to left in left to right", QStringLiteral("Cam ") + hebrew + family},
+        {"left to right in right to left", hebrew + QStringLiteral(" Cam 1 ") + arabic + flags},
+    };
+    for (const Case &c : cases) {
+        QString text;
+        while (text.size() < 320)
+            text += c.unit;
+        const QList<qsizetype> boundaries = graphemeBoundaries(text);
+        for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle}) {
+            VTElidedLabel label(mode);
+            label.setFont(Font::vtFootnote());
+            label.setFullText(text);
+            label.show();
+            for (int width = 8; width < 260; width += 3) {
+                label.resize(width, label.sizeHint().height());
+                SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode << ", width " << width);
+                // Eliding joins a letter of a joining script to the "…" as it was joined to its neighbour.
+                QString shown = label.text();
+                shown.replace(QStringLiteral("\u200D\u2026"), QStringLiteral("\u2026"));
+                shown.replace(QStringLiteral("\u2026\u200D"), QStringLiteral("\u2026"));
+                ASSERT_FALSE(holdsLoneSurrogate(shown)) << shown.toStdString();
+                if (shown.isEmpty())
+                    continue; // not even "…" fits
+                const qsizetype ellipsis = shown.indexOf(QChar(0x2026));
+                ASSERT_GE(ellipsis, 0) << shown.toStdString();
+                const QString kept = shown.first(ellipsis);
+                const QString keptEnd = shown.sliced(ellipsis + 1);
+                ASSERT_TRUE(text.startsWith(kept) && text.endsWith(keptEnd)) << shown.toStdString();
+                EXPECT_TRUE(boundaries.contains(kept.size())) << shown.toStdString();
+                EXPECT_TRUE(boundaries.contains(text.size() - keptEnd.size())) << shown.toStdString();
+                EXPECT_EQ(label.text().toStdString(),
+                          QFontMetricsF(label.font())
+                              .elidedText(text, mode, label.contentsRect().width())
+                              .toStdString());
+            }
+        }
+    }
+}
+
+// U+009C in a device's text is a character like any other: it is drawn as one, the text is not
+// taken for a list of shorter variants of itself, and a name holding one is cut the same way
+// whatever its length.
+TEST(VTElidedLabel, AStringTerminatorIsDrawnAsText)
+{
+    const QString name = QStringLiteral("Cam 1\u009CStudio camera one long label");
+    QString longName = name;
+    while (longName.size() < 299)
+        longName += QStringLiteral(" and more");
+    const QString drawn = QStringLiteral("Cam 1\uFFFDStudio");
+    struct Case {
+        QString text;
+        int width; // none: as wide as the text
+    };
+    for (const Case &c : {Case{name, 0}, Case{name, 90}, Case{longName, 90}, Case{longName, 0}}) {
+        VTElidedLabel label;
+        label.setFont(Font::vtFootnote());
+        label.setFullText(c.text);
+        label.resize(c.width > 0 ? c.width : label.sizeHint().width(), label.sizeHint().height());
+        label.show();
+        SCOPED_TRACE(testing::Message() << c.text.size() << " characters, width " << c.width);
+        EXPECT_EQ(label.fullText(), c.text);
+        EXPECT_EQ(label.isCut(), c.width > 0);
+        EXPECT_FALSE(label.text().contains(QChar(0x9C))) << label.text().toStdString();
+        EXPECT_TRUE(label.text().startsWith(c.width > 0 ? drawn.first(7) : drawn))
+            << label.text().toStdString();
+        EXPECT_LE(QFontMetricsF(label.font()).horizontalAdvance(label.text()), label.contentsRect().width());
+    }
+    // The same width shows the same cut of either length.
+    QStringList shown;
+    for (const QString &text : {name, longName}) {
+        VTElidedLabel label;
+        label.setFont(Font::vtFootnote());
+        label.setFullText(text);
+        label.resize(90, label.sizeHint().height());
+        label.show();
+        shown << label.text();
+    }
+    EXPECT_EQ(shown.first().toStdString(), shown.last().toStdString());
 }
