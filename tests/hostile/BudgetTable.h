@@ -48,11 +48,13 @@ inline constexpr std::array entries{
     // Its fields, the clip list of the active slot (a reply of at most 1 MiB and 10,000 lines) and
     // the replies it keeps whole (64K characters each).
     Entry{"HyperDeck", 16, stallMs,
-          "HyperDeckParser blockLimit, blockLineLimit, fieldLimit, fieldValueLimit, replyTextLimit", 12.8, 23,
-          12.5, 14},
+          "HyperDeckParser blockLimit, blockLineLimit, fieldLimit, fieldValueLimit, replyTextLimit, kept, "
+          "KeptValue keep",
+          15.1, 23, 23.1, 14},
     Entry{"SW-P-08", 8, stallMs, "SWP08Parser pendingLimit, SWP08Message portLimit, levelLimit", 4.9, 36, 4.3,
           42},
-    Entry{"LW3", 32, stallMs, "LW3LineReader maxPending, LW3Parser maxPortNumber", 18.9, 22, 17.4, 28},
+    Entry{"LW3", 32, stallMs, "LW3LineReader maxPending, LW3Parser maxPortNumber, kept, KeptValue keep", 22.5,
+          22, 17.4, 28},
     Entry{"Quartz", 8, stallMs, "QuartzParser pendingLimit, QuartzMessage portLimit", 7.4, 12, 5.6, 81},
     Entry{"Extron", 8, stallMs,
           "ExtronSISLineReader maxPending, ExtronSIS largestSize, ExtronSISParser maxOutstandingTies", 6.8,

@@ -16,6 +16,7 @@
 #include "control/ReportBounds.h"
 #include "core/BackgroundWork.h"
 #include "core/DriverFactory.h"
+#include "core/KeptValue.h"
 #include "core/TextRules.h"
 #include "drivers/camera/UDPCameraTransport.h"
 #include "drivers/camera/VISCAController.h"
@@ -67,6 +68,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <vector>
 
 namespace HostileKinds {
@@ -119,6 +121,72 @@ Device tcpDevice()
 {
     return sizedDevice<Fixture>([](Fixture &) {});
 }
+
+// ---- Every value a parser declares it keeps (`KeptValue`), at every port it is kept for: past
+// its length, as long as would make that many of it hold the kind's whole budget were they kept
+// whole (within the longest line its reader takes), so that a value kept without its bound fails
+// the check; and a value not kept past its length at its length as well, the longest it keeps.
+// Each is new in every chunk, and a chunk carries a megabyte of them or one value, so that what
+// the flood is made of is not what the check measures.
+
+struct KeptFlood {
+    // The parser's kinds, the row whose budget they are sent against, the longest line its reader
+    // takes, and one value written as the device sends it under its key.
+    std::span<const KeptValue> kinds;
+    const char *row;
+    qsizetype longest;
+    std::function<QByteArray(const QByteArray &key, const QByteArray &value)> line;
+
+    qsizetype pastLength(const KeptValue &kind) const
+    {
+        const qint64 budget = BudgetTable::find(row)->heldMB * BudgetTable::mb;
+        return qsizetype(std::clamp<qint64>(budget / (qint64(kind.count) * qint64(sizeof(QChar))),
+                                            kind.length + 1, longest));
+    }
+
+    int portsPerChunk(const KeptValue &kind) const
+    {
+        return int(std::max<qint64>(1, BudgetTable::mb / (pastLength(kind) + kind.length + 64)));
+    }
+
+    qint64 chunks(const KeptValue &kind) const
+    {
+        return (kind.count + portsPerChunk(kind) - 1) / portsPerChunk(kind);
+    }
+
+    // Chunks that send every value once.
+    qint64 cycle() const
+    {
+        qint64 total = 0;
+        for (const KeptValue &kind : kinds)
+            total += chunks(kind);
+        return total;
+    }
+
+    // The `slice`th chunk of a cycle, its values those of the flood's chunk `chunk`.
+    QByteArray operator()(qint64 slice, qint64 chunk) const
+    {
+        qint64 at = slice % cycle();
+        for (const KeptValue &kind : kinds) {
+            if (at >= chunks(kind)) {
+                at -= chunks(kind);
+                continue;
+            }
+            QList<qsizetype> lengths{pastLength(kind)};
+            if (kind.longer == KeptValue::Longer::dropped)
+                lengths.append(kind.length);
+            const int first = int(at) * portsPerChunk(kind) + 1;
+            QByteArray text;
+            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.count; ++port) {
+                const QByteArray key = QByteArray(kind.key).replace('#', number(port));
+                for (const qsizetype length : lengths)
+                    text += line(key, QByteArray(kind.shape).replace("%1", longName(chunk, port, length)));
+            }
+            return text;
+        }
+        return {};
+    }
+};
 
 // ---- Videohub: every label of both sides at the longest a label is kept, every route and lock,
 // settings blocks whose every key is new, as many as a block takes of as many characters as
@@ -193,10 +261,25 @@ inline Device hyperDeckDevice()
 inline constexpr int hyperDeckFailures[] = {100, 101, 102, 103, 104, 105, 106, 108, 109,
                                             110, 112, 150, 151, 160, 161, 162, 163};
 
+inline const KeptFlood &hyperDeckKept()
+{
+    static const KeptFlood flood{HyperDeckParser::kept, "HyperDeck",
+                                 std::min(HyperDeckParser::lineLimit, HyperDeckParser::blockLimit) - 1024,
+                                 [](const QByteArray &key, const QByteArray &value) -> QByteArray {
+                                     return key + '\n' + value + "\n\n";
+                                 }};
+    return flood;
+}
+
+inline qint64 hyperDeckCycle()
+{
+    return 3 + hyperDeckKept().cycle();
+}
+
 inline QByteArray hyperDeckFlood(qint64 chunk)
 {
     using P = HyperDeckParser;
-    switch (chunk % 4) {
+    switch (const qint64 shape = chunk % hyperDeckCycle(); shape) {
     case 0: {
         // Field names carry the chunk, so that once every field is kept the new ones are refused
         // and the kept ones change their values.
@@ -221,7 +304,7 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         }
         return text + '\n';
     }
-    case 3: {
+    case 2: {
         // Failures in turn, each at the longest line the reader takes, worded anew every time.
         QByteArray text;
         for (qint64 line = 0; line < 2; ++line) {
@@ -230,19 +313,9 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         }
         return text;
     }
-    default: {
-        // Each of the replies kept whole, at the longest one is kept.
-        constexpr qsizetype lineBytes = 1024;
-        QByteArray text;
-        for (const char *reply :
-             {"212 commands:", "225 nas discovered:", "225 nas list:", "225 external drive list:"}) {
-            text += QByteArray(reply) + '\n';
-            for (qsizetype line = 0; line < P::replyTextLimit / lineBytes; ++line)
-                text += longName(chunk, line, lineBytes - 1) + '\n';
-            text += '\n';
-        }
-        return text;
-    }
+    default:
+        // Every value the parser keeps from a reply beside its fields.
+        return hyperDeckKept()(shape - 3, chunk);
     }
 }
 
@@ -259,10 +332,9 @@ inline QByteArray swp08Flood(qint64 chunk)
 }
 
 // ---- LW3: every name of both sides at the longest a name is kept, and the whole routing and
-// port status of every output, each new.
+// port status of every output, each new; then every value the parser keeps, one kind a chunk.
 
 inline constexpr int lw3Ports = std::min<int>(LW3Parser::maxPortNumber, ReportBounds::ports);
-
 inline Device lw3Device()
 {
     return sizedDevice<LW3Fixture>([](LW3Fixture &router) {
@@ -271,8 +343,24 @@ inline Device lw3Device()
     });
 }
 
+inline const KeptFlood &lw3Kept()
+{
+    static const KeptFlood flood{LW3Parser::kept, "LW3", LW3LineReader::maxPending - 1024,
+                                 [](const QByteArray &key, const QByteArray &value) -> QByteArray {
+                                     return "CHG " + key + '=' + value + "\r\n";
+                                 }};
+    return flood;
+}
+
+inline qint64 lw3Cycle()
+{
+    return 1 + lw3Kept().cycle();
+}
+
 inline QByteArray lw3Flood(qint64 chunk)
 {
+    if (const qint64 shape = chunk % lw3Cycle(); shape > 0)
+        return lw3Kept()(shape - 1, chunk);
     QByteArray text;
     for (const char side : {'I', 'O'})
         for (int port = 1; port <= lw3Ports; ++port)
@@ -626,7 +714,7 @@ inline const std::vector<Row> &rows()
          .start = hyperDeckDevice,
          .flood = hyperDeckFlood,
          .panel = "HyperDeckView",
-         .cycle = 4},
+         .cycle = hyperDeckCycle()},
         {.kind = "SW-P-08",
          .vendor = RouterVendor::genericSWP08,
          .start = tcpDevice<SWP08Fixture>,
@@ -637,7 +725,8 @@ inline const std::vector<Row> &rows()
          .vendor = RouterVendor::lightware,
          .start = lw3Device,
          .flood = lw3Flood,
-         .panel = "RoutingArea"},
+         .panel = "RoutingArea",
+         .cycle = lw3Cycle()},
         {.kind = "Quartz",
          .vendor = RouterVendor::evertzQuartz,
          .start = tcpDevice<QuartzFixture>,

@@ -235,22 +235,28 @@ bool HyperDeckParser::dispatchByName(const QString &name, const QStringList &bod
     if (!named.contains(name))
         return false;
     const QString probe = probesAwaiting_.isEmpty() ? QString() : probesAwaiting_.takeFirst();
-    const QString joined = body.join(u'\n');
-    if (joined.size() > replyTextLimit)
-        return true;
     if (name == u"nas discovered" || name == u"nas list" || (name == u"nas info" && probe != u"nas selected"))
-        set(QStringLiteral("storage.nas discovered"), joined);
+        keepReply(name == u"nas list" ? nasList : nasDiscovered, QStringLiteral("storage.nas discovered"),
+                  body.join(u'\n'));
     else if (name == u"nas selected" || name == u"nas host info" || name == u"nas info")
-        set(QStringLiteral("storage.nas selected"), firstLineTrimmed(body));
+        keepReply(nasSelected, QStringLiteral("storage.nas selected"), firstLineTrimmed(body));
     else if (name == u"external drive selected" ||
              (name == u"external drive info" && probe == u"external drive selected"))
-        set(QStringLiteral("storage.external drive selected"), firstLineTrimmed(body));
+        keepReply(externalDriveSelected, QStringLiteral("storage.external drive selected"),
+                  firstLineTrimmed(body));
     else if (name == u"commands")
-        set(QStringLiteral("device.commands xml"), joined);
+        keepReply(commandsReply, QStringLiteral("device.commands xml"), body.join(u'\n'));
     else
-        set(QStringLiteral("storage.external drive list"), joined);
-    publish();
+        keepReply(externalDriveList, QStringLiteral("storage.external drive list"), body.join(u'\n'));
     return true;
+}
+
+void HyperDeckParser::keepReply(const KeptValue &kind, const QString &key, QStringView value)
+{
+    if (std::optional<QString> kept = keep(kind, value)) {
+        set(key, std::move(*kept));
+        publish();
+    }
 }
 
 void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const QStringList &body,

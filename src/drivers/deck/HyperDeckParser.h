@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/KeptValue.h"
 #include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -41,6 +43,24 @@ public:
     // The replies kept whole beside the clip list (the deck's list of commands, the network
     // shares and drives it found) run to a few KB; a longer one is not kept.
     static constexpr qsizetype replyTextLimit = 64 * 1024;
+    // Every value kept from a reply beside its fields, each stored only within its bound. A reply
+    // kept whole is read as a whole, and a format token goes back to the deck to confirm an erase:
+    // a longer one is not kept rather than kept cut.
+    static constexpr KeptValue commandsReply{"212 commands:", "%1", 1, replyTextLimit,
+                                             KeptValue::Longer::dropped};
+    static constexpr KeptValue nasDiscovered{"225 nas discovered:", "%1", 1, replyTextLimit,
+                                             KeptValue::Longer::dropped};
+    static constexpr KeptValue nasList{"225 nas list:", "%1", 1, replyTextLimit, KeptValue::Longer::dropped};
+    static constexpr KeptValue nasSelected{"225 nas selected:", "%1", 1, replyTextLimit,
+                                           KeptValue::Longer::dropped};
+    static constexpr KeptValue externalDriveList{"225 external drive list:", "%1", 1, replyTextLimit,
+                                                 KeptValue::Longer::dropped};
+    static constexpr KeptValue externalDriveSelected{"225 external drive selected:", "%1", 1, replyTextLimit,
+                                                     KeptValue::Longer::dropped};
+    static constexpr KeptValue formatTokenValue{"216 format ready:", "token: %1", 1, fieldValueLimit,
+                                                KeptValue::Longer::dropped};
+    static constexpr std::array kept{commandsReply,     nasDiscovered,         nasList,         nasSelected,
+                                     externalDriveList, externalDriveSelected, formatTokenValue};
     static constexpr int probeLimit = 12;
     static constexpr int slotReadLimit = 24;
     // Commands written and not yet answered; a deck that stops answering pushes the oldest out.
@@ -116,6 +136,8 @@ private:
     void dispatchByCode(int code, const QStringList &reply, const QStringList &body,
                         const std::optional<QString> &command);
     bool merge(const QStringList &body, const QString &prefix);
+    // Keeps `value` under `key` when `kind` keeps it, and publishes.
+    void keepReply(const KeptValue &kind, const QString &key, QStringView value);
     // A field the deck reported, within the limits below; true when it changed.
     bool setField(const QString &key, QString value);
     // Keeps the value and notes it for the next publication; true when it changed.
@@ -140,6 +162,8 @@ private:
     void verdictGiveUp();
     void endFormat();
     void logReceived(const QStringList &reply);
+    // One line of the transcript, cut as a sentence is; only the lines shown are kept.
+    void logLine(const QString &line);
     void publishFormatLog();
     QString formatSlotText() const;
 

@@ -21,11 +21,11 @@ std::optional<QString> HyperDeckParser::formatToken(const QStringList &reply)
     for (qsizetype i = 1; i < reply.size(); ++i) {
         if (!reply.at(i).startsWith(QStringLiteral("token:"), Qt::CaseInsensitive))
             continue;
-        const QString token =
-            trimSpacesAndTabs(QStringView(reply.at(i)).mid(reply.at(i).indexOf(u':') + 1)).toString();
+        const QStringView token =
+            trimSpacesAndTabs(QStringView(reply.at(i)).mid(reply.at(i).indexOf(u':') + 1));
         if (token.isEmpty())
             return std::nullopt;
-        return token;
+        return keep(formatTokenValue, token);
     }
     // A word alone on a line is a token only in the deck's answer to a prepare: a storage answer
     // naming one share ("studio-nas") must never be confirmed as one.
@@ -38,7 +38,8 @@ std::optional<QString> HyperDeckParser::formatToken(const QStringList &reply)
     }
     if (bare != 1)
         return std::nullopt;
-    return HyperDeckFormatter::bareToken(reply.join(u'\n'));
+    const std::optional<QString> token = HyperDeckFormatter::bareToken(reply.join(u'\n'));
+    return token ? keep(formatTokenValue, *token) : std::nullopt;
 }
 
 bool HyperDeckParser::answersAnotherCommand(const QString &statusLine)
@@ -75,7 +76,7 @@ void HyperDeckParser::noteFormatSent(const QString &line)
 {
     if (!formatStep_)
         formatLog_.clear();
-    formatLog_.append(QStringLiteral("→ ") + line);
+    logLine(QStringLiteral("→ ") + line);
     if (const qsizetype at = line.indexOf(QStringLiteral("slot id:")); at >= 0) {
         const QList<QStringView> pieces = QStringView(line).mid(at + 8).split(u' ', Qt::SkipEmptyParts);
         formatSlot_ = pieces.isEmpty() ? std::nullopt : HyperDeckConfig::wholeNumber(pieces.first());
@@ -103,7 +104,7 @@ bool HyperDeckParser::noteFormatReply(const QStringList &reply, int code)
     if (*formatStep_ == FormatStep::confirm && accepted) {
         logReceived(reply);
         endFormat();
-        confirmAccepted(reply.first());
+        confirmAccepted(cutDeviceText(reply.first()));
     } else if (*formatStep_ == FormatStep::prepare && token) {
         logReceived(reply);
         tokenArrived(*token);
@@ -111,14 +112,14 @@ bool HyperDeckParser::noteFormatReply(const QStringList &reply, int code)
         logReceived(reply);
         endFormat();
         set(formatOutcome,
-            QStringLiteral("The deck refused: ") + failureText(reply.first()) +
+            QStringLiteral("The deck refused: ") + failureText(cutDeviceText(reply.first())) +
                 QStringLiteral(". Nothing was erased."));
         publishFormatLog();
     } else if (*formatStep_ == FormatStep::prepare && accepted) {
         logReceived(reply);
         endFormat();
         set(formatOutcome,
-            QStringLiteral("The deck answered the prepare with “") + reply.first() +
+            QStringLiteral("The deck answered the prepare with “") + cutDeviceText(reply.first()) +
                 QStringLiteral("” and no token, so nothing can be confirmed and "
                                "nothing was erased."));
         publishFormatLog();
@@ -187,7 +188,7 @@ void HyperDeckParser::runVerdict(qsizetype clipCount, bool anyLine)
     QString entry = QStringLiteral("← clip count after confirm: ") + QString::number(clipCount);
     if (!anyLine)
         entry += QStringLiteral(" (deck answered 107 timeline empty)");
-    formatLog_.append(entry);
+    logLine(entry);
     if (clipCount > 0 && formatVerdictReads_ > 0) {
         formatVerdictPending_ = false;
         set(formatOutcome,
@@ -237,12 +238,19 @@ void HyperDeckParser::endFormat()
 void HyperDeckParser::logReceived(const QStringList &reply)
 {
     for (const QString &line : reply)
-        formatLog_.append(QStringLiteral("← ") + line);
+        logLine(QStringLiteral("← ") + cutDeviceText(line, deviceMessageLimit - 2));
+}
+
+void HyperDeckParser::logLine(const QString &line)
+{
+    formatLog_.append(cutDeviceText(line));
+    if (formatLog_.size() > logShown)
+        formatLog_.removeFirst();
 }
 
 void HyperDeckParser::publishFormatLog()
 {
-    set(formatLog, formatLog_.mid(std::max<qsizetype>(0, formatLog_.size() - logShown)).join(u'\n'));
+    set(formatLog, formatLog_.join(u'\n'));
 }
 
 QString HyperDeckParser::formatSlotText() const

@@ -322,6 +322,26 @@ TEST_F(HyperDeckParserTest, BareTokenFramedWhetherItComesInOneReadOrTwo)
     }
 }
 
+// A token longer than a field is kept is no token a deck sends: it is neither kept nor sent back
+// to confirm an erase, and no setting holds it whole, the transcript included.
+TEST_F(HyperDeckParserTest, TokenPastTheFieldBoundIsNeitherKeptNorConfirmed)
+{
+    for (const qsizetype length :
+         {HyperDeckParser::fieldValueLimit, HyperDeckParser::fieldValueLimit + 1, qsizetype(900'000)}) {
+        sent.clear();
+        parser->noteFormatSent("format: slot id: 1 prepare: exFAT");
+        const QByteArray token(length, 't');
+        feed("216 format ready:\ntoken: " + token + "\n\n");
+        const bool kept = length <= HyperDeckParser::fieldValueLimit;
+        EXPECT_EQ(key("format.token") == QString::fromLatin1(token), kept) << length;
+        EXPECT_EQ(sent, kept ? QStringList{QString::fromLatin1("format: confirm: " + token)} : QStringList{})
+            << length;
+        for (const QString &value : parser->config())
+            EXPECT_LT(value.size(), HyperDeckParser::replyTextLimit) << length;
+        feed("200 ok\n");
+    }
+}
+
 TEST_F(HyperDeckParserTest, LateTokenAndRefusalEraseNothing)
 {
     parser->noteFormatSent("format: slot id: 1 prepare: exFAT");

@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/Overloaded.h"
-#include "core/TextRules.h"
 #include "drivers/router/lw3/LW3Line.h"
 
 #include <algorithm>
@@ -171,7 +170,7 @@ QString LW3Parser::describe(const LW3::Intent &intent) const
 void LW3Parser::handleProperty(const QString &key, const QString &value)
 {
     if (key == u"/.ProductName")
-        productName_ = capDeviceText(value);
+        productName_ = keep(productName, value).value_or(QString());
     else if (key.startsWith(namesPrefix))
         handleName(key.mid(namesPrefix.size()), value);
     else if (key == routingKey)
@@ -193,10 +192,15 @@ void LW3Parser::handleName(const QString &key, const QString &value)
     if (input || key.startsWith(u'O')) {
         const PortKind kind = input ? PortKind::source : PortKind::destination;
         LW3::NameValue parsed = LW3::name(value);
-        parsed.name = capDeviceText(std::move(parsed.name));
+        parsed.name = keep(input ? inputName : outputName, parsed.name).value_or(QString());
         // Only the keys a rename asks for are kept, so a router cannot fill the table with others.
-        if (parsed.type && key == LW3::portKey(kind, index))
-            connectorTypes_.insert(key, *parsed.type);
+        if (parsed.type && key == LW3::portKey(kind, index)) {
+            // A type not kept is no longer the one stored: a rename must not write the old one back.
+            if (std::optional<QString> type = keep(input ? inputConnector : outputConnector, *parsed.type))
+                connectorTypes_.insert(key, *type);
+            else
+                connectorTypes_.remove(key);
+        }
         int &count = input ? inputCount_ : outputCount_;
         count = std::max(count, *number);
         QMap<int, QString> &labels = input ? inputLabels_ : outputLabels_;
@@ -317,7 +321,7 @@ void LW3Parser::handleInputStatus(const QString &key, const QString &value)
         if (!status.present)
             status.format.reset();
     } else if (property == u"ActiveResolution") {
-        status.format = value.isEmpty() || value == u"UNKNOWN" ? std::nullopt : std::optional<QString>(value);
+        status.format = value.isEmpty() || value == u"UNKNOWN" ? std::nullopt : keep(activeResolution, value);
     } else {
         return;
     }

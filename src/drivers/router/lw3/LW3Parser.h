@@ -2,7 +2,9 @@
 
 #include "core/ClockTimer.h"
 #include "core/InputSignalStatus.h"
+#include "core/KeptValue.h"
 #include "core/RouterDriverEvent.h"
+#include "core/TextRules.h"
 #include "drivers/router/lw3/LW3.h"
 #include "drivers/router/lw3/LW3LineReader.h"
 
@@ -11,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -29,6 +32,22 @@ public:
     static constexpr qint64 namesQuietDelayMs = 300;
     // The router numbers its ports from 1 to this; anything beyond is no port of it.
     static constexpr int maxPortNumber = 4096;
+    // Every value kept from the router, each stored only within its bound. A name is read as the
+    // operator reads it; a connector type, a short word before the name, goes back to the router
+    // in front of a new name, so a longer one is not kept rather than sent back cut.
+    static constexpr KeptValue productName{"/.ProductName", "%1", 1, deviceTextLimit, KeptValue::Longer::cut};
+    static constexpr KeptValue inputName{"/MEDIA/NAMES/VIDEO.I#", "%1", maxPortNumber, deviceTextLimit,
+                                         KeptValue::Longer::cut};
+    static constexpr KeptValue outputName{"/MEDIA/NAMES/VIDEO.O#", "%1", maxPortNumber, deviceTextLimit,
+                                          KeptValue::Longer::cut};
+    static constexpr KeptValue inputConnector{"/MEDIA/NAMES/VIDEO.I#", "%1;Input", maxPortNumber,
+                                              deviceTextLimit, KeptValue::Longer::dropped};
+    static constexpr KeptValue outputConnector{"/MEDIA/NAMES/VIDEO.O#", "%1;Output", maxPortNumber,
+                                               deviceTextLimit, KeptValue::Longer::dropped};
+    static constexpr KeptValue activeResolution{"/MEDIA/PORTS/VIDEO/I#/STATUS.ActiveResolution", "%1",
+                                                maxPortNumber, deviceTextLimit, KeptValue::Longer::cut};
+    static constexpr std::array kept{productName,    inputName,       outputName,
+                                     inputConnector, outputConnector, activeResolution};
     inline static const QString overflowText = QStringLiteral(
         "The device sent more than a megabyte with no line ending, so it was discarded — that is not LW3.");
     inline static const QString defaultModel = QStringLiteral("Lightware MX2");

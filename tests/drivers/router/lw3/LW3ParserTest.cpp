@@ -1,5 +1,6 @@
 #include "drivers/router/lw3/LW3Parser.h"
 #include "core/Clock.h"
+#include "core/TextRules.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,34 @@ TEST_F(LW3ParserTest, LiveChangesOfTheRouter)
     }
     EXPECT_EQ(parser->inputCount(), 12);
     EXPECT_EQ(parser->connectorType(QStringLiteral("O2")), QStringLiteral(""));
+}
+
+// A router repeating megabyte values for every port makes the parser keep no more than its
+// bounds: a signal format is kept cut as a name is, and a connector type past its bound not at
+// all, so that a rename sends the name alone rather than a type the router never reported.
+TEST_F(LW3ParserTest, ValuesPastTheirBoundAreKeptWithinIt)
+{
+    connect();
+    const QString huge(900'000, u'r');
+    feed("CHG /MEDIA/PORTS/VIDEO/I2/STATUS.ActiveResolution=" + huge + '\n');
+    // The status reported next is built from the parser's own copy.
+    feed(QStringLiteral("CHG /MEDIA/PORTS/VIDEO/I2/STATUS.SignalPresent=true\n"));
+    const QList<InputStatusChanged> statuses = only<InputStatusChanged>();
+    ASSERT_EQ(statuses.size(), 2);
+    EXPECT_EQ(statuses.last().status, (InputSignalStatus{true, huge.left(deviceTextLimit)}));
+
+    const struct {
+        QString type;
+        std::optional<QString> kept;
+    } types[] = {
+        {huge, std::nullopt},
+        {QString(deviceTextLimit, u't'), QString(deviceTextLimit, u't')},
+        {QString(deviceTextLimit + 1, u't'), std::nullopt},
+    };
+    for (const auto &c : types) {
+        feed("CHG /MEDIA/NAMES/VIDEO.I1=" + c.type + ";Cam 1\n");
+        EXPECT_EQ(parser->connectorType(QStringLiteral("I1")), c.kept) << c.type.size();
+    }
 }
 
 TEST_F(LW3ParserTest, RefusedRouteIsWordedAndTheRoutingReadAgain)
