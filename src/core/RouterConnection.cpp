@@ -2,6 +2,7 @@
 
 #include "core/HashCombine.h"
 #include "core/JsonNumbers.h"
+#include "core/ServerPassword.h"
 
 #include <QJsonArray>
 
@@ -210,7 +211,8 @@ QJsonObject RouterConnection::toJson() const
         object.insert(QStringLiteral("panelProxy"), panelProxy->toJson());
     object.insert(QStringLiteral("transferSources"), jsonArray(transferSources));
     object.insert(QStringLiteral("transferUsername"), transferUsername);
-    object.insert(QStringLiteral("transferServerURL"), transferServerURL);
+    // Whatever path a record took here, the saved form never holds a password (it lives in the keyring).
+    object.insert(QStringLiteral("transferServerURL"), ServerPassword::lift(transferServerURL).text);
     if (transferGroupID)
         object.insert(QStringLiteral("transferGroupID"), Json::uuidText(*transferGroupID));
     object.insert(QStringLiteral("controllerUsername"), controllerUsername);

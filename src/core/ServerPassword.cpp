@@ -41,6 +41,33 @@ bool endsPath(QChar c)
     return c == u'/' || c == u'\\' || c == u'?' || c == u'#';
 }
 
+// Where readers split an address.
+constexpr QStringView separators = u":@/?#[]\\";
+
+// What a reader that maps compatibility characters before it splits an address (as the rules for
+// international host names do) reads the character as.
+QString compatible(QChar c)
+{
+    return QString(c).normalized(QString::NormalizationForm_KC);
+}
+
+// A character that such a reader takes for a separator and others keep as it is: the fullwidth
+// "＠" and "：", the small "﹫", the fullwidth "／" and their kind.
+bool isLookalike(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return false;
+    const QString mapped = compatible(c);
+    return mapped != QString(c) &&
+        std::ranges::any_of(mapped, [](QChar m) { return separators.contains(m); });
+}
+
+// Whether some reader takes the character for the separator.
+bool readsAs(QChar c, QChar separator)
+{
+    return c == separator || (isLookalike(c) && compatible(c).contains(separator));
+}
+
 // A known file-server scheme typed without its slashes ("smb:nas", "davs:"): the name before the
 // ":" is the scheme, never a server or a user of that name. A server with a port ("ftp:21/in")
 // is none.
@@ -55,18 +82,29 @@ qsizetype bareSchemeLength(QStringView text)
     return isDigits(text.sliced(colon + 1, end - colon - 1)) ? 0 : colon + 1;
 }
 
+struct ServerStart {
+    qsizetype at = 0;
+    // What stands before "://" holds no ":" of its own, so it was typed as a scheme, and it is
+    // none ("sm[b://", "smb ://", "://"): one reader takes the address for a server and a path,
+    // another what follows "://" for the server.
+    bool notScheme = false;
+};
+
 // Where the server part begins: after any scheme and any slashes. None for a path on this computer.
-std::optional<qsizetype> serverStart(QStringView text)
+std::optional<ServerStart> serverStart(QStringView text)
 {
     const bool local = (text.startsWith(u'/') && !text.startsWith(u"//")) || text.startsWith(u'~') ||
         text.startsWith(u"file:", Qt::CaseInsensitive);
     if (local)
         return std::nullopt;
     const QStringView name = ServerPassword::scheme(text);
-    qsizetype at = name.isEmpty() ? bareSchemeLength(text) : name.size() + 1;
+    const qsizetype mark = text.indexOf(u"://");
+    const bool notScheme =
+        mark >= 0 && (name.isEmpty() || name.size() != mark) && !text.first(mark).contains(u':');
+    qsizetype at = notScheme ? mark + 1 : name.isEmpty() ? bareSchemeLength(text) : name.size() + 1;
     while (at < text.size() && text[at] == u'/')
         ++at;
-    return at;
+    return ServerStart{at, notScheme};
 }
 
 bool isServerNameCharacter(QChar c)
@@ -75,7 +113,7 @@ bool isServerNameCharacter(QChar c)
 }
 
 // Whether `text` is a server as it follows the user information: a name or a bracketed address,
-// with a port or without.
+// with a port, an empty one ("nas:", as URL readers take it) or none.
 bool namesServer(QStringView text)
 {
     qsizetype end = 0;
@@ -90,7 +128,9 @@ bool namesServer(QStringView text)
         if (end == 0)
             return false;
     }
-    return end == text.size() || (text[end] == u':' && isDigits(text.sliced(end + 1)));
+    if (end == text.size())
+        return true;
+    return text[end] == u':' && (end + 1 == text.size() || isDigits(text.sliced(end + 1)));
 }
 
 // The user information of an address, as positions in the text it was read from.
@@ -130,36 +170,97 @@ UserInfo withoutPassword(QStringView text, qsizetype start, qsizetype urlEnd)
     return UserInfo{start, end, at < 0 ? -1 : start + at};
 }
 
-// An address whose ":" is its server's port: the server part ends after the port's digits.
-UserInfo withPort(QStringView text, qsizetype start, qsizetype colon)
+// An address whose ":" is its server's port, which ends at `end`.
+UserInfo withPort(QStringView text, qsizetype start, qsizetype colon, qsizetype end)
 {
-    qsizetype end = colon + 1;
-    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
-        ++end;
     const qsizetype at = text.sliced(start, colon - start).lastIndexOf(u'@');
     return UserInfo{start, end, at < 0 ? -1 : start + at};
 }
 
-// Whether the text before a ":" can be a user a password follows: a colon inside brackets is a
-// bracketed address's own ("[fd00::5]"), and a "\" after an "@" is a Windows path after a server
-// ("op@nas\media\a:b").
+// Where the text some reading takes for the server part ends: where URL readers end it, or, when
+// a password may begin in that, at the end of the server after the last "@" of any kind.
+qsizetype readEnd(QStringView text, qsizetype start, qsizetype urlEnd)
+{
+    const QStringView part = text.sliced(start, urlEnd - start);
+    if (!std::ranges::any_of(part, [](QChar c) { return readsAs(c, u':'); }))
+        return urlEnd;
+    qsizetype last = text.size() - 1;
+    while (last >= urlEnd && !readsAs(text[last], u'@'))
+        --last;
+    if (last < urlEnd)
+        return urlEnd;
+    qsizetype end = last + 1;
+    while (end < text.size() && !endsPath(text[end]))
+        ++end;
+    return end;
+}
+
+// An address not read one way only, with what may be its password: from the first ":" of any
+// kind to the last "@" of any kind before `end`.
+UserInfo refused(QStringView text, qsizetype start, qsizetype end, ServerPassword::Reading reading)
+{
+    qsizetype colon = start;
+    while (colon < end && !readsAs(text[colon], u':'))
+        ++colon;
+    qsizetype at = end - 1;
+    while (at > colon && !readsAs(text[at], u'@'))
+        --at;
+    if (colon >= end || at <= colon)
+        return UserInfo{start, end, -1, -1, reading};
+    return UserInfo{start, end, at, colon, reading};
+}
+
+// Whether every "[" of the server part as URL readers end it opens a server's address, at the
+// start or right after the user's "@", and its "]" closes it before a port or the end.
+bool bracketsEnclose(QStringView text, qsizetype start, qsizetype urlEnd)
+{
+    for (qsizetype i = start; i < urlEnd; ++i) {
+        if (text[i] == u']')
+            return false;
+        if (text[i] != u'[')
+            continue;
+        if (i != start && text[i - 1] != u'@')
+            return false;
+        const qsizetype close = text.first(urlEnd).indexOf(u']', i + 1);
+        if (close < 0 || text.sliced(i + 1, close - i - 1).contains(u'['))
+            return false;
+        if (close + 1 < urlEnd && text[close + 1] != u':')
+            return false;
+        i = close;
+    }
+    return true;
+}
+
+// The first ":" of the server part outside a bracketed address; -1 for none.
+qsizetype firstColon(QStringView text, qsizetype start, qsizetype urlEnd)
+{
+    bool bracketed = false;
+    for (qsizetype i = start; i < urlEnd; ++i) {
+        if (text[i] == u'[' || text[i] == u']')
+            bracketed = text[i] == u'[';
+        else if (text[i] == u':' && !bracketed)
+            return i;
+    }
+    return -1;
+}
+
+// Whether the text before a ":" can be a user a password follows: never one holding a bracket,
+// and a "\" after an "@" is a Windows path after a server ("op@nas\media\a:b").
 bool mayBeUser(QStringView user)
 {
-    if (user.lastIndexOf(u'[') > user.lastIndexOf(u']'))
+    if (user.contains(u'[') || user.contains(u']'))
         return false;
     const qsizetype at = user.indexOf(u'@');
     return at < 0 || !user.sliced(at).contains(u'\\');
 }
 
-// Where the password that begins after `colon` ends: at the first "@" that a server follows,
-// and the end of that server. Before the end URL readers find, a server with no port will do as
-// they take it ("op:pw@host "); past it, where the password holds a "/", "?" or "#", only a name
-// or an address a server can have. Where none follows, the last "@" before that end, as URL
-// readers have it ("op:pw@nas:abc").
-std::optional<std::pair<qsizetype, qsizetype>> passwordEnd(QStringView text, qsizetype colon,
-                                                           qsizetype urlEnd)
+// Every "@" after the ":" at `colon` that a server follows, with the end of that server: each one
+// may end a password. Before the end URL readers find, a server will do as they take it
+// ("op:pw@host "); past it, where the password would hold a "/", "?" or "#", only a name or an
+// address a server can have.
+QList<std::pair<qsizetype, qsizetype>> passwordEnds(QStringView text, qsizetype colon, qsizetype urlEnd)
 {
-    std::optional<std::pair<qsizetype, qsizetype>> urlReaders;
+    QList<std::pair<qsizetype, qsizetype>> ends;
     for (qsizetype at = text.indexOf(u'@', colon + 1); at >= 0; at = text.indexOf(u'@', at + 1)) {
         qsizetype end = at + 1;
         while (end < text.size() && !endsPath(text[end]) && text[end] != u'@')
@@ -167,74 +268,65 @@ std::optional<std::pair<qsizetype, qsizetype>> passwordEnd(QStringView text, qsi
         if (end < text.size() && text[end] == u'@')
             continue;
         const QStringView server = text.sliced(at + 1, end - at - 1);
-        if (namesServer(server) || (at < urlEnd && !server.contains(u':')))
-            return std::pair{at, end};
-        if (at < urlEnd)
-            urlReaders = std::pair{at, end};
+        const bool asUrlReadersTakeIt = at < urlEnd && !server.trimmed().isEmpty() &&
+            !server.contains(u':') && !server.contains(u'[') && !server.contains(u']');
+        if (namesServer(server) || asUrlReadersTakeIt)
+            ends.append({at, end});
     }
-    // Only where nothing after it could end the password instead.
-    if (urlReaders && text.indexOf(u'@', urlReaders->first + 1) >= 0)
-        return std::nullopt;
-    return urlReaders;
+    return ends;
 }
 
-// How a ":" may be read as a server's port, as URL readers read "nas:445/media" and "nas:/media":
-// digits or none after it, then the path or the end, or a query or a fragment, which name no
-// folder. A "\" before it would have ended the server first.
-enum class PortReading {
-    none,
-    noServer, // what stands before it is no server, as a scheme typed with a space ("smb ://op:pw@nas")
-    beforePath,
-    beforeQuery,
-};
-
-PortReading portAt(QStringView text, qsizetype start, qsizetype colon)
+// Where the server's port ends when the ":" at `colon` begins one, as URL readers read
+// "nas:445/media" and "nas:/media": a server before it, digits or none after it, then the path or
+// the end. A port before a query or a fragment names no destination, which has neither.
+std::optional<qsizetype> portEnd(QStringView text, qsizetype start, qsizetype colon)
 {
     const QStringView before = text.sliced(start, colon - start);
-    const QStringView host = before.sliced(before.lastIndexOf(u'@') + 1);
-    if (host.isEmpty() || host.contains(u'\\'))
-        return PortReading::none;
+    if (!namesServer(before.sliced(before.lastIndexOf(u'@') + 1)))
+        return std::nullopt;
     qsizetype end = colon + 1;
     while (end < text.size() && text[end] >= u'0' && text[end] <= u'9')
         ++end;
-    const bool query = end < text.size() && (text[end] == u'?' || text[end] == u'#');
-    if (end < text.size() && !query && text[end] != u'/' && text[end] != u'\\')
-        return PortReading::none;
-    if (!namesServer(host))
-        return query ? PortReading::none : PortReading::noServer;
-    return query ? PortReading::beforeQuery : PortReading::beforePath;
+    if (end < text.size() && text[end] != u'/' && text[end] != u'\\')
+        return std::nullopt;
+    return end;
 }
 
 // The one reading of an address's user information, for the password lifter and the destination
-// reader alike. A password begins at the first ":" of the server part as URL readers end it and
-// runs to the first "@" that a server follows, wherever that is. The ":" is a port's instead
-// when digits or nothing follow it up to the path: where a user is typed before the server
-// ("op@nas:445/Day@2") that is the only reading, and with no "@" a server follows it is too;
-// otherwise ("nas:2121/Day@2/clips") the address reads two ways, as a server and its port or as a
-// user whose password holds a "/", and is not readable. A port with a query or a fragment after
-// it names no destination, so there the password runs on ("op:1234#5678@nas"). Where no reading
-// finds the password's end, the address is not readable either.
-UserInfo readUserInfo(QStringView text, qsizetype start)
+// reader alike. Every reading a reader may give is tried: the ":" as a port's, and a password
+// from it to each "@" a server follows. Exactly one must name a server; with none, there is no
+// password only where no "@" follows. Before that, an address holding a character some readers
+// take for a separator, a bracket that encloses no server, or a scheme that is none reads two
+// ways whatever follows.
+UserInfo readUserInfo(QStringView text, ServerStart start)
 {
     using ServerPassword::Reading;
-    const qsizetype authorityEnd = urlServerEnd(text, start);
-    const qsizetype colon = text.first(authorityEnd).indexOf(u':', start);
-    if (colon < 0 || !mayBeUser(text.sliced(start, colon - start)))
-        return withoutPassword(text, start, authorityEnd);
-    const auto password = passwordEnd(text, colon, authorityEnd);
-    const PortReading port = portAt(text, start, colon);
-    const bool isPort = port == PortReading::beforePath || port == PortReading::beforeQuery;
-    const bool userTyped = text.sliced(start, colon - start).contains(u'@');
-    if (isPort && (userTyped || !password))
-        return withPort(text, start, colon);
-    if (password && (port == PortReading::none || port == PortReading::beforeQuery))
-        return UserInfo{start, password->second, password->first, colon};
-    const qsizetype lastAt = text.lastIndexOf(u'@');
-    if (lastAt < colon)
-        return withoutPassword(text, start, authorityEnd);
-    // Nothing from the ":" to the last "@" is kept, so that no part of a password is left.
-    const Reading reading = password && port == PortReading::beforePath ? Reading::twoWays : Reading::noEnd;
-    return UserInfo{start, text.size(), lastAt, colon, reading};
+    const qsizetype s = start.at;
+    const qsizetype urlEnd = urlServerEnd(text, s);
+    const qsizetype end = readEnd(text, s, urlEnd);
+    if (start.notScheme)
+        return refused(text, s, end, Reading::notScheme);
+    if (std::ranges::any_of(text.sliced(s, end - s), isLookalike))
+        return refused(text, s, end, Reading::lookalike);
+    if (!bracketsEnclose(text, s, urlEnd))
+        return refused(text, s, end, Reading::bracket);
+    const qsizetype colon = firstColon(text, s, urlEnd);
+    if (colon < 0)
+        return withoutPassword(text, s, urlEnd);
+    const std::optional<qsizetype> port = portEnd(text, s, colon);
+    const auto passwords = mayBeUser(text.sliced(s, colon - s)) ? passwordEnds(text, colon, urlEnd)
+                                                                : QList<std::pair<qsizetype, qsizetype>>{};
+    const qsizetype readings = (port ? 1 : 0) + passwords.size();
+    if (readings == 1 && port)
+        return withPort(text, s, colon, *port);
+    if (readings == 1)
+        return UserInfo{s, passwords.front().second, passwords.front().first, colon};
+    if (readings == 0 && text.indexOf(u'@', colon + 1) < 0)
+        return withoutPassword(text, s, urlEnd);
+    return refused(text, s, end,
+                   readings == 0 ? Reading::noEnd
+                       : port    ? Reading::twoWays
+                                 : Reading::manyEnds);
 }
 
 // The user information of the visible part of an address; none for a path on this computer. A
@@ -242,10 +334,42 @@ UserInfo readUserInfo(QStringView text, qsizetype start)
 // in a user name ends nothing.
 std::optional<UserInfo> userInfo(QStringView text)
 {
-    const std::optional<qsizetype> start = serverStart(text);
+    const std::optional<ServerStart> start = serverStart(text);
     if (!start)
         return std::nullopt;
     return readUserInfo(text, *start);
+}
+
+// What stands for a run of characters that may be a password's in an address that is refused:
+// the same for every reading, so the address is refused again for the same reason. Digits stay a
+// port's, a name stays a server's, blanks stay nothing.
+QStringView placeholder(QStringView run)
+{
+    if (isDigits(run))
+        return u"0";
+    if (std::ranges::all_of(run, isServerNameCharacter))
+        return u"x";
+    if (std::ranges::all_of(run, [](QChar c) { return c.isSpace(); }))
+        return u" ";
+    return u"*";
+}
+
+// The text with every run between separators of any kind replaced by its placeholder.
+QString masked(QStringView text)
+{
+    QString out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool separator = i < text.size() && (separators.contains(text[i]) || isLookalike(text[i]));
+        if (i < text.size() && !separator)
+            continue;
+        if (i > run)
+            out += placeholder(text.sliced(run, i - run));
+        if (i < text.size())
+            out += text[i];
+        run = i + 1;
+    }
+    return out;
 }
 
 // The password as the server is to receive it: each "%" and two hex digits is the byte it
@@ -299,6 +423,9 @@ ServerPassword::Lifted ServerPassword::lift(const QString &address)
     if (!info || info->at < 0 || info->colon < 0)
         return {address, std::nullopt, info ? info->reading : Reading::one};
     const QStringView password = QStringView(address).sliced(info->colon + 1, info->at - info->colon - 1);
+    if (info->reading != Reading::one)
+        return {address.left(info->colon + 1) + masked(password) + address.mid(info->at), std::nullopt,
+                info->reading};
     return {address.left(info->colon) + address.mid(info->at), decoded(password), info->reading};
 }
 
@@ -342,18 +469,41 @@ QString ServerPassword::trimmed(const QString &address)
 
 std::optional<QString> ServerPassword::refusal(const QString &address)
 {
+    const QString usePasswordField =
+        QStringLiteral(" Type the password in the Password field, and the address "
+                       "without it.");
     switch (lift(address).reading) {
     case Reading::one:
         return std::nullopt;
     case Reading::twoWays:
-        return QStringLiteral("This address can be read two ways: what follows its first \":\" may be a "
-                              "port or the start of a password. Type the password in the Password field, "
-                              "and the address without it; for a port, type the user name before the "
-                              "server (user@server:port).");
+        return QStringLiteral("This address can be read two ways: what follows its first \":\" may be a port "
+                              "or the start of a password.") +
+            usePasswordField + QStringLiteral(" After a port, no folder name can hold an \"@\".");
+    case Reading::manyEnds:
+        return QStringLiteral("This address can be read two ways: its password may end at more than one "
+                              "\"@\".") +
+            usePasswordField;
+    case Reading::lookalike: {
+        const auto found = std::ranges::find_if(address, isLookalike);
+        const QString mapped = found == address.end() ? QString() : compatible(*found);
+        return QStringLiteral("This address holds \"%1\", which some programs read as \"%2\" and others "
+                              "don't, so it can be read two ways. Type a plain \"%2\" instead.")
+                   .arg(found == address.end() ? QString() : QString(*found), mapped) +
+            usePasswordField;
+    }
+    case Reading::bracket:
+        return QStringLiteral("This address has a \"[\" or \"]\" that doesn't enclose a server's address "
+                              "(as in [fd00::5]), so it can be read two ways.") +
+            usePasswordField;
+    case Reading::notScheme:
+        return QStringLiteral(
+                   "What comes before \"://\" in this address is no kind of server (smb, ftp, davs "
+                   "and the like), so it can be read two ways. Type the kind of server before it.") +
+            usePasswordField;
     case Reading::noEnd:
         break;
     }
     return QStringLiteral("This address can't be read: it is unclear where its password ends and the "
-                          "server begins. Type the password in the Password field, and the address "
-                          "without it.");
+                          "server begins.") +
+        usePasswordField;
 }

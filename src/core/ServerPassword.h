@@ -15,17 +15,28 @@ namespace ServerPassword {
 // How an address's password can be told from the rest of it.
 enum class Reading {
     one, // one way only, or there is no password
-    // A password is typed whose end no reading finds ("smb://op:pw/x@/media"), or a scheme holds
-    // a character no scheme has ("smb ://op:pw@nas").
+    // A password may be typed but no server follows any "@" that could end it
+    // ("smb://op:pw/x@/media", "smb://op:pw@/share").
     noEnd,
     // What follows the server's ":" may be its port or the start of a password holding a "/"
-    // ("ftp://nas:2121/Day@2/clips", "ftp://op:2024/x@nas/clips").
+    // ("ftp://nas:2121/Day@2/clips", "ftp://op@example.com:2024/x@nas/clips").
     twoWays,
+    // The password may end at more than one "@" a server follows ("smb://op:p@ss/x@nas/share").
+    manyEnds,
+    // A character some readers take for ":", "@", "/" or another separator and others keep as
+    // it is ("smb://op:S3cret＠nas/share").
+    lookalike,
+    // A "[" or "]" that does not enclose a server's address ("smb://[op:S3cret@nas/share").
+    bracket,
+    // What comes before "://" is no scheme ("sm[b://op:pw@nas", "smb ://op:pw@nas", "://…").
+    notScheme,
 };
 
 // The address without the password (the user and "@" stay), and the password when there was one.
-// An address read other than one way only keeps nothing from the first ":" of the user to the
-// last "@", so that no part of a password is left, and is refused where it is typed.
+// An address read other than one way only keeps none of what may be a password: from its first
+// ":" to its last "@", every run of other characters becomes "0" (digits), "x" (what a server's
+// name may hold), " " (blanks) or "*", so that what is kept is refused again for the same reason
+// wherever it goes, and lifting it again changes nothing.
 struct Lifted {
     QString text;
     std::optional<QString> password;
@@ -48,15 +59,14 @@ Lifted lift(const QString &address);
 std::optional<QString> refusal(const QString &address);
 
 // Where an address's server part (the user information, the server and its port) lies in the
-// text, the one reading the lifter and the destination reader share. A password begins at the
-// first ":" before the first "/", "?" or "#" and runs to the first "@" a server follows, so it may
-// hold any of them ("op:S3c#ret@nas", "op:Sw0rd/fish@nas"); a user may be a domain's
-// ("CORP\op:pw@nas") or an e-mail address ("op@example.com:pw@nas"). A ":" with digits or
-// nothing after it up to the path is a port's where a user is typed before the server
-// ("op@nas:2121/Day@2") or no "@" a server follows comes after it, and reads two ways otherwise.
-// With no password the part ends as URL readers end it, at the first "/", "?" or "#", or at a
-// "\" that writes a Windows path ("nas\media"). None for a local path and for an address not
-// read one way only.
+// text, the one reading the lifter and the destination reader share. The server part ends where
+// every reader ends it, or the address is not read one way only: a password begins at the first
+// ":" before the first "/", "?" or "#" and may run to any "@" a server follows, so it may hold any
+// of them ("op:S3c#ret@nas", "op:Sw0rd/fish@nas"); a user may be a domain's ("CORP\op:pw@nas")
+// or an e-mail address ("op@example.com:pw@nas"); a ":" with digits or nothing after it up to
+// the path may be a port's. Exactly one of these readings must name a server. With no password
+// the part ends as URL readers end it, at the first "/", "?" or "#", or at a "\" that writes a
+// Windows path ("nas\media"). None for a local path and for an address not read one way only.
 struct ServerPart {
     qsizetype start = 0;
     qsizetype end = 0;

@@ -6,6 +6,7 @@
 #include "core/StoreLocation.h"
 #include "core/TextRules.h"
 #include "registry/RegistryServices.h"
+#include "registry/StoredPasswords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,6 +93,9 @@ void ConnectionStore::start(const QString &folder)
     bool keptUnreadable = false;
     connections_ = load(storeURL_, &keptUnreadable).value_or(seed());
     keepUnreadableFile_ = keptUnreadable;
+    // A list written before passwords left destination addresses is written again without them.
+    if (StoredPasswords::lift(connections_))
+        save();
 
     const QList<QUuid> converted = groups_->migrateLegacyIfNeeded(connections_);
     if (!converted.isEmpty()) {

@@ -2,6 +2,8 @@
 #include "support/ServerAddressCases.h"
 
 #include <QUrl>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
@@ -41,8 +43,37 @@ TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
             EXPECT_EQ(typed.password(QUrl::FullyDecoded), c.password.value_or(QString()))
                 << qPrintable(c.typed);
         }
-        EXPECT_TRUE(QUrl(ServerPassword::trimmed(lifted.text)).password().isEmpty()) << qPrintable(c.typed);
+        if (lifted.readable()) {
+            EXPECT_TRUE(QUrl(ServerPassword::trimmed(lifted.text)).password().isEmpty())
+                << qPrintable(c.typed);
+        }
     }
+}
+
+// An address read more than one way keeps none of what may be its password, and what is kept of it
+// is refused again with the same sentence: a stored, exported or shared copy says why it cannot be
+// used, as the address did when it was typed, and never becomes a destination on another server.
+TEST(ServerPassword, WhatIsKeptOfARefusedAddressIsRefusedForTheSameReason)
+{
+    for (const ServerAddressCases::Case &c : ServerAddressCases::all()) {
+        if (c.reading == ServerPassword::Reading::one)
+            continue;
+        const std::optional<QString> sentence = ServerPassword::refusal(c.typed);
+        ASSERT_TRUE(sentence) << qPrintable(c.typed);
+        EXPECT_EQ(ServerPassword::refusal(c.kept), sentence) << qPrintable(c.typed);
+        EXPECT_FALSE(ServerPassword::serverPart(c.kept)) << qPrintable(c.typed);
+        EXPECT_FALSE(ServerPassword::lift(c.kept).password) << qPrintable(c.typed);
+        // What stood between the ":" and the "@" is kept as placeholders and separators only.
+        const qsizetype same = c.typed.indexOf(ServerAddressCases::removed(c));
+        const QString instead =
+            c.kept.mid(same, c.kept.size() - c.typed.size() + ServerAddressCases::removed(c).size());
+        EXPECT_TRUE(std::ranges::all_of(
+            instead, [](QChar k) { return !k.isLetterOrNumber() || k == u'x' || k == u'0'; }))
+            << qPrintable(c.typed) << " keeps " << qPrintable(instead);
+    }
+    // The sentence names the character that some readers take for another.
+    EXPECT_TRUE(ServerPassword::refusal(QStringLiteral("smb://op:S3cret\uFF20nas/share"))
+                    ->contains(QStringLiteral("\"\uFF20\", which some programs read as \"@\"")));
 }
 
 TEST(ServerPassword, TheUserBeforeTheServer)

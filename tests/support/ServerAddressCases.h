@@ -23,13 +23,17 @@ struct Case {
 };
 
 // What of the typed text is gone from what is kept: the ":" and the password as typed, or for an
-// address not read one way only everything from the ":" to the last "@".
+// address not read one way only what stood between its first ":" and its last "@".
 inline QString removed(const Case &c)
 {
     qsizetype same = 0;
     while (same < c.kept.size() && c.typed[same] == c.kept[same])
         ++same;
-    return c.typed.mid(same, c.typed.size() - c.kept.size());
+    qsizetype tail = 0;
+    while (tail < c.kept.size() - same &&
+           c.typed[c.typed.size() - 1 - tail] == c.kept[c.kept.size() - 1 - tail])
+        ++tail;
+    return c.typed.mid(same, c.typed.size() - same - tail);
 }
 
 inline const std::vector<Case> &all()
@@ -66,40 +70,26 @@ inline const std::vector<Case> &all()
         {"", "", std::nullopt},
         // The server part ends at the first "/", "?" or "#": an "@" after it is a path's, a query's
         // or a fragment's, and a user name may hold "@" of its own.
-        {"smb://op:pw@nas/media@2024", "smb://op@nas/media@2024", "pw"},
-        {"davs://op:pw@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
-         "davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage", "pw"},
-        {"smb://op:pw@nas?at=a@b", "smb://op@nas?at=a@b", "pw"},
         {"smb://nas#a:b@c", "smb://nas#a:b@c", std::nullopt},
         {"smb://nas?a:b@c", "smb://nas?a:b@c", std::nullopt},
         {"smb://op@example.com:pw@nas/x", "smb://op@example.com@nas/x", "pw"},
         {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
-        {"smb://op:p@ss/w0rd@nas/media", "smb://op@ss/w0rd@nas/media", "p"},
         {"smb://op@nas/media@2024", "smb://op@nas/media@2024", std::nullopt},
         {"davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
          "davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage", std::nullopt},
         {"smb://[fd00::5]/media@home", "smb://[fd00::5]/media@home", std::nullopt},
         {"smb://op%40home@nas/x", "smb://op%40home@nas/x", std::nullopt},
-        // With a user typed before the server, digits after a ":" are its port, whatever "@"
-        // the path holds after them.
-        {"smb://op@nas:445/a:b@c", "smb://op@nas:445/a:b@c", std::nullopt},
-        {"ftp://op@nas:2121/Day@2/clips", "ftp://op@nas:2121/Day@2/clips", std::nullopt},
-        {"davs://op@cloud.example.com:8443/remote.php/dav/files/op@example.com/Footage",
-         "davs://op@cloud.example.com:8443/remote.php/dav/files/op@example.com/Footage", std::nullopt},
-        {"ftp://op:x/y@nas:445/media@2024", "ftp://op@nas:445/media@2024", "x/y"},
         // A "/", "?" or "#" typed into a password: the password runs on to the "@" a server
         // follows, digits before them included, since a port names no query or fragment.
         {"smb://op:Sw0rd/fish@nas/media", "smb://op@nas/media", "Sw0rd/fish"},
         {"smb://op:S3c#ret@nas/media", "smb://op@nas/media", "S3c#ret"},
         {"smb://op:S3c?ret@nas:445/media", "smb://op@nas:445/media", "S3c?ret"},
-        {"ftp://op:a/b@c@nas/in@2", "ftp://op@nas/in@2", "a/b@c"},
         {"smb://op:S3c#ret@[fd00::5]/media", "smb://op@[fd00::5]/media", "S3c#ret"},
         {"smb://op:1234#5678@nas/media", "smb://op@nas/media", "1234#5678"},
         {"smb://op:77?x@nas/media", "smb://op@nas/media", "77?x"},
         {"smb://nas:abc/media", "smb://nas:abc/media", std::nullopt},
         // Windows' "\" ends the server part after the user's "@", and is a domain's before it,
         // whatever the password holds.
-        {"smb://op:S3cret@nas\\media\\clips@2024", "smb://op@nas\\media\\clips@2024", "S3cret"},
         {"smb://CORP\\op:pw@nas/media", "smb://CORP\\op@nas/media", "pw"},
         {"smb://CORP\\op:PWt/x@nas/share", "smb://CORP\\op@nas/share", "PWt/x"},
         {"smb://CORP\\op:PWu#x@nas/share", "smb://CORP\\op@nas/share", "PWu#x"},
@@ -117,9 +107,7 @@ inline const std::vector<Case> &all()
         {"smb://[fd00::5]:445/media@home", "smb://[fd00::5]:445/media@home", std::nullopt},
         {"//[fd00::5]/a:b@c", "//[fd00::5]/a:b@c", std::nullopt},
         {"smb://op@[fd00::5]/x", "smb://op@[fd00::5]/x", std::nullopt},
-        {"ftp://op:pw@[fe80::1]:21/in@2", "ftp://op@[fe80::1]:21/in@2", "pw"},
         {"smb://op:a:b@[fd00::5]", "smb://op@[fd00::5]", "a:b"},
-        {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op@[fd00::5]:21/in@2", "s3cret@x"},
         {"ftp://op:pw@host /x", "ftp://op@host /x", "pw"},
         // Percent-encoded characters are data: the password comes out decoded once, and one in
         // the user's name ends nothing.
@@ -142,21 +130,65 @@ inline const std::vector<Case> &all()
         {"\u200E//op:pw@nas", "\u200E//op@nas", "pw"},
         {"\u200B/media/op:pw@x", "\u200B/media/op:pw@x", std::nullopt},
         {"\uFEFF/srv/clips\r\n", "\uFEFF/srv/clips\r\n", std::nullopt},
-        // No reading finds where the password ends, or a scheme holds what no scheme does.
-        {"smb://op:pw/x@/media", "smb://op@/media", std::nullopt, Reading::noEnd},
-        {"smb://op:S3c#ret@@", "smb://op@", std::nullopt, Reading::noEnd},
-        {"//op:a?b@ nas/x", "//op@ nas/x", std::nullopt, Reading::noEnd},
-        {"smb\u200B://op:S3cret@nas/media", "smb\u200B@nas/media", std::nullopt, Reading::noEnd},
-        {"smb ://op:S3cret@nas/media", "smb @nas/media", std::nullopt, Reading::noEnd},
-        // With no user before the server, what follows a ":" may be a port or a password that
-        // holds a "/": either reading would hand the other's text to the wrong place.
-        {"ftp://admin:2024/Show@10.0.0.5/clips", "ftp://admin@10.0.0.5/clips", std::nullopt,
+        // An "@" in the path, and none after a port, with no password typed: the server part ends
+        // where URL readers end it.
+        {"smb://op@nas:445/media/Day 1", "smb://op@nas:445/media/Day 1", std::nullopt},
+        // An e-mail login before a password holding a "#" or "?": a port names no query or fragment.
+        {"smb://op@example.com:1234#5678@nas/media", "smb://op@example.com@nas/media", "1234#5678"},
+        {"smb://op@example.com:77?x@nas/media", "smb://op@example.com@nas/media", "77?x"},
+        // No server follows any "@" that could end the password.
+        {"smb://op:pw/x@/media", "smb://op:x/x@/media", std::nullopt, Reading::noEnd},
+        {"smb://op:S3c#ret@@", "smb://op:x#x@@", std::nullopt, Reading::noEnd},
+        {"//op:a?b@ nas/x", "//op:x?x@ nas/x", std::nullopt, Reading::noEnd},
+        {"smb://op:pw@/share", "smb://op:x@/share", std::nullopt, Reading::noEnd},
+        // What follows a ":" may be a port or a password that holds a "/", with a user before the
+        // server or none, and with a port written or left empty: either reading would hand the
+        // other's text to the wrong place.
+        {"ftp://admin:2024/Show@10.0.0.5/clips", "ftp://admin:0/x@10.0.0.5/clips", std::nullopt,
          Reading::twoWays},
-        {"smb://op:1234/5678@nas/media", "smb://op@nas/media", std::nullopt, Reading::twoWays},
-        {"ftp://nas:2121/Day@2/clips", "ftp://nas@2/clips", std::nullopt, Reading::twoWays},
-        {"smb://nas:/media@2024/clips", "smb://nas@2024/clips", std::nullopt, Reading::twoWays},
+        {"smb://op:1234/5678@nas/media", "smb://op:0/0@nas/media", std::nullopt, Reading::twoWays},
+        {"smb://op:1234/5678@nas:/media", "smb://op:0/0@nas:/media", std::nullopt, Reading::twoWays},
+        {"ftp://nas:2121/Day@2/clips", "ftp://nas:0/x@2/clips", std::nullopt, Reading::twoWays},
+        {"smb://nas:/media@2024/clips", "smb://nas:/x@2024/clips", std::nullopt, Reading::twoWays},
         {"davs://cloud.example.com:8443/remote.php/dav/files/op@example.com/Footage",
-         "davs://cloud.example.com@example.com/Footage", std::nullopt, Reading::twoWays},
+         "davs://cloud.example.com:0/x/x/x/x@example.com/Footage", std::nullopt, Reading::twoWays},
+        {"ftp://op@example.com:2024/Show@10.0.0.5/clips", "ftp://op@example.com:0/x@10.0.0.5/clips",
+         std::nullopt, Reading::twoWays},
+        {"ftp://op@nas:2121/Day@2/clips", "ftp://op@nas:0/x@2/clips", std::nullopt, Reading::twoWays},
+        {"smb://op@nas:445/a:b@c", "smb://op@nas:0/x:x@c", std::nullopt, Reading::twoWays},
+        {"davs://op@cloud.example.com:8443/remote.php/dav/files/op@example.com/Footage",
+         "davs://op@cloud.example.com:0/x/x/x/x@example.com/Footage", std::nullopt, Reading::twoWays},
+        // The password may end at more than one "@" a server follows, before the path or in it.
+        {"smb://op:p@ss/x@nas/share", "smb://op:x@x/x@nas/share", std::nullopt, Reading::manyEnds},
+        {"smb://op:p@ss/w0rd@nas/media", "smb://op:x@x/x@nas/media", std::nullopt, Reading::manyEnds},
+        {"smb://op:pw@nas/media@2024", "smb://op:x@x/x@2024", std::nullopt, Reading::manyEnds},
+        {"smb://op:pw@nas?at=a@b", "smb://op:x@x?*@b", std::nullopt, Reading::manyEnds},
+        {"smb://op:pw@nas:?q=a@b", "smb://op:x@x:?*@b", std::nullopt, Reading::manyEnds},
+        {"ftp://op:x/y@nas:445/media@2024", "ftp://op:x/x@x:0/x@2024", std::nullopt, Reading::manyEnds},
+        {"ftp://op:a/b@c@nas/in@2", "ftp://op:x/x@x@x/x@2", std::nullopt, Reading::manyEnds},
+        {"smb://op:S3cret@nas\\media\\clips@2024", "smb://op:x@x\\x\\x@2024", std::nullopt,
+         Reading::manyEnds},
+        {"ftp://op:pw@[fe80::1]:21/in@2", "ftp://op:x@[x::0]:0/x@2", std::nullopt, Reading::manyEnds},
+        {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op:x@[x::0]:0/x@2", std::nullopt, Reading::manyEnds},
+        {"davs://op:pw@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
+         "davs://op:x@x/x/x/x/x@example.com/Footage", std::nullopt, Reading::manyEnds},
+        // A character some readers take for a separator and others keep.
+        {"smb://op:S3cret\uFF20nas/share", "smb://op:x\uFF20nas/share", std::nullopt, Reading::lookalike},
+        {"smb://op\uFF1AS3cret@nas/share", "smb://op\uFF1Ax@nas/share", std::nullopt, Reading::lookalike},
+        {"smb://op:S3c\uFF0Fret@nas/share", "smb://op:x\uFF0Fx@nas/share", std::nullopt, Reading::lookalike},
+        {"smb://op:S3cret\uFE6Bnas/share", "smb://op:x\uFE6Bnas/share", std::nullopt, Reading::lookalike},
+        // A bracket that encloses no server's address.
+        {"smb://[op:S3cret@nas/share", "smb://[op:x@nas/share", std::nullopt, Reading::bracket},
+        {"ftp://op:pw@[fd00::5/x", "ftp://op:x@[fd00::5/x", std::nullopt, Reading::bracket},
+        {"smb://[op:S3cret]@nas/share", "smb://[op:x]@nas/share", std::nullopt, Reading::bracket},
+        // What stands before "://" is no scheme: one reader takes it for a server, another the
+        // text after it.
+        {"sm[b://op:S3cret@nas/media", "sm[b://op:x@nas/media", std::nullopt, Reading::notScheme},
+        {"sm@b://op:S3cret@nas/media", "sm@b://op:x@nas/media", std::nullopt, Reading::notScheme},
+        {"sm/b://op:S3cret@nas/media", "sm/b://op:x@nas/media", std::nullopt, Reading::notScheme},
+        {"://op:S3cret@nas/media", "://op:x@nas/media", std::nullopt, Reading::notScheme},
+        {"smb\u200B://op:S3cret@nas/media", "smb\u200B://op:x@nas/media", std::nullopt, Reading::notScheme},
+        {"smb ://op:S3cret@nas/media", "smb ://op:x@nas/media", std::nullopt, Reading::notScheme},
     };
     return cases;
 }
