@@ -223,3 +223,29 @@ TEST(HostileKindsTable, EveryTypeTheFactoryKnowsHasARowAndEveryRowABudget)
     for (const HostileKinds::Row &row : HostileKinds::rows())
         EXPECT_NE(BudgetTable::find(row.kind), nullptr) << "the budget table has no row for " << row.kind;
 }
+
+// Every row names its parser's table of what it keeps from its peer, or says why it keeps
+// nothing, and its flood sends every value of that table at the first port and the last it is
+// kept for. A row added without either fails here, and a value a parser declares tomorrow is
+// flooded by the table it is declared in.
+TEST(HostileKindsTable, EveryRowNamesWhatItsParserKeepsAndFloodsEachOfIt)
+{
+    for (const Row &row : HostileKinds::rows()) {
+        const bool declares = row.kept && !row.kept->kinds.empty();
+        EXPECT_NE(declares, row.keepsNothing != nullptr)
+            << row.kind << " must name what its parser keeps, or say why it keeps nothing, and not both";
+        if (!declares)
+            continue;
+        QByteArray cycle;
+        for (qint64 chunk = 0; chunk < row.cycle; ++chunk)
+            cycle += row.flood(chunk);
+        for (const KeptValue &kind : row.kept->kinds)
+            for (const int port : {1, kind.count}) {
+                // The device's text up to where the value starts.
+                const QByteArray marked = row.kept->line(HostileKinds::KeptFlood::key(kind, port),
+                                                         QByteArray(kind.shape).replace("%1", "\x01"));
+                EXPECT_TRUE(cycle.contains(marked.left(marked.indexOf('\x01'))))
+                    << row.kind << " floods no " << kind.key << " at port " << port;
+            }
+    }
+}

@@ -127,19 +127,22 @@ Device tcpDevice()
 // whole (within the longest line its reader takes), so that a value kept without its bound fails
 // the check; and a value not kept past its length at its length as well, the longest it keeps.
 // Each is new in every chunk, and a chunk carries a megabyte of them or one value, so that what
-// the flood is made of is not what the check measures.
+// the flood is made of is not what the check measures. A row names its parser's table, and its
+// flood sends every kind of it after the row's own shapes (`rows()`), so that a kind a parser
+// declares tomorrow is flooded with no line of its own here.
 
 struct KeptFlood {
-    // The parser's kinds, the row whose budget they are sent against, the longest line its reader
-    // takes, and one value written as the device sends it under its key.
+    // The parser's kinds, the longest line its reader takes, and one value written as the device
+    // sends it under its key.
     std::span<const KeptValue> kinds;
-    const char *row;
-    qsizetype longest;
-    std::function<QByteArray(const QByteArray &key, const QByteArray &value)> line;
+    qsizetype longest = 0;
+    std::function<QByteArray(const QByteArray &key, const QByteArray &value)> line = {};
+    // The budget of the row they are sent against; the row's own.
+    qint64 heldMB = 0;
 
     qsizetype pastLength(const KeptValue &kind) const
     {
-        const qint64 budget = BudgetTable::find(row)->heldMB * BudgetTable::mb;
+        const qint64 budget = heldMB * BudgetTable::mb;
         return qsizetype(std::clamp<qint64>(budget / (qint64(kind.count) * qint64(sizeof(QChar))),
                                             kind.length + 1, longest));
     }
@@ -163,6 +166,12 @@ struct KeptFlood {
         return total;
     }
 
+    // The key `kind` is sent under for `port`.
+    static QByteArray key(const KeptValue &kind, int port)
+    {
+        return QByteArray(kind.key).replace('#', number(port));
+    }
+
     // The `slice`th chunk of a cycle, its values those of the flood's chunk `chunk`.
     QByteArray operator()(qint64 slice, qint64 chunk) const
     {
@@ -177,11 +186,10 @@ struct KeptFlood {
                 lengths.append(kind.length);
             const int first = int(at) * portsPerChunk(kind) + 1;
             QByteArray text;
-            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.count; ++port) {
-                const QByteArray key = QByteArray(kind.key).replace('#', number(port));
+            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.count; ++port)
                 for (const qsizetype length : lengths)
-                    text += line(key, QByteArray(kind.shape).replace("%1", longName(chunk, port, length)));
-            }
+                    text += line(key(kind, port),
+                                 QByteArray(kind.shape).replace("%1", longName(chunk, port, length)));
             return text;
         }
         return {};
@@ -201,6 +209,15 @@ inline Device videohubDevice()
         hub.inputs = videohubPorts;
         hub.outputs = videohubPorts;
     });
+}
+
+// Every value the parser keeps, each in a block of its own.
+inline KeptFlood videohubKept()
+{
+    return KeptFlood{VideohubParser::kept, VideohubProtocol::pendingLimit - 1024,
+                     [](const QByteArray &key, const QByteArray &value) -> QByteArray {
+                         return key + ' ' + value + "\n\n";
+                     }};
 }
 
 inline QByteArray videohubFlood(qint64 chunk)
@@ -261,25 +278,20 @@ inline Device hyperDeckDevice()
 inline constexpr int hyperDeckFailures[] = {100, 101, 102, 103, 104, 105, 106, 108, 109,
                                             110, 112, 150, 151, 160, 161, 162, 163};
 
-inline const KeptFlood &hyperDeckKept()
+// Every value the parser keeps from a reply beside its fields, each a reply of its own.
+inline KeptFlood hyperDeckKept()
 {
-    static const KeptFlood flood{HyperDeckParser::kept, "HyperDeck",
-                                 std::min(HyperDeckParser::lineLimit, HyperDeckParser::blockLimit) - 1024,
-                                 [](const QByteArray &key, const QByteArray &value) -> QByteArray {
-                                     return key + '\n' + value + "\n\n";
-                                 }};
-    return flood;
-}
-
-inline qint64 hyperDeckCycle()
-{
-    return 3 + hyperDeckKept().cycle();
+    return KeptFlood{HyperDeckParser::kept,
+                     std::min(HyperDeckParser::lineLimit, HyperDeckParser::blockLimit) - 1024,
+                     [](const QByteArray &key, const QByteArray &value) -> QByteArray {
+                         return key + '\n' + value + "\n\n";
+                     }};
 }
 
 inline QByteArray hyperDeckFlood(qint64 chunk)
 {
     using P = HyperDeckParser;
-    switch (const qint64 shape = chunk % hyperDeckCycle(); shape) {
+    switch (chunk % 3) {
     case 0: {
         // Field names carry the chunk, so that once every field is kept the new ones are refused
         // and the kept ones change their values.
@@ -304,7 +316,7 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         }
         return text + '\n';
     }
-    case 2: {
+    default: {
         // Failures in turn, each at the longest line the reader takes, worded anew every time.
         QByteArray text;
         for (qint64 line = 0; line < 2; ++line) {
@@ -313,9 +325,6 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
         }
         return text;
     }
-    default:
-        // Every value the parser keeps from a reply beside its fields.
-        return hyperDeckKept()(shape - 3, chunk);
     }
 }
 
@@ -332,7 +341,7 @@ inline QByteArray swp08Flood(qint64 chunk)
 }
 
 // ---- LW3: every name of both sides at the longest a name is kept, and the whole routing and
-// port status of every output, each new; then every value the parser keeps, one kind a chunk.
+// port status of every output, each new.
 
 inline constexpr int lw3Ports = std::min<int>(LW3Parser::maxPortNumber, ReportBounds::ports);
 inline Device lw3Device()
@@ -343,24 +352,16 @@ inline Device lw3Device()
     });
 }
 
-inline const KeptFlood &lw3Kept()
+inline KeptFlood lw3Kept()
 {
-    static const KeptFlood flood{LW3Parser::kept, "LW3", LW3LineReader::maxPending - 1024,
-                                 [](const QByteArray &key, const QByteArray &value) -> QByteArray {
-                                     return "CHG " + key + '=' + value + "\r\n";
-                                 }};
-    return flood;
-}
-
-inline qint64 lw3Cycle()
-{
-    return 1 + lw3Kept().cycle();
+    return KeptFlood{LW3Parser::kept, LW3LineReader::maxPending - 1024,
+                     [](const QByteArray &key, const QByteArray &value) -> QByteArray {
+                         return "CHG " + key + '=' + value + "\r\n";
+                     }};
 }
 
 inline QByteArray lw3Flood(qint64 chunk)
 {
-    if (const qint64 shape = chunk % lw3Cycle(); shape > 0)
-        return lw3Kept()(shape - 1, chunk);
     QByteArray text;
     for (const char side : {'I', 'O'})
         for (int port = 1; port <= lw3Ports; ++port)
@@ -447,6 +448,15 @@ inline constexpr qsizetype teranexKeys =
 inline qint64 teranexTitles()
 {
     return TeranexConfig::keyLimit / teranexKeys + 2;
+}
+
+// Every value the converter keeps, each in a block of its own within the reader's bound.
+inline KeptFlood teranexKept()
+{
+    return KeptFlood{TeranexConfig::kept, TeranexBlockReader::limit - 1024,
+                     [](const QByteArray &key, const QByteArray &value) -> QByteArray {
+                         return key + ": " + value + "\n\n";
+                     }};
 }
 
 inline QByteArray teranexFlood(qint64 chunk)
@@ -676,6 +686,11 @@ struct Row {
     // burst counts the answers at the bound and the endless ones the client ends.
     qint64 fixedBurst = 0;
     std::function<void(RouterConnection &)> configure = [](RouterConnection &) {};
+    // Every value the kind's parser keeps from its peer across lines, blocks or datagrams, its
+    // own table, which the flood sends after the row's own shapes; or, where the kind keeps none
+    // (crosspoint numbers alone, or state each message replaces whole), why not.
+    std::optional<KeptFlood> kept = std::nullopt;
+    const char *keepsNothing = nullptr;
 
     // Bytes of the burst: every shape of the flood several times over, and so each of the kind's
     // bounds reached and passed several times; a megabyte at least, for the kinds whose chunks
@@ -696,60 +711,87 @@ inline void PrintTo(const Row &row, std::ostream *out)
     *out << row.kind;
 }
 
+// `row` with every value its parser keeps sent after its own shapes, one chunk of them in turn
+// with the cycle of the row's own, against the row's own budget.
+inline Row withKept(Row row)
+{
+    if (!row.kept)
+        return row;
+    KeptFlood kept = *row.kept;
+    kept.heldMB = BudgetTable::find(row.kind)->heldMB;
+    row.kept = kept;
+    const qint64 own = row.cycle;
+    const qint64 total = own + kept.cycle();
+    row.flood = [own, total, kept, shapes = row.flood](qint64 chunk) {
+        const qint64 shape = chunk % total;
+        return shape < own ? shapes(chunk / total * own + shape) : kept(shape - own, chunk);
+    };
+    row.cycle = total;
+    return row;
+}
+
 inline const std::vector<Row> &rows()
 {
     using HostileHttp::endlessChunk;
     constexpr qint64 mb = BudgetTable::mb;
     const auto tcp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("tcp"); };
     const auto udp = [](RouterConnection &record) { record.customTransportRaw = QStringLiteral("udp"); };
-    static const std::vector<Row> all{
+    static const std::vector<Row> named{
         {.kind = "Videohub",
          .vendor = RouterVendor::blackmagicVideohub,
          .start = videohubDevice,
          .flood = videohubFlood,
          .panel = "RoutingArea",
-         .cycle = 5},
+         .cycle = 5,
+         .kept = videohubKept()},
         {.kind = "HyperDeck",
          .vendor = RouterVendor::blackmagicHyperDeck,
          .start = hyperDeckDevice,
          .flood = hyperDeckFlood,
          .panel = "HyperDeckView",
-         .cycle = hyperDeckCycle()},
+         .cycle = 3,
+         .kept = hyperDeckKept()},
         {.kind = "SW-P-08",
          .vendor = RouterVendor::genericSWP08,
          .start = tcpDevice<SWP08Fixture>,
          .flood = swp08Flood,
          .panel = "RoutingArea",
-         .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); }},
+         .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); },
+         .keepsNothing = "crosspoint numbers alone, within SWP08Message portLimit and levelLimit"},
         {.kind = "LW3",
          .vendor = RouterVendor::lightware,
          .start = lw3Device,
          .flood = lw3Flood,
          .panel = "RoutingArea",
-         .cycle = lw3Cycle()},
+         .kept = lw3Kept()},
         {.kind = "Quartz",
          .vendor = RouterVendor::evertzQuartz,
          .start = tcpDevice<QuartzFixture>,
          .flood = quartzFlood,
          .panel = "RoutingArea",
-         .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); }},
+         .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); },
+         .keepsNothing = "crosspoint numbers alone, within QuartzMessage portLimit"},
         {.kind = "Extron",
          .vendor = RouterVendor::extronXTP,
          .start = extronDevice,
          .flood = extronFlood,
          .panel = "RoutingArea",
-         .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); }},
+         .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); },
+         .keepsNothing = "crosspoint numbers alone, within ExtronSIS largestSize, and a model named from "
+                         "its own table"},
         {.kind = "RCP-3",
          .vendor = RouterVendor::utahScientific,
          .start = rcp3Device,
          .flood = rcp3Flood,
-         .panel = "RoutingArea"},
+         .panel = "RoutingArea",
+         .keepsNothing = "crosspoint numbers and locks alone, within UtahRCP3Parser portLimit"},
         {.kind = "Teranex",
          .vendor = RouterVendor::blackmagicTeranex,
          .start = tcpDevice<TeranexFixture>,
          .flood = teranexFlood,
          .panel = "TeranexView",
-         .cycle = teranexTitles()},
+         .cycle = teranexTitles(),
+         .kept = teranexKept()},
         {.kind = "ATEM",
          .vendor = RouterVendor::blackmagicATEM,
          .start =
@@ -758,79 +800,106 @@ inline const std::vector<Row> &rows()
              },
          .flood = atemFlood,
          .panel = "ATEMView",
-         .cycle = atemDatagramsPerCycle()},
+         .cycle = atemDatagramsPerCycle(),
+         .keepsNothing = "binary commands of fixed widths, a name no longer than its field, inputs "
+                         "within ATEMSession inputLimit"},
         {.kind = "PJLink",
          .vendor = RouterVendor::pjlinkProjector,
          .start = tcpDevice<PJLinkFixture>,
          .flood = pjlinkFlood,
-         .panel = "ProjectorView"},
+         .panel = "ProjectorView",
+         .keepsNothing = "one answer to each of its own queries, one line within PJLinkSession "
+                         "bufferLimit, replaced by the next"},
         {.kind = "VISCA",
          .vendor = RouterVendor::viscaCamera,
          .start = viscaDevice,
          .flood = viscaFlood,
-         .panel = "CameraView"},
+         .panel = "CameraView",
+         .keepsNothing = "the head's state as numbers, replaced by each answer"},
         {.kind = "custom TCP",
          .vendor = RouterVendor::custom,
          .start = tcpDevice<SilentPeer>,
          .flood = customFlood,
          .panel = "CustomDeviceView",
-         .configure = tcp},
+         .configure = tcp,
+         .keepsNothing =
+             "a log of lines, within CustomDeviceLog entryLimit and byteLimit, the oldest going first"},
         {.kind = "custom UDP",
          .vendor = RouterVendor::custom,
          .start = customUdpDevice,
          .flood = customUdpFlood,
          .panel = "CustomDeviceView",
-         .configure = udp},
+         .configure = udp,
+         .keepsNothing = "nothing it is sent is read"},
         {.kind = "VISCA UDP",
          .vendor = RouterVendor::viscaCamera,
          .start = viscaUdpDevice,
          .flood = viscaUdpFlood,
          .panel = "CameraView",
          .cycle = 12,
-         .configure = udp},
+         .configure = udp,
+         .keepsNothing = "the head's state as numbers, replaced by each answer"},
         {.kind = "Sony panel",
          .vendor = RouterVendor::sonyController,
          .start = sonyPanelDevice,
          .flood = sonyFlood,
          .panel = "ControllerView",
-         .cycle = HostileSonyPanel::lanes},
+         .cycle = HostileSonyPanel::lanes,
+         .keepsNothing = "one identity answer and one camera answer a stand-in, each replaced by the next"},
         {.kind = "KUMO",
          .vendor = RouterVendor::ajaKumo,
          .start = httpDevice<HostileHttp::kumo>,
          .flood = endlessChunk,
          .panel = "RoutingArea",
-         .fixedBurst = 16 * mb},
+         .fixedBurst = 16 * mb,
+         .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
+                         "are flooded by its gate's answers"},
         {.kind = "Image Pro",
          .vendor = RouterVendor::barcoImagePro,
          .start = httpDevice<HostileHttp::imagePro>,
          .flood = endlessChunk,
          .panel = "ImageProView",
-         .fixedBurst = 64 * mb},
+         .fixedBurst = 64 * mb,
+         .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
+                         "are flooded by its gate's answers"},
         {.kind = "Ki Pro",
          .vendor = RouterVendor::ajaKiPro,
          .start = httpDevice<HostileHttp::kiPro>,
          .flood = endlessChunk,
          .panel = "HyperDeckView",
-         .fixedBurst = 4 * mb},
+         .fixedBurst = 4 * mb,
+         .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
+                         "are flooded by its gate's answers"},
         {.kind = "Panasonic AW",
          .vendor = RouterVendor::panasonicCamera,
          .start = httpDevice<HostileHttp::panasonicCamera>,
          .flood = endlessChunk,
          .panel = "CameraView",
-         .fixedBurst = 4 * mb},
+         .fixedBurst = 4 * mb,
+         .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
+                         "are flooded by its gate's answers"},
         {.kind = "Panasonic panel",
          .vendor = RouterVendor::panasonicController,
          .start = httpDevice<HostileHttp::panasonicPanel>,
          .flood = endlessChunk,
          .panel = "ControllerView",
-         .fixedBurst = 4 * mb},
+         .fixedBurst = 4 * mb,
+         .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
+                         "are flooded by its gate's answers"},
         {.kind = "Canon panel",
          .vendor = RouterVendor::canonController,
          .start = httpDevice<HostileHttp::canonPanel>,
          .flood = endlessChunk,
          .panel = "ControllerView",
-         .fixedBurst = 4 * mb},
+         .fixedBurst = 4 * mb,
+         .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
+                         "are flooded by its gate's answers"},
     };
+    static const std::vector<Row> all = [] {
+        std::vector<Row> flooded;
+        std::ranges::transform(named, std::back_inserter(flooded), withKept);
+        return flooded;
+    }();
     return all;
 }
 

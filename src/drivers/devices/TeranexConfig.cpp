@@ -51,12 +51,13 @@ QMap<QString, QString> TeranexConfig::merge(const QString &block, const QMap<QSt
     const QString prefix = block + QLatin1Char('/');
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
         const QString key = prefix + it.key();
-        if (key.size() > keyTextLimit || it.value().size() > valueTextLimit)
+        const std::optional<QString> value = keep(setting, it.value());
+        if (key.size() > keyTextLimit || !value)
             continue;
         if (!values.contains(key) && values.size() >= keyLimit)
             continue;
-        values.insert(key, it.value());
-        kept.insert(key, it.value());
+        values.insert(key, *value);
+        kept.insert(key, *value);
     }
     return kept;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/KeptValue.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -44,6 +47,12 @@ struct TeranexConfig {
     static constexpr qsizetype keyLimit = 2048;
     static constexpr qsizetype keyTextLimit = 256;
     static constexpr qsizetype valueTextLimit = 256;
+    // The value of a setting of any block, the key standing for every one of them. Values are
+    // written back to the converter as they were read, so a longer one is not kept rather than
+    // kept cut.
+    static constexpr KeptValue setting{"VIDEO ADJUST:\nSetting #", "%1", keyLimit, valueTextLimit,
+                                       KeptValue::Longer::dropped};
+    static constexpr std::array kept{setting};
 
     QMap<QString, QString> values;
 

@@ -5,6 +5,16 @@
 
 using namespace VideohubProtocol;
 
+namespace {
+
+// What a kind that cuts keeps of `text`.
+QString keptText(const KeptValue &kind, QStringView text)
+{
+    return keep(kind, text).value_or(QString());
+}
+
+} // namespace
+
 VideohubParser::VideohubParser(QString deviceName, Emit emit)
     : emit_(std::move(emit))
     , deviceName_(std::move(deviceName))
@@ -87,15 +97,15 @@ void VideohubParser::readDevice(const QStringList &body)
         if (!pair)
             continue;
         const QString key = pair->first.toLower();
-        const QString value = capDeviceText(pair->second);
+        const QString &value = pair->second;
         if (key == QLatin1String("device present"))
-            devicePresence_ = value.toLower();
+            devicePresence_ = keptText(devicePresent, value).toLower();
         else if (key == QLatin1String("model name"))
-            model_ = value;
+            model_ = keptText(modelName, value);
         else if (key == QLatin1String("friendly name"))
-            friendlyName_ = value;
+            friendlyName_ = keptText(friendlyName, value);
         else if (key == QLatin1String("unique id"))
-            uniqueID_ = value;
+            uniqueID_ = keptText(uniqueID, value);
         else if (key == QLatin1String("video inputs"))
             inputCount_ = readCount(value);
         else if (key == QLatin1String("video outputs"))
@@ -144,11 +154,12 @@ void VideohubParser::reportCutConfiguration(qsizetype refused)
 void VideohubParser::readLabels(const QStringList &body, PortKind kind)
 {
     QMap<int, QString> &labels = kind == PortKind::source ? inputLabels_ : outputLabels_;
+    const KeptValue &labelKind = kind == PortKind::source ? inputLabel : outputLabel;
     for (const QString &line : body) {
         const auto entry = indexedText(line);
         if (!entry)
             continue;
-        const QString label = capDeviceText(entry->text);
+        const QString label = keptText(labelKind, entry->text);
         labels.insert(entry->index, label);
         if (preludeDone_)
             emit_(DriverEvent::LabelChanged{kind, entry->index, label});

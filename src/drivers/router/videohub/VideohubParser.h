@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/KeptValue.h"
 #include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
+#include "core/TextRules.h"
 #include "drivers/router/videohub/VideohubProtocol.h"
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -31,6 +34,22 @@ public:
     // few dozen short ones, and a block held whole costs about 2 bytes a character (128 KB).
     static constexpr qsizetype configurationKeysLimit = 256;
     static constexpr qsizetype configurationCharsLimit = 64 * 1024;
+    // Every value kept from the device across blocks, each stored only within its bound. Each is
+    // read as the operator reads a name, so a longer one is cut as a name is.
+    static constexpr KeptValue devicePresent{"VIDEOHUB DEVICE:\nDevice present:", "%1", 1, deviceTextLimit,
+                                             KeptValue::Longer::cut};
+    static constexpr KeptValue modelName{"VIDEOHUB DEVICE:\nModel name:", "%1", 1, deviceTextLimit,
+                                         KeptValue::Longer::cut};
+    static constexpr KeptValue friendlyName{"VIDEOHUB DEVICE:\nFriendly name:", "%1", 1, deviceTextLimit,
+                                            KeptValue::Longer::cut};
+    static constexpr KeptValue uniqueID{"VIDEOHUB DEVICE:\nUnique ID:", "%1", 1, deviceTextLimit,
+                                        KeptValue::Longer::cut};
+    static constexpr KeptValue inputLabel{"INPUT LABELS:\n#", "%1", VideohubProtocol::portLimit,
+                                          deviceTextLimit, KeptValue::Longer::cut};
+    static constexpr KeptValue outputLabel{"OUTPUT LABELS:\n#", "%1", VideohubProtocol::portLimit,
+                                           deviceTextLimit, KeptValue::Longer::cut};
+    static constexpr std::array kept{devicePresent, modelName,  friendlyName,
+                                     uniqueID,      inputLabel, outputLabel};
     inline static const QString overflowText = QStringLiteral(
         "The device sent more than a megabyte with no end-of-block, so it was discarded — that "
         "stream isn't the Videohub protocol.");
