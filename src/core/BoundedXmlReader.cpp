@@ -21,7 +21,8 @@ QXmlStreamReader::TokenType BoundedXmlReader::readNext()
         const QXmlStreamReader::TokenType token = reader_.readNext();
         const bool wantsMore = token == QXmlStreamReader::Invalid &&
             reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
-        if (!wantsMore || (fed_ == document_.size() && !tagTooLong_)) {
+        const bool stopped = tagSpan_.stop() != XmlTagSpan::Stop::none;
+        if (!wantsMore || (fed_ == document_.size() && !stopped)) {
             if (token == QXmlStreamReader::StartElement && ++depth_ > nestingLimit) {
                 reader_.raiseError(
                     QStringLiteral("The elements nest more than %1 levels deep.").arg(nestingLimit));
@@ -36,15 +37,30 @@ QXmlStreamReader::TokenType BoundedXmlReader::readNext()
             reader_.raiseError(QStringLiteral("A tag or text is longer than %1 bytes.").arg(tokenLimit_));
             return QXmlStreamReader::Invalid;
         }
-        if (tagTooLong_) {
-            reader_.raiseError(QStringLiteral("A tag is longer than %1 bytes.").arg(tagLimit));
+        if (stopped) {
+            reader_.raiseError(stopSentence());
             return QXmlStreamReader::Invalid;
         }
         const QByteArrayView piece = document_.sliced(fed_, std::min(pieceBytes, document_.size() - fed_));
-        const qsizetype allowed = tagSpan_.within(piece, tagLimit);
-        tagTooLong_ = allowed < piece.size();
+        const qsizetype allowed = tagSpan_.within(piece, tagLimit, attributeLimit);
         reader_.addData(piece.first(allowed).toByteArray());
         fed_ += allowed;
         sinceToken_ += allowed;
     }
+}
+
+QString BoundedXmlReader::stopSentence() const
+{
+    switch (tagSpan_.stop()) {
+    case XmlTagSpan::Stop::longTag:
+        return QStringLiteral("A tag is longer than %1 bytes.").arg(tagLimit);
+    case XmlTagSpan::Stop::manyAttributes:
+        return QStringLiteral("A tag has more than %1 attributes.").arg(attributeLimit);
+    case XmlTagSpan::Stop::declaration:
+        return QStringLiteral(
+            "The document declares entities or attribute lists of its own, which are not read.");
+    case XmlTagSpan::Stop::none:
+        break;
+    }
+    return QString();
 }

@@ -4,6 +4,9 @@ namespace {
 
 constexpr QByteArrayView commentOpening = "!--";
 constexpr QByteArrayView characterDataOpening = "![CDATA[";
+// The declarations of a subset that change what the reader hands on: its entities, expanded
+// where they are referred to, and its attribute lists, whose defaults join every element named.
+constexpr QByteArrayView refusedOpenings[] = {"!ENTITY", "!ATTLIST"};
 
 bool isQuote(char c)
 {
@@ -12,11 +15,17 @@ bool isQuote(char c)
 
 } // namespace
 
-qsizetype XmlTagSpan::within(QByteArrayView bytes, qsizetype limit)
+qsizetype XmlTagSpan::within(QByteArrayView bytes, qsizetype limit, int attributeLimit)
 {
     for (qsizetype at = 0; at < bytes.size(); ++at) {
         step(bytes[at]);
         if (tagBytes_ > limit)
+            stop_ = Stop::longTag;
+        else if (attributes_ > attributeLimit)
+            stop_ = Stop::manyAttributes;
+        else if (refusedDeclaration_)
+            stop_ = Stop::declaration;
+        if (stop_ != Stop::none)
             return at;
     }
     return bytes.size();
@@ -34,6 +43,7 @@ void XmlTagSpan::step(char c)
             state_ = State::opened;
             opening_.clear();
             tagBytes_ = 1;
+            attributes_ = 0;
         }
         return;
     case State::opened:
@@ -46,6 +56,8 @@ void XmlTagSpan::step(char c)
             quotedIn_ = state_;
             quote_ = c;
             state_ = State::quoted;
+        } else if (c == '=' && state_ == State::tag) {
+            ++attributes_;
         } else if (c == '[' && state_ == State::declaration) {
             state_ = State::subset;
         } else if (c == '>') {
@@ -139,7 +151,12 @@ void XmlTagSpan::enterSubsetMarkup(char c)
         return enter(State::subsetInstruction);
     if (opening_ == commentOpening)
         return enter(State::subsetComment);
-    if (commentOpening.startsWith(opening_))
+    bool refusedSoFar = false;
+    for (const QByteArrayView refused : refusedOpenings) {
+        refusedDeclaration_ = refusedDeclaration_ || opening_ == refused;
+        refusedSoFar = refusedSoFar || refused.startsWith(opening_);
+    }
+    if (refusedDeclaration_ || commentOpening.startsWith(opening_) || refusedSoFar)
         return;
     replay(State::subsetDeclaration);
 }

@@ -8,12 +8,20 @@
 // instructions and text are not tags. A document type declaration counts as one tag, its own
 // subset included, read as its grammar has it: a quote in a comment there opens nothing. The stream reader
 // checks each attribute of a tag against every one before it, so one tag of many attributes costs it time
-// that grows with the square of the tag; measuring the tag before the reader sees it keeps that cost bounded.
+// that grows with the square of the tag; measuring the tag, and counting its attributes, before the reader
+// sees it keeps that cost bounded. The reader expands an entity a subset declares (some 4,000 characters for
+// a reference of three bytes) and adds a subset's attribute defaults to every element they name, so a
+// subset that declares either stops the bytes handed on at that declaration.
 class XmlTagSpan {
 public:
-    // How many bytes of `bytes` may be handed on before the current tag passes `limit` bytes;
-    // all of them when none does.
-    qsizetype within(QByteArrayView bytes, qsizetype limit);
+    // Why the bytes handed on stopped short, if they did.
+    enum class Stop { none, longTag, manyAttributes, declaration };
+
+    // How many bytes of `bytes` may be handed on before the current tag passes `limit` bytes or
+    // `attributeLimit` attributes, or a subset declares an entity or an attribute list; all of
+    // them when none does.
+    qsizetype within(QByteArrayView bytes, qsizetype limit, int attributeLimit);
+    Stop stop() const { return stop_; }
 
 private:
     enum class State {
@@ -48,4 +56,8 @@ private:
     char before_[2] = {0, 0};
     // The bytes of the current tag or declaration so far, its subset's comments included.
     qsizetype tagBytes_ = 0;
+    // The "=" of the current tag outside its values: one an attribute.
+    int attributes_ = 0;
+    bool refusedDeclaration_ = false;
+    Stop stop_ = Stop::none;
 };

@@ -29,7 +29,7 @@ inline constexpr qint64 delimitedHeldPerByte = 16;
 inline constexpr qsizetype xmlTokenLimit = 64 * 1024;
 // An XML file holds at most this many times its size while it is read: about 110 bytes a label
 // kept, so a file of one label an element holds 7.6 times its size; one element of endless
-// attributes is cut at `xmlTokenLimit`.
+// attributes ends the document at `BoundedXmlReader::attributeLimit`.
 inline constexpr qint64 xmlHeldPerByte = 9;
 
 ParsedLabels parseDelimited(const QString &text, DelimitedTarget target, const IndexOf &indexOf);

@@ -55,12 +55,16 @@ TEST(BoundedXmlReader, LongTextsAreReadWholeAndLongTagsEndTheDocument)
          "<r><n a=\"b>\" b='x>y' c=\"--> ]]>\">t</n></r>",
          {"r0", "n3", "=1"},
          {}},
-        {"tags just within the limit, across the pieces the reader is handed",
-         "<r>" + QByteArray(65530, ' ') + "<n" + attributes(1500).leftJustified(16380, ' ') + "/></r>",
-         {"r0", "n1500"},
+        {"tags just within the limits, across the pieces the reader is handed",
+         "<r>" + QByteArray(65530, ' ') + "<n" + attributes(256, "x=y").leftJustified(16380, ' ') + "/></r>",
+         {"r0", "n256"},
          {}},
+        {"a tag of more attributes than the limit, short as it is",
+         "<r><n>kept</n><m" + attributes(257) + "/></r>",
+         {"r0", "n0", "=4"},
+         QStringLiteral("A tag has more than 256 attributes.")},
         {"a tag past the limit, after what stands",
-         "<r><n>kept</n><m" + attributes(5000) + "/></r>",
+         "<r><n>kept</n><m" + attributes(200, QByteArray(100, 'v')) + "/></r>",
          {"r0", "n0", "=4"},
          QStringLiteral("A tag is longer than 16384 bytes.")},
         {"a tag past the limit in long values",
@@ -72,8 +76,8 @@ TEST(BoundedXmlReader, LongTextsAreReadWholeAndLongTagsEndTheDocument)
          {},
          QStringLiteral("A tag is longer than 16384 bytes.")},
         {"a lone quote in a comment of a document type's subset opens nothing",
-         "<!DOCTYPE r [<!-- it's --><!ENTITY e \"a>]\"><?pi ok ?>]><r>" +
-             QByteArray("<n>&e;</n>").repeated(2000) + "</r>",
+         "<!DOCTYPE r [<!-- it's --><!NOTATION e SYSTEM \"a>]\"><?pi ok ?>]><r>" +
+             QByteArray("<n>a>]</n>").repeated(2000) + "</r>",
          [] {
              QStringList texts = {"r0"};
              for (int i = 0; i < 2000; ++i)
@@ -81,6 +85,21 @@ TEST(BoundedXmlReader, LongTextsAreReadWholeAndLongTagsEndTheDocument)
                        << "=3";
              return texts;
          }(),
+         {}},
+        // The reader would expand each reference to thousands of characters, or add the defaults
+        // to every element named.
+        {"an entity declared in the subset",
+         "<!DOCTYPE r [<!ENTITY e \"" + QByteArray(4000, 'e') + "\">]><r>" +
+             QByteArray("&e;").repeated(5000) + "</r>",
+         {},
+         QStringLiteral("The document declares entities or attribute lists of its own, which are not read.")},
+        {"an attribute list declared in the subset, after a declaration that stands",
+         "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r" + attributes(300).replace("=", " CDATA ") + ">]><r/>",
+         {},
+         QStringLiteral("The document declares entities or attribute lists of its own, which are not read.")},
+        {"the same words in a comment and an instruction of the subset",
+         "<!DOCTYPE r [<!-- <!ENTITY --><!ELEMENT r ANY><?pi <!ATTLIST ?>]><r>t</r>",
+         {"r0", "=1"},
          {}},
     };
     for (const Case &c : cases) {
@@ -120,7 +139,7 @@ QByteArray document(QRandomGenerator &random)
     const QList<QByteArray> data = {"it's", "say \"x\"", "a > b", "]", "[", "-", "?", "'\"'", "x]]y", "-x-"};
     const QList<QByteArray> comments = {"<!-- " + pick(random, data) + " -->", "<!---->", "<!-- ' -->"};
     QByteArray head = random.bounded(2) ? "<?xml version=\"1.0\"?>" : "";
-    QStringList entities;
+    int notations = 0;
     if (random.bounded(3) > 0) {
         QByteArray subset;
         for (int item = random.bounded(6); item > 0; --item) {
@@ -132,11 +151,10 @@ QByteArray document(QRandomGenerator &random)
                 subset += "<?pi " + pick(random, {"it's", "a > b", "\"", "]"}) + " ?>";
                 break;
             case 2:
-                subset += "<!ATTLIST n d CDATA " + pick(random, {"\"a'>\"", "'b\">]'"}) + ">";
+                subset += "<!ELEMENT n ANY>";
                 break;
             default:
-                entities.append(QStringLiteral("e%1").arg(entities.size()));
-                subset += "<!ENTITY " + entities.last().toLatin1() + " " +
+                subset += "<!NOTATION e" + QByteArray::number(notations++) + " SYSTEM " +
                     pick(random, {"\"v'>]\"", "'w\">]'", "\"plain\""}) + ">";
             }
         }
@@ -159,9 +177,7 @@ QByteArray document(QRandomGenerator &random)
             body += "<?pi " + pick(random, {"it's", "\"", ">"}) + "?>";
             break;
         default:
-            body += "<t>" +
-                (entities.isEmpty() ? QByteArray("&amp;") : "&" + entities.first().toLatin1() + ";") +
-                "'\"</t>";
+            body += "<t>&amp;'\"</t>";
         }
     }
     return head + "<r>" + body + QByteArray("<p>plain</p>").repeated(1400) + "</r>";

@@ -14,15 +14,15 @@
 // as the switcher's control software and outside layout tools write them. Only the ten box
 // operations are understood; other operations are counted as unknown, and the look is neither
 // read nor written. The files come from outside: they are read with a parser that loads no
-// DTD and no external entity, a file over 1 MiB is skipped, and symbolic links are not
-// followed.
+// DTD and no external entity and refuses a file that declares entities or attribute lists of
+// its own, a file over 1 MiB is skipped, and symbolic links are not followed.
 namespace H2RMacroImport {
 
 inline constexpr qint64 maxFileBytes = 1024 * 1024;
 // Reading a macro file holds at most this many times its size: the XML stream reader keeps about
-// 240 bytes for each attribute of the element it reads, so one element of empty attributes holds
-// 50 times the file (52 MB at the bound); nesting is cut at
-// `BoundedXmlReader::nestingLimit`.
+// 240 bytes for each attribute of the element it reads, which one element of empty attributes
+// once made 50 times the file; attributes now end the document at
+// `BoundedXmlReader::attributeLimit` and nesting at `BoundedXmlReader::nestingLimit`.
 inline constexpr qint64 heldPerFileByte = 52;
 
 struct Result {

@@ -131,6 +131,16 @@ TEST(MacroXmlReading, NamesUnknownOperationsAndBadXml)
     EXPECT_TRUE(untouched.isEmpty());
     EXPECT_FALSE(read("<!DOCTYPE m [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Macro name=\"&e;\">" + ops +
                       "</Macro>"));
+    // A file that declares entities of its own, or attribute defaults, is refused whole: the
+    // reader would expand each reference to thousands of characters and add the defaults to
+    // every element named.
+    EXPECT_FALSE(read("<!DOCTYPE m [<!ENTITY n \"Wide\">]>" + macro(ops, "&n;")));
+    EXPECT_FALSE(read("<!DOCTYPE m [<!ATTLIST Op boxIndex CDATA \"0\">]>" +
+                      macro("<Op id=\"SuperSourceV2BoxEnable\" enable=\"True\"/>")));
+    QByteArray crowded = "<Op id=\"SuperSourceV2BoxEnable\" boxIndex=\"0\" enable=\"True\"";
+    for (int i = 0; i < 300; ++i)
+        crowded += " a" + QByteArray::number(i) + "=\"\"";
+    EXPECT_FALSE(read(macro(crowded + "/>"))) << "a tag of more attributes than the reader takes";
 }
 
 TEST(MacroXmlFolder, WalkOrderGroupsAndSkippedFiles)
