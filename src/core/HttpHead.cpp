@@ -50,22 +50,29 @@ bool peerClosed(qintptr socket)
 
 } // namespace
 
-HttpHead::State HttpHead::look(qintptr socket, int waiting, qint64 limit)
+HttpHead::State HttpHead::look(qintptr socket, qint64 limit)
 {
-    const auto length = qsizetype(std::min<qint64>(waiting, limit + 3));
-    QByteArray bytes(length, Qt::Uninitialized);
-    const ssize_t got = ::recv(int(socket), bytes.data(), size_t(length), MSG_PEEK | MSG_DONTWAIT);
-    if (got <= 0)
-        return State::other;
-    bytes.truncate(qsizetype(got));
+    // Whether the peer has stopped is asked before the bytes are looked at: all it sent before it
+    // stopped is waiting by then, so a head it stopped inside is seen to its last byte, never cut
+    // where the look happened to fall.
+    const bool closed = peerClosed(socket);
+    QByteArray bytes(qsizetype(limit + 3), Qt::Uninitialized);
+    const ssize_t got = ::recv(int(socket), bytes.data(), size_t(bytes.size()), MSG_PEEK | MSG_DONTWAIT);
+    bytes.truncate(qsizetype(std::max<ssize_t>(got, 0)));
     // Interim answers ("100 Continue") come before the final one, each a head of its own: every
     // head up to the final one's end is judged, as libcurl reads them all alike.
     for (QByteArrayView rest(bytes);;) {
         if (!opensAnswer(rest))
             return State::other;
         const qsizetype end = headEnd(rest);
-        if (end < 0)
-            return bytes.size() >= limit || peerClosed(socket) ? State::other : State::partial;
+        if (end < 0) {
+            if (bytes.size() >= limit)
+                return State::other;
+            if (!closed)
+                return State::partial;
+            // A head the peer stopped inside is judged on what came of it.
+            return std::memchr(rest.data(), 0, size_t(rest.size())) ? State::holdsNul : State::other;
+        }
         if (std::memchr(rest.data(), 0, size_t(end)))
             return State::holdsNul;
         if (!interim(rest))

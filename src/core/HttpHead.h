@@ -10,12 +10,14 @@ namespace HttpHead {
 // The head is the final answer's, with the interim ones ("100 Continue") before it: each is judged.
 enum class State {
     whole, // the head has come to its empty line, and holds no NUL byte
-    partial, // an answer's head has begun and not ended, and the peer may still send the rest
-    holdsNul, // a head has come whole and holds a NUL byte, which no HTTP answer's head holds
-    other, // no answer's head, one past `limit` bytes, or the peer has stopped sending
+    partial, // an answer's head may begin or has begun, has not ended, and the peer may send more
+    // a head that came whole, or that the peer stopped inside, holds a NUL byte, which no HTTP
+    // answer's head holds
+    holdsNul,
+    other, // no answer's head, one past `limit` bytes, or the peer stopped sending inside it
 };
 
-// Looks at no more than `limit` bytes of the `waiting` ones.
-State look(qintptr socket, int waiting, qint64 limit);
+// Looks at no more than `limit` bytes of what waits, however much came since it was counted.
+State look(qintptr socket, qint64 limit);
 
 } // namespace HttpHead

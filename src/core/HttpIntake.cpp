@@ -1,5 +1,6 @@
 #include "core/HttpIntake.h"
 
+#include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ContentDecoder.h"
 #include "core/HttpHead.h"
@@ -13,6 +14,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +60,33 @@ bool carries(qintptr socket, const QHostAddress &peer, int peerPort, int localPo
         QHostAddress(reinterpret_cast<const sockaddr *>(&remote)).isEqual(peer);
 }
 
+// The system's TCP_INFO record as far as its byte counts: a layout that only ever grows at its
+// end, and the C library's copy of it stops before them.
+struct TcpCounts {
+    quint8 before[120];
+    quint64 bytesAcked;
+    quint64 bytesReceived;
+};
+static_assert(offsetof(TcpCounts, bytesAcked) == 120 && offsetof(TcpCounts, bytesReceived) == 128);
+
+// What the connection has moved either way, as the system counts it: the bytes the peer
+// acknowledged and the bytes that came, whether or not anyone has read them yet.
+quint64 movedBytes(qintptr socket)
+{
+    TcpCounts counts{};
+    socklen_t size = sizeof counts;
+    if (socket < 0 || ::getsockopt(int(socket), IPPROTO_TCP, TCP_INFO, &counts, &size) != 0 ||
+        size < sizeof counts)
+        return 0;
+    return counts.bytesAcked + counts.bytesReceived;
+}
+
+// A request's body goes out with it for any method but GET and HEAD.
+qint64 bodyToSend(const HttpRequest &request)
+{
+    return request.method == "GET" || request.method == "HEAD" ? 0 : request.body.size();
+}
+
 } // namespace
 
 struct HttpIntake::Transfer {
@@ -67,11 +96,20 @@ struct HttpIntake::Transfer {
         curl_slist_free_all(headerList);
     }
 
-    void touched()
+    void touched() { lastMovedMs = Clock::monotonicMs(); }
+
+    // A byte that left for the peer and was taken counts as one that came: an upload over a slow
+    // line is no idle peer, and neither is a peer that takes what was sent long after the program
+    // handed it over.
+    void noteMoved()
     {
-        if (idle)
-            idle->start();
+        if (const quint64 moved = movedBytes(socket); moved != movedSeen) {
+            movedSeen = moved;
+            touched();
+        }
     }
+
+    bool stalled() const { return Clock::monotonicMs() - lastMovedMs >= request.idleTimeoutMs; }
 
     CURL *easy = nullptr;
     HttpIntake *owner = nullptr;
@@ -85,13 +123,16 @@ struct HttpIntake::Transfer {
     int headerCount = 0;
     bool headersEnded = false;
     bool headJudged = false; // its head came whole and was read for what libcurl reads unevenly
+    bool headHeld = false; // paused until its head is judged, so that libcurl reads none of it first
     int headWaiting = 0; // the bytes of its head waiting when it was last looked at
     qintptr socket = -1; // the socket of its connection, known before any of its answer is read
     qint64 wireBytes = 0; // of its body as it came, before unpacking
     qint64 readThisTurn = 0; // of its body since its socket's reader last took its turn
     bool waitsForTurn = false; // paused once its share was read, until its reader's next turn
     std::unique_ptr<ClockTimer> deadline;
-    std::unique_ptr<ClockTimer> idle;
+    std::unique_ptr<ClockTimer> idle; // looks for bytes moved, a tenth of the idle time apart
+    qint64 lastMovedMs = 0;
+    quint64 movedSeen = 0;
     QMetaObject::Connection cancelling;
     std::coroutine_handle<> waiter;
     bool done = false;
@@ -219,7 +260,10 @@ HttpIntake::HttpIntake(QObject *parent)
     curl_multi_setopt(multiOf(multi_), CURLMOPT_TIMERFUNCTION, &HttpIntake::onTimer);
     curl_multi_setopt(multiOf(multi_), CURLMOPT_TIMERDATA, this);
     curlTimer_.setSingleShot(true);
-    connect(&curlTimer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    connect(&curlTimer_, &QTimer::timeout, this, [this] {
+        holdHeads();
+        act(CURL_SOCKET_TIMEOUT, 0);
+    });
 }
 
 HttpIntake::~HttpIntake()
@@ -271,6 +315,10 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     transfer->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, asked.url.toEncoded().constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // HTTP/1.1 alone, so that a connection carries one transfer at a time: a transfer paused for
+    // its turn is resumed by its socket's turn, which a second one multiplexed on the same socket
+    // would never get.
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     // Every client talks to the address it was given: a proxy set for the computer never leads
     // to a studio device, and an answer sending us elsewhere is the answer.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
@@ -323,11 +371,8 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
         resumeFinished();
     });
     transfer->deadline->start();
-    if (asked.idleTimeoutMs > 0) {
-        transfer->idle = std::make_unique<ClockTimer>(asked.idleTimeoutMs, ClockTimer::Kind::singleShot);
-        connect(transfer->idle.get(), &ClockTimer::timeout, transfer->deadline.get(), &ClockTimer::timeout);
-        transfer->idle->start();
-    }
+    if (asked.idleTimeoutMs > 0)
+        watchIdle(*transfer);
     transfer->cancelling = connect(asked.cancel.notifier(), &CancelState::cancelled, this, [this, raw] {
         finish(*raw, HttpAnswer::Outcome::cancelled, HttpAnswer::cancelledSentence());
         resumeFinished();
@@ -336,6 +381,37 @@ std::shared_ptr<HttpIntake::Transfer> HttpIntake::start(HttpRequest request)
     if (curl_multi_add_handle(multiOf(multi_), easy) != CURLM_OK)
         finish(*transfer, HttpAnswer::Outcome::failed, QStringLiteral("The request could not be started."));
     return transfer;
+}
+
+// An idle peer is one that has moved no byte either way for the idle time. libcurl tells of its
+// passes over the transfer, and the connection's own counts are looked at between them, for what
+// goes out, or comes, while libcurl waits: the last of an upload leaving the system's buffers.
+void HttpIntake::watchIdle(Transfer &transfer)
+{
+    transfer.touched();
+    const qint64 idleMs = transfer.request.idleTimeoutMs;
+    transfer.idle =
+        std::make_unique<ClockTimer>(std::max<qint64>(idleMs / 10, 1), ClockTimer::Kind::repeating);
+    Transfer *raw = &transfer;
+    connect(transfer.idle.get(), &ClockTimer::timeout, this, [this, raw] {
+        raw->noteMoved();
+        if (!raw->stalled())
+            return;
+        finish(*raw, HttpAnswer::Outcome::timedOut, HttpAnswer::timedOutSentence());
+        resumeFinished();
+    });
+    transfer.idle->start();
+    curl_easy_setopt(transfer.easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(transfer.easy, CURLOPT_XFERINFOFUNCTION, &HttpIntake::onProgress);
+    curl_easy_setopt(transfer.easy, CURLOPT_XFERINFODATA, &transfer);
+}
+
+static_assert(std::is_same_v<curl_off_t, std::int64_t>, "libcurl's progress callback is declared with it");
+
+int HttpIntake::onProgress(void *transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    static_cast<Transfer *>(transfer)->noteMoved();
+    return 0;
 }
 
 void HttpIntake::finish(Transfer &transfer, HttpAnswer::Outcome outcome, const QString &description)
@@ -517,13 +593,14 @@ void HttpIntake::pause(Watch &watch)
 bool HttpIntake::judgeHead(Watch &watch, qintptr socket, int waiting)
 {
     Transfer *transfer = readingHead(watch);
-    if (!transfer || waiting <= 0)
+    if (!transfer || (waiting <= 0 && !transfer->headHeld))
         return true;
     // Bytes held back are bytes that came: the peer is not idle.
     if (std::exchange(transfer->headWaiting, waiting) < waiting)
         transfer->touched();
-    switch (HttpHead::look(socket, waiting, headerBytesLimit)) {
+    switch (HttpHead::look(socket, headerBytesLimit)) {
     case HttpHead::State::partial:
+        hold(*transfer);
         pause(watch);
         return false;
     case HttpHead::State::holdsNul:
@@ -535,7 +612,36 @@ bool HttpIntake::judgeHead(Watch &watch, qintptr socket, int waiting)
         break;
     }
     transfer->headJudged = true;
+    if (std::exchange(transfer->headHeld, false))
+        curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
     return true;
+}
+
+// libcurl also reads on its own, as its timers run a transfer, whatever its socket said: a
+// transfer whose head is still to come is paused for it meanwhile, and its socket watched for the
+// head here. Only once its request has gone whole: libcurl sends nothing while paused.
+void HttpIntake::hold(Transfer &transfer)
+{
+    curl_off_t sent = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+    const bool headToCome = !transfer.headJudged && transfer.headerBytes == 0;
+    if (transfer.headHeld || !headToCome || transfer.request.url.scheme() != u"http" ||
+        !sockets_.contains(transfer.socket) || sent < bodyToSend(transfer.request))
+        return;
+    curl_easy_pause(transfer.easy, CURLPAUSE_ALL);
+    transfer.headHeld = true;
+    Watch *watch = watches_.value(transfer.socket);
+    if (!watch)
+        watch = watchFor(transfer.socket);
+    watch->easy = transfer.easy;
+    watch->read->setEnabled(!watch->paused);
+}
+
+void HttpIntake::holdHeads()
+{
+    const QList<std::shared_ptr<Transfer>> running = running_.values();
+    for (const std::shared_ptr<Transfer> &transfer : running)
+        hold(*transfer);
 }
 
 HttpIntake::Transfer *HttpIntake::readingHead(const Watch &watch) const
@@ -551,9 +657,11 @@ void HttpIntake::gathered(qintptr socket)
     if (!watch)
         return;
     watch->paused = false;
-    watch->read->setEnabled(watch->reading);
+    const Transfer *transfer = running_.value(watch->easy).get();
+    const bool listening = watch->reading || (transfer && transfer->headHeld);
+    watch->read->setEnabled(listening);
     const int waiting = waitingBytes(socket);
-    if (watch->reading && judgeHead(*watch, socket, waiting))
+    if (listening && judgeHead(*watch, socket, waiting))
         pass(*watch, socket, waiting);
 }
 
@@ -605,7 +713,9 @@ int HttpIntake::onSocket(void *easy, int socket, int what, void *context, void *
             // How the last answer came says nothing of the next.
             watch->lastPassSmall = false;
             const Transfer *transfer = intake->running_.value(watch->easy).get();
-            if (!transfer || !transfer->waitsForTurn)
+            if (transfer && transfer->headHeld)
+                watch->read->setEnabled(true);
+            else if (!transfer || !transfer->waitsForTurn)
                 watch->easy = nullptr;
         }
         return 0;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <cstdint>
 #include <memory>
 
 class QSocketNotifier;
@@ -62,6 +63,7 @@ private:
     struct Watch;
 
     std::shared_ptr<Transfer> start(HttpRequest request);
+    void watchIdle(Transfer &transfer);
     void finish(Transfer &transfer, HttpAnswer::Outcome outcome, const QString &description);
     void finishFromCurl(void *easy, int code);
     void act(qintptr socket, int action);
@@ -73,6 +75,8 @@ private:
     void resumeTurn(Transfer &transfer, qintptr socket);
     Watch *watchFor(qintptr socket);
     bool judgeHead(Watch &watch, qintptr socket, int waiting);
+    void hold(Transfer &transfer);
+    void holdHeads();
     Transfer *readingHead(const Watch &watch) const;
     static int waitingBytes(qintptr socket);
     void drain();
@@ -82,6 +86,7 @@ private:
     static size_t onHeader(char *data, size_t size, size_t count, void *transfer);
     static int onSocket(void *easy, int socket, int what, void *intake, void *watch);
     static int onTimer(void *multi, long ms, void *intake);
+    static int onProgress(void *transfer, std::int64_t, std::int64_t, std::int64_t, std::int64_t);
     static int onOpen(void *intake, int socket, int purpose);
     static int onConnected(void *transfer, char *peer, char *local, int peerPort, int localPort);
     static int onClose(void *intake, int socket);

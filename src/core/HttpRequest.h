@@ -19,7 +19,8 @@ struct HttpRequest {
     QByteArray body; // sent for any method but GET and HEAD
     qint64 bodyLimit = 0;
     qint64 timeoutMs = 0;
-    // Ends the request when no byte has come for this long; 0 leaves only the deadline.
+    // Ends the request when no byte has moved either way for this long (come, or been taken by the
+    // peer: an upload over a slow line is no idle peer); 0 leaves only the deadline.
     qint64 idleTimeoutMs = 0;
     // Cancelling it ends the request as cancelled.
     CancelToken cancel;

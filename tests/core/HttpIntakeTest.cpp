@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -476,4 +478,88 @@ TEST(HttpIntake, ANulInTheFinalHeadAfterAnInterimOneEndsTheSameWayHoweverItArriv
                 << arrival.how << " of " << head.indexOf('\0');
         }
     }
+}
+
+// A head the peer stops inside, before its empty line, ends the same way however its bytes came:
+// whole, four bytes a write, or its first byte alone before the rest. One that holds a NUL byte
+// is refused for it.
+TEST(HttpIntake, AHeadThePeerStopsInsideEndsTheSameWayHoweverItArrives)
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray heads[] = {
+        "HTTP/1.1 200 OK\r\nX-Name: a" + nul + "b\r\nContent-Length: 0\r\n",
+        "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nX-Name: ab",
+    };
+    for (const QByteArray &head : heads) {
+        QList<QByteArray> fourAWrite;
+        for (qsizetype at = 0; at < head.size(); at += 4)
+            fourAWrite.append(head.mid(at, 4));
+        const QList<QList<QByteArray>> arrivals{{head}, fourAWrite, {head.left(1), head.mid(1)}};
+        std::optional<HttpAnswer> whole;
+        for (const QList<QByteArray> &pieces : arrivals) {
+            HostileHttpPeer peer(Kind::piecesThenHangUp, pieces);
+            HttpIntake intake;
+            const HttpAnswer got = TestSupport::run(intake.send(request(peer, 60000)));
+            if (!whole) {
+                whole = got;
+                continue;
+            }
+            EXPECT_EQ(got.outcome, whole->outcome) << pieces.size() << " pieces of " << head.indexOf('\0');
+            EXPECT_EQ(got.description, whole->description) << pieces.size() << " pieces";
+            EXPECT_EQ(got.status, whole->status) << pieces.size() << " pieces";
+        }
+        if (head.contains('\0'))
+            EXPECT_EQ(whole->description, HttpAnswer::nulInHeadSentence());
+    }
+}
+
+namespace {
+
+// The protocols a TLS client offers in its hello (the ALPN extension), read from its first record.
+QList<QByteArray> offeredProtocols(const QByteArray &hello)
+{
+    const auto byte = [&](qsizetype at) { return at < hello.size() ? qsizetype(uchar(hello[at])) : 0; };
+    const auto pair = [&](qsizetype at) { return byte(at) << 8 | byte(at + 1); };
+    constexpr int alpn = 16;
+    // The record's head, the handshake's, the version and the random.
+    qsizetype at = 5 + 4 + 2 + 32;
+    at += 1 + byte(at); // session
+    at += 2 + pair(at); // cipher suites
+    at += 1 + byte(at); // compression methods
+    const qsizetype end = std::min(at + 2 + pair(at), hello.size());
+    QList<QByteArray> names;
+    for (at += 2; at + 4 <= end; at += 4 + pair(at + 2)) {
+        if (pair(at) != alpn)
+            continue;
+        for (qsizetype name = at + 6; name < at + 4 + pair(at + 2); name += 1 + byte(name))
+            names.append(hello.mid(name + 1, byte(name)));
+    }
+    return names;
+}
+
+} // namespace
+
+// A secure peer is offered HTTP/1.1 alone: no second transfer shares a connection with one paused
+// for its socket's turn, which only its own socket's turn resumes.
+TEST(HttpIntake, OffersASecurePeerOneTransferToAConnection)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QByteArray hello;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [&hello, socket] { hello += socket->readAll(); });
+    });
+    HttpIntake intake;
+    HttpRequest asked;
+    asked.url = QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(server.serverPort()));
+    asked.bodyLimit = limit;
+    asked.timeoutMs = 10000;
+    std::optional<HttpAnswer> answer;
+    TestSupport::store(intake.send(asked), &answer);
+    const auto recordLength = [&] { return 5 + (qsizetype(uchar(hello[3])) << 8 | uchar(hello[4])); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hello.size() >= 5 && hello.size() >= recordLength(); }));
+    EXPECT_EQ(offeredProtocols(hello), QList<QByteArray>{"http/1.1"});
+    intake.cancelAll();
 }

@@ -37,6 +37,7 @@ public:
         hangUp, // reads the request and closes the connection without a word
         fixed, // answers `answer` as given, once per request
         pieces, // answers each request with the given pieces in turn, each sent apart, as they come
+        piecesThenHangUp, // as pieces, then closes its side of the connection
         bytewise, // answers `answer` a byte at a time, each byte written apart, as fast as it goes
         endlessEmptyMembers, // a chunked gzip body of empty members (20 bytes each) without end
         endlessEmptyBlocks, // a chunked deflate body of empty stored blocks (5 bytes each) without end
@@ -295,12 +296,15 @@ private:
         case Kind::hangUp:
             return;
         case Kind::pieces:
+        case Kind::piecesThenHangUp:
             for (const QByteArray &piece : answers_) {
                 if (!put(connection, piece))
                     return;
                 // Each piece its own segment, read apart from the next.
                 std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
+            if (kind_ == Kind::piecesThenHangUp)
+                ::shutdown(connection, SHUT_WR);
             idleUntilGone(connection);
             return;
         case Kind::bytewise: {
