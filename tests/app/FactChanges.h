@@ -24,10 +24,15 @@
 #include "sync/service/PeerSync.h"
 #include "ui/design/ThemeManager.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 // A signal of an object outside the views that a view connected to: the view follows what the
 // sender announces.
@@ -43,17 +48,20 @@ struct Followed {
     }
 };
 
-// Every fact a view reads, as the models note their reads, in the order first read; and every
-// source a view connects to, as the view connects.
+// Every fact a view reads, as the models note their reads, in the order first read; every source a
+// view connects to, as the view connects; and, for each read made in the handling of an object
+// (a slot called, a queued call delivered), the view that read it.
 class FactRecorder : public ViewReadListener, public SourceWatch {
 public:
     FactRecorder()
     {
         ViewReads::listener = this;
         SourceWatch::listener = this;
+        qApp->installEventFilter(&queuedCalls_);
     }
     ~FactRecorder() override
     {
+        qApp->removeEventFilter(&queuedCalls_);
         ViewReads::listener = nullptr;
         SourceWatch::listener = nullptr;
     }
@@ -62,12 +70,38 @@ public:
 
     void read(const ViewRead &read) override
     {
-        if (paused_ == 0 && !seen_.contains(read)) {
-            seen_.insert(read);
-            facts_.append(read);
-        }
+        if (QWidget *view = viewOf(SourceWatch::reader()))
+            readBy(read, view);
+        note(read);
     }
     const QList<ViewRead> &facts() const { return facts_; }
+
+    // A fact read, and the view whose handling read it.
+    struct ReadBy {
+        ViewRead read;
+        QPointer<QWidget> view;
+    };
+
+    // The facts read in the handling of `root` or of anything under it, in the order first read.
+    QList<ViewRead> readUnder(const QWidget *root) const
+    {
+        QList<ViewRead> found;
+        for (const ReadBy &each : readsBy_)
+            if (each.view && (each.view == root || root->isAncestorOf(each.view)) &&
+                !found.contains(each.read))
+                found.append(each.read);
+        return found;
+    }
+
+    // What was read in any handling while `make` ran, with whose.
+    QList<ReadBy> during(const std::function<void()> &make)
+    {
+        QList<ReadBy> reads;
+        QList<ReadBy> *outer = std::exchange(changing_, &reads);
+        make();
+        changing_ = outer;
+        return reads;
+    }
 
     // A connection into the views from anything but a widget: an engine object, a store or a
     // service, and a helper a view keeps (a feed checker, a model of its own), which may hear of
@@ -85,11 +119,12 @@ public:
         followedSeen_.insert(key);
         followed_.append({const_cast<QObject *>(sender), signal, declaredBy});
         for (const ViewRead &fact : ViewSources::factsOf(sender, signal, declaredBy))
-            read(fact);
+            note(fact);
     }
     const QList<Followed> &followed() const { return followed_; }
 
-    // What the check itself reads to make a change is no fact of the view's.
+    // What the check itself reads to make a change is no fact of the view's, nor read by the view
+    // whose handling the check may run in.
     struct Pause {
         explicit Pause(FactRecorder &recorder)
             : recorder(recorder)
@@ -98,6 +133,7 @@ public:
         }
         ~Pause() { --recorder.paused_; }
         FactRecorder &recorder;
+        SourceWatch::Reading nobody{nullptr};
     };
 
 private:
@@ -109,10 +145,54 @@ private:
         return false;
     }
 
+    static QWidget *viewOf(const QObject *object)
+    {
+        for (; object; object = object->parent())
+            if (object->isWidgetType())
+                return static_cast<QWidget *>(const_cast<QObject *>(object));
+        return nullptr;
+    }
+
+    void note(const ViewRead &read)
+    {
+        if (paused_ == 0 && !seen_.contains(read)) {
+            seen_.insert(read);
+            facts_.append(read);
+        }
+    }
+
+    void readBy(const ViewRead &read, QWidget *view)
+    {
+        if (changing_)
+            changing_->append({read, view});
+        if (!readsBySeen_.contains({read, view})) {
+            readsBySeen_.insert({read, view});
+            readsBy_.append({read, view});
+        }
+    }
+
+    // A queued call (a view's coalesced refresh, a zero-time single shot) is its receiver's
+    // handling: delivered here, inside the mark, instead of by the application.
+    class QueuedCalls : public QObject {
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::MetaCall)
+                return false;
+            const SourceWatch::Reading reading(watched);
+            watched->event(event);
+            return true;
+        }
+    };
+
     QList<ViewRead> facts_;
     QSet<ViewRead> seen_;
     QList<Followed> followed_;
     QSet<std::pair<const QObject *, int>> followedSeen_;
+    QList<ReadBy> readsBy_;
+    QSet<std::pair<ViewRead, const QWidget *>> readsBySeen_;
+    QList<ReadBy> *changing_ = nullptr;
+    QueuedCalls queuedCalls_;
     int paused_ = 0;
 };
 
@@ -161,14 +241,14 @@ public:
         QList<ViewRead::Fact> deviceKinds;
         for (const ViewRead &fact : facts) {
             if (fact.owner.isNull() || fact.owner == shown)
-                changes += own(fact);
+                changes += tagged(own(fact), fact);
             if (!fact.owner.isNull() && !deviceKinds.contains(fact.fact))
                 deviceKinds.append(fact.fact);
         }
         for (const ViewRead::Fact kind : std::as_const(deviceKinds))
             for (const RouterConnection &device : devices())
                 if (device.id != shown)
-                    changes += whole({kind, device.id});
+                    changes += tagged(whole({kind, device.id}), {kind, device.id});
         // The same change asked for by two facts (a renamed device is a record and a list entry),
         // or by a fact first read later, is made once.
         QList<Change> once;
@@ -178,6 +258,39 @@ public:
                 once.append(each);
             }
         return once;
+    }
+
+    // Each change of a fact `root` was seen to read in its own handling, checked to reach it: when
+    // the change has some part of the program read the fact again, `root` reads it again too, or
+    // it goes on showing the fact as it was. A change that nothing reads again is one no view can
+    // show, and asks nothing of `root`. Each fault is told once, by the change.
+    static QList<Change> reaching(QList<Change> changes, QWidget *root, FactRecorder &recorder)
+    {
+        const QList<ViewRead> read = recorder.readUnder(root);
+        const auto told = std::make_shared<QSet<QString>>();
+        const QPointer<QWidget> view(root);
+        const QString name = KeepsPlaceChecks::describe(root);
+        for (Change &change : changes) {
+            if (!change.fact || !read.contains(*change.fact))
+                continue;
+            change.make = [make = change.make, fact = *change.fact, what = change.what, view, name, told,
+                           &recorder] {
+                bool again = false, anyone = false;
+                for (const FactRecorder::ReadBy &each : recorder.during(make)) {
+                    if (each.read != fact)
+                        continue;
+                    anyone = true;
+                    again =
+                        again || (each.view && view && (each.view == view || view->isAncestorOf(each.view)));
+                }
+                if (anyone && !again && view && !told->contains(what)) {
+                    told->insert(what);
+                    ADD_FAILURE() << name.toStdString() << " read what " << what.toStdString()
+                                  << " changed, and did not read it again: nothing it follows tells it";
+                }
+            };
+        }
+        return changes;
     }
 
     // The sources followed that change by being announced again, each signal sent as it would be
@@ -252,6 +365,13 @@ public:
     }
 
 private:
+    static QList<Change> tagged(QList<Change> changes, const ViewRead &fact)
+    {
+        for (Change &change : changes)
+            change.fact = fact;
+        return changes;
+    }
+
     QList<RouterConnection> devices()
     {
         const FactRecorder::Pause pause(recorder_);

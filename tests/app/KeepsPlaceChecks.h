@@ -3,6 +3,8 @@
 #include "ContrastChecks.h"
 #include "HeldPaints.h"
 
+#include "core/ViewReads.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 // The operator's place in a view survives what they did not do: every control, an open picker or
 // menu and the control with the keyboard are the same widgets, still shown, after any fact the
@@ -26,10 +29,12 @@
 // fails, however it builds them.
 namespace KeepsPlaceChecks {
 
-// One fact changed and put back, as the show changes it under the operator.
+// One fact changed and put back, as the show changes it under the operator; `fact` is the fact it
+// changes, where it is one a view was seen to read.
 struct Change {
     QString what;
     std::function<void()> make;
+    std::optional<ViewRead> fact = {};
 };
 
 inline QString describe(const QWidget *widget)

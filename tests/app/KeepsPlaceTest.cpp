@@ -37,7 +37,9 @@
 // settings section, on fake time. While each is made, the models note every fact it reads; then
 // each of those facts changes and changes back, on the device shown and on every other device,
 // with each picker and menu open and the keyboard on a control, and the same widgets are still
-// open, shown and focused. Nothing here lists what a view reads.
+// open, shown and focused; and a change of a fact the view read while it brought itself up to date
+// has it read the fact again whenever the change has anything read it again. Nothing here lists
+// what a view reads.
 namespace {
 
 class KeepsPlaceRig : public OperatorDayRig {
@@ -163,10 +165,11 @@ protected:
             const QList<Followed> sources = recorder->followed().mid(followed);
             done = recorder->facts().size();
             followed = recorder->followed().size();
-            KeepsPlaceChecks::expectPlaceKept(root,
-                                              changes.of(facts, shown) +
-                                                  FactChanges::announced(
-                                                      sources, [this] { land(); }, &store()));
+            KeepsPlaceChecks::expectPlaceKept(
+                root,
+                FactChanges::reaching(changes.of(facts, shown), root, *recorder) +
+                    FactChanges::announced(
+                        sources, [this] { land(); }, &store()));
         }
     }
 

@@ -4,7 +4,8 @@
 
 // The program's connections go through here before Qt's own: the executable's definition of the
 // member stands before the library's, which is then called as it would have been. Qt's calls
-// inside its own libraries stay there, and they are not the program's sources.
+// inside its own libraries stay there, and they are not the program's sources. While a listener is
+// set, each slot connected is wrapped so that its calls mark whose handling runs.
 namespace {
 
 using Connect = QMetaObject::Connection (*)(const QObject *, void **, const QObject *, void **,
@@ -38,7 +39,60 @@ void tellSourceWatch(const QObject *sender, void **signal, const QMetaObject *se
     }
 }
 
+// Weak: a slot may delete its own receiver and read on.
+thread_local QPointer<const QObject> handling;
+
+// A slot of the program's that marks its receiver's handling around each call, and is otherwise
+// the slot it wraps: compared as it, and destroyed with it.
+class ReadingSlot : public QtPrivate::QSlotObjectBase {
+public:
+    explicit ReadingSlot(QtPrivate::QSlotObjectBase *inner)
+        : QSlotObjectBase(&impl)
+        , inner_(inner)
+    { }
+
+private:
+    static void impl(int which, QSlotObjectBase *self, QObject *receiver, void **args, bool *ret)
+    {
+        auto *wrapper = static_cast<ReadingSlot *>(self);
+        switch (which) {
+        case Destroy:
+            wrapper->inner_->destroyIfLastRef();
+            delete wrapper;
+            break;
+        case Call: {
+            const SourceWatch::Reading reading(receiver);
+            wrapper->inner_->call(receiver, args);
+            break;
+        }
+        case Compare:
+            *ret = wrapper->inner_->compare(args);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase *inner_;
+};
+
 } // namespace
+
+const QObject *SourceWatch::reader()
+{
+    return handling.data();
+}
+
+SourceWatch::Reading::Reading(const QObject *receiver)
+    : outer_(handling)
+{
+    handling = receiver;
+}
+
+SourceWatch::Reading::~Reading()
+{
+    handling = outer_;
+}
 
 QMetaObject::Connection QObject::connectImpl(const QObject *sender, void **signal, const QObject *receiver,
                                              void **slot, QtPrivate::QSlotObjectBase *slotObject,
@@ -47,5 +101,7 @@ QMetaObject::Connection QObject::connectImpl(const QObject *sender, void **signa
 {
     if (SourceWatch::listener && sender && signal && senderMetaObject)
         tellSourceWatch(sender, signal, senderMetaObject, receiver);
+    if (SourceWatch::listener && slotObject && receiver)
+        slotObject = new ReadingSlot(slotObject);
     return qtOwnConnectImpl()(sender, signal, receiver, slot, slotObject, type, types, senderMetaObject);
 }

@@ -300,6 +300,16 @@ QString deckShape(const QList<RouterConnection> &decks, const QList<DeviceGroup>
     return parts.join(u'\n');
 }
 
+// The registry's decks that are members of the group now; none when the group is gone.
+QList<RouterConnection> currentMembers(RouterEditorModel &model, const QUuid &groupID)
+{
+    const QList<RouterConnection> decks = OffloadRules::decks(model.store().connections());
+    for (const DeviceGroup &group : model.store().groups().groups())
+        if (group.id == groupID)
+            return OffloadRules::membersAmong(group, decks);
+    return {};
+}
+
 struct DeckBlock {
     QWidget *content = nullptr;
     QComboBox *picker = nullptr;
@@ -355,9 +365,11 @@ DeckBlock buildDeckBlock(RouterEditorModel &model, QWidget *parent)
             captionButton(OffloadRules::addAllLabel(group.name, int(members.size())), block.content);
         add->setIcon(SymbolIcon::icon(QStringLiteral("rectangle.3.group")));
         layout->addWidget(add, 0, Qt::AlignLeft);
-        QObject::connect(add, &QToolButton::clicked, &model, [&model, members] {
-            model.editSources(
-                [&](QList<TransferSource> &sources) { OffloadRules::addAll(sources, members); });
+        // The group's members as they are when pressed: a deck swapped for another since the
+        // block was built keeps the label's count, so the block is not built again for it.
+        QObject::connect(add, &QToolButton::clicked, &model, [&model, id = group.id] {
+            const QList<RouterConnection> now = currentMembers(model, id);
+            model.editSources([&](QList<TransferSource> &sources) { OffloadRules::addAll(sources, now); });
         });
     }
     auto *selection = new QWidget(block.content);

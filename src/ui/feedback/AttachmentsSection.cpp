@@ -64,6 +64,8 @@ QLabel *elidedName(const QString &name, QWidget *parent)
     label->setFullText(name);
     return label;
 }
+const QString thumbName = QStringLiteral("attachmentThumbnail");
+
 } // namespace
 
 AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
@@ -104,9 +106,8 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     offerRow->addLayout(offerText, 1);
     column->addWidget(offer_);
 
-    rows_ = new QVBoxLayout;
-    rows_->setSpacing(6);
-    column->addLayout(rows_);
+    rows_.layout()->setSpacing(6);
+    column->addLayout(rows_.layout());
 
     actions_ = new QWidget(this);
     auto *actionRow = new QHBoxLayout(actions_);
@@ -139,7 +140,7 @@ AttachmentsSection::AttachmentsSection(FeedbackDraft &draft, QWidget *parent)
     // The thumbnails are drawn on a well in the appearance's colours.
     followAppearance(this, [this] {
         offerShown_ = -1;
-        shown_.clear();
+        redrawThumbnails();
         refresh();
     });
 }
@@ -170,71 +171,90 @@ void AttachmentsSection::refresh()
                         .arg(FeedbackDraft::attachmentLimit)
                         .arg(sizeText(draft.attachmentBytes())));
     problem_->setProblem(draft.attachmentProblem());
-    rebuildRows();
+    showRows();
 }
 
 QList<QWidget *> AttachmentsSection::rows() const
 {
-    QList<QWidget *> list;
-    for (int i = 0; i < rows_->count(); ++i)
-        list.append(rows_->itemAt(i)->widget());
-    return list;
+    return rows_.widgets();
 }
 
-void AttachmentsSection::rebuildRows()
+AttachmentsSection::RowLook AttachmentsSection::lookOf(const ReportAttachment &attachment)
 {
-    // Typing in the form changes the draft too: the rows are made again only when the list did.
-    QString signature;
-    for (const ReportAttachment &a : draft_->attachments())
-        signature +=
-            a.id.toString() + QString::number(a.data.size()) + a.name + QString::number(a.annotations.size());
-    if (signature == shown_)
+    const auto &picture = attachment.edited ? attachment.edited : attachment.original;
+    return {attachment.name,
+            attachment.data.size(),
+            attachment.isImage(),
+            picture ? picture->cacheKey() : 0,
+            !attachment.annotations.isEmpty() || attachment.crop,
+            attachment.crop};
+}
+
+void AttachmentsSection::showRows()
+{
+    // Typing in the form changes the draft too: a row is made again only when what it shows did.
+    QList<KeyedRows<RowLook>::Item> rows;
+    for (const ReportAttachment &attachment : draft_->attachments())
+        rows.append(
+            {attachment.id.toString(), lookOf(attachment), [this, attachment] { return row(attachment); }});
+    rows_.show(rows);
+}
+
+// The rows stay; only their pictures take the well's new colours.
+void AttachmentsSection::redrawThumbnails()
+{
+    if (!draft_)
         return;
-    shown_ = signature;
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     for (const ReportAttachment &attachment : draft_->attachments()) {
-        auto *row = new QWidget(this);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(12);
-        if (const auto &picture = attachment.edited ? attachment.edited : attachment.original) {
-            QLabel *thumb = thumbLabel(row);
+        QWidget *row = rows_.row(attachment.id.toString());
+        auto *thumb = row ? row->findChild<QLabel *>(thumbName) : nullptr;
+        if (const auto &picture = attachment.edited ? attachment.edited : attachment.original;
+            thumb && picture)
             thumb->setPixmap(thumbnail(*picture, devicePixelRatioF()));
-            line->addWidget(thumb);
-        } else {
-            auto *symbol = new SymbolView(QStringLiteral("doc.text"), 22, SystemColor::secondaryLabel, row);
-            symbol->setFixedSize(thumbSize);
-            line->addWidget(symbol);
-        }
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(elidedName(attachment.name, row));
-        const bool marked = !attachment.annotations.isEmpty() || attachment.crop;
-        auto *size = new QLabel(
-            sizeText(attachment.data.size()) + (marked ? QStringLiteral(" · marked up") : QString()), row);
-        vtFootnoteStyle(size);
-        texts->addWidget(size);
-        line->addLayout(texts, 1);
-        const QUuid id = attachment.id;
-        if (attachment.isImage()) {
-            auto *markUp = new QPushButton(QStringLiteral("Mark Up"), row);
-            markUp->setAccessibleName(QStringLiteral("Mark up ") + attachment.name);
-            connect(markUp, &QPushButton::clicked, this, [this, id] { Q_EMIT markUpRequested(id); });
-            line->addWidget(markUp);
-        }
-        auto *remove = new QPushButton(row);
-        remove->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColor::red));
-        remove->setFlat(true);
-        remove->setMinimumSize(28, 28);
-        remove->setToolTip(QStringLiteral("Remove"));
-        remove->setAccessibleName(QStringLiteral("Remove ") + attachment.name);
-        connect(remove, &QPushButton::clicked, this, [this, id] { draft_->remove(id); });
-        line->addWidget(remove);
-        rows_->addWidget(row);
     }
+}
+
+QWidget *AttachmentsSection::row(const ReportAttachment &attachment)
+{
+    auto *row = new QWidget(this);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    if (const auto &picture = attachment.edited ? attachment.edited : attachment.original) {
+        QLabel *thumb = thumbLabel(row);
+        thumb->setObjectName(thumbName);
+        thumb->setPixmap(thumbnail(*picture, devicePixelRatioF()));
+        line->addWidget(thumb);
+    } else {
+        auto *symbol = new SymbolView(QStringLiteral("doc.text"), 22, SystemColor::secondaryLabel, row);
+        symbol->setFixedSize(thumbSize);
+        line->addWidget(symbol);
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(elidedName(attachment.name, row));
+    const bool marked = !attachment.annotations.isEmpty() || attachment.crop;
+    auto *size = new QLabel(
+        sizeText(attachment.data.size()) + (marked ? QStringLiteral(" · marked up") : QString()), row);
+    vtFootnoteStyle(size);
+    texts->addWidget(size);
+    line->addLayout(texts, 1);
+    const QUuid id = attachment.id;
+    if (attachment.isImage()) {
+        auto *markUp = new QPushButton(QStringLiteral("Mark Up"), row);
+        markUp->setAccessibleName(QStringLiteral("Mark up ") + attachment.name);
+        connect(markUp, &QPushButton::clicked, this, [this, id] { Q_EMIT markUpRequested(id); });
+        line->addWidget(markUp);
+    }
+    auto *remove = new QPushButton(row);
+    remove->setIcon(SymbolIcon::icon(QStringLiteral("trash"), SystemColor::red));
+    remove->setFlat(true);
+    remove->setMinimumSize(28, 28);
+    remove->setToolTip(QStringLiteral("Remove"));
+    remove->setAccessibleName(QStringLiteral("Remove ") + attachment.name);
+    connect(remove, &QPushButton::clicked, this, [this, id] { draft_->remove(id); });
+    line->addWidget(remove);
+    return row;
 }
 
 void AttachmentsSection::takePicture()

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "ui/feedback/KeyedRows.h"
+
 #include <QPointer>
+#include <QRectF>
 #include <QUuid>
 #include <QWidget>
 
+#include <optional>
+
 class FeedbackDraft;
 class ProblemLine;
+struct ReportAttachment;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -31,19 +37,32 @@ Q_SIGNALS:
     void markUpRequested(const QUuid &attachment);
 
 private:
-    void rebuildRows();
+    // What an attachment's row shows: its thumbnail follows the drawn picture, so a crop or a
+    // mark that leaves the count and the size as they were still shows.
+    struct RowLook {
+        QString name;
+        qsizetype size = 0;
+        bool image = false;
+        qint64 picture = 0; // the cache key of the picture the thumbnail is of
+        bool marked = false;
+        std::optional<QRectF> crop;
+        bool operator==(const RowLook &) const = default;
+    };
+    static RowLook lookOf(const ReportAttachment &attachment);
+    void showRows();
+    void redrawThumbnails();
+    QWidget *row(const ReportAttachment &attachment);
     void takePicture();
     void chooseFiles();
 
     QPointer<FeedbackDraft> draft_;
     QWidget *offer_;
     QLabel *offerThumb_;
-    QVBoxLayout *rows_;
+    KeyedRows<RowLook> rows_{new QVBoxLayout};
     QWidget *actions_;
     QPushButton *window_;
     QPushButton *file_;
     QLabel *count_;
     ProblemLine *problem_;
-    QString shown_; // what the rows were built from
     qint64 offerShown_ = 0; // the offered picture the thumbnail shows
 };

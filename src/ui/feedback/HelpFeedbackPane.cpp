@@ -51,22 +51,35 @@ QString crashState(const CrashRecord &record)
     return {};
 }
 
-void clear(QVBoxLayout *layout)
+QWidget *crashRow(const QStringList &shown, QWidget *parent)
 {
-    // Later: a row's own button may be what asked for the rebuild.
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    auto *row = new QWidget(parent);
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(shown.value(0), row);
+    title->setFont(Font::vtSupport());
+    title->setTextFormat(Qt::PlainText);
+    auto *state = new QLabel(shown.value(1), row);
+    vtFootnoteStyle(state);
+    // One short line beside the stretching title: a label that ignores its width would get none.
+    state->setWordWrap(false);
+    state->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    line->addWidget(title, 1);
+    line->addWidget(state);
+    return row;
 }
+
 } // namespace
 
 HelpFeedbackPane::HelpFeedbackPane(CrashReporter &crashes, QWidget *parent)
     : QWidget(parent)
     , crashes_(crashes)
+    , outboxEmpty_(paneFootnote(QStringLiteral("Nothing sent yet. Reports you send appear here with the id "
+                                               "they were received under."),
+                                this))
+    , outboxRows_(new QVBoxLayout)
+    , crashesEmpty_(paneFootnote(QStringLiteral("No crashes recorded."), this))
+    , crashRows_(new QVBoxLayout)
     , diagnosticsID_(DiagnosticsIdentity::stored())
 {
     auto *column = new QVBoxLayout(SettingsGroup::frame(this));
@@ -78,8 +91,8 @@ HelpFeedbackPane::HelpFeedbackPane(CrashReporter &crashes, QWidget *parent)
         this));
 
     column->addWidget(paneHeader(QStringLiteral("Sent and waiting"), this));
-    outboxRows_ = new QVBoxLayout;
-    column->addLayout(outboxRows_);
+    column->addWidget(outboxEmpty_);
+    column->addLayout(outboxRows_.layout());
 
     column->addWidget(paneHeader(QStringLiteral("Crash reports"), this));
     auto *modeRow = new QHBoxLayout;
@@ -98,8 +111,8 @@ HelpFeedbackPane::HelpFeedbackPane(CrashReporter &crashes, QWidget *parent)
                        "version and the kind of computer — never names, addresses or anything you "
                        "made. Kept on this computer for 30 days either way."),
         this));
-    crashRows_ = new QVBoxLayout;
-    column->addLayout(crashRows_);
+    column->addWidget(crashesEmpty_);
+    column->addLayout(crashRows_.layout());
     crashAnswers_ = new QWidget(this);
     auto *answers = new QHBoxLayout(crashAnswers_);
     answers->setContentsMargins(0, 0, 0, 0);
@@ -169,41 +182,27 @@ void HelpFeedbackPane::showEvent(QShowEvent *event)
 
 void HelpFeedbackPane::refreshOutbox()
 {
-    clear(outboxRows_);
     const QList<OutboxItem> items = ReportOutbox::shared().items();
-    if (items.isEmpty())
-        outboxRows_->addWidget(
-            paneFootnote(QStringLiteral("Nothing sent yet. Reports you send appear here with the id "
-                                        "they were received under."),
-                         this));
+    outboxEmpty_->setVisible(items.isEmpty());
+    QList<KeyedRows<OutboxItem>::Item> rows;
     for (const OutboxItem &item : items)
-        outboxRows_->addWidget(new OutboxRow(item, ReportOutbox::shared(), this));
+        rows.append(
+            {item.id, item, [this, item] { return new OutboxRow(item, ReportOutbox::shared(), this); }});
+    outboxRows_.show(rows);
 }
 
 void HelpFeedbackPane::refreshCrashes()
 {
     const CrashReporter &crashes = crashes_;
     mode_->setCurrentIndex(int(crashes.mode()));
-    clear(crashRows_);
     const QList<CrashRecord> records = crashes.store().all();
-    if (records.isEmpty())
-        crashRows_->addWidget(paneFootnote(QStringLiteral("No crashes recorded."), this));
+    crashesEmpty_->setVisible(records.isEmpty());
+    QList<KeyedRows<QStringList>::Item> rows;
     for (const CrashRecord &record : records.mid(0, crashesListed)) {
-        auto *row = new QWidget(this);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto *title = new QLabel(record.title(), row);
-        title->setFont(Font::vtSupport());
-        title->setTextFormat(Qt::PlainText);
-        auto *state = new QLabel(crashState(record), row);
-        vtFootnoteStyle(state);
-        // One short line beside the stretching title: a label that ignores its width would get none.
-        state->setWordWrap(false);
-        state->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        line->addWidget(title, 1);
-        line->addWidget(state);
-        crashRows_->addWidget(row);
+        const QStringList shown{record.title(), crashState(record)};
+        rows.append({record.id, shown, [this, shown] { return crashRow(shown, this); }});
     }
+    crashRows_.show(rows);
     const qsizetype waiting = crashes.awaitingAnswer().size();
     crashAnswers_->setVisible(!records.isEmpty() && waiting > 0);
     sendCrashes_->setText(QStringLiteral("Send %1 Crash Report%2").arg(waiting).arg(waiting == 1 ? "" : "s"));

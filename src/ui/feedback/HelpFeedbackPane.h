@@ -1,5 +1,9 @@
 #pragma once
 
+#include "reports/OutboxItem.h"
+#include "ui/feedback/KeyedRows.h"
+
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -24,6 +28,9 @@ public:
     QPushButton *declineCrashesButton() const { return declineCrashes_; }
     QPushButton *resetButton() const { return reset_; }
     QLabel *diagnosticsIDLabel() const { return idValue_; }
+    // The outbox's rows, newest report first; each stays the same widget while its report reads
+    // as it did.
+    QList<QWidget *> outboxRows() const { return outboxRows_.widgets(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -38,9 +45,11 @@ private:
     void resetIdentifier(bool confirmed);
 
     CrashReporter &crashes_;
-    QVBoxLayout *outboxRows_;
+    QLabel *outboxEmpty_;
+    KeyedRows<OutboxItem> outboxRows_;
     QComboBox *mode_;
-    QVBoxLayout *crashRows_;
+    QLabel *crashesEmpty_;
+    KeyedRows<QStringList> crashRows_; // each shows a record's title and state
     QWidget *crashAnswers_;
     QPushButton *sendCrashes_;
     QPushButton *declineCrashes_;

@@ -147,6 +147,9 @@ HyperDeckTransportView::HyperDeckTransportView(RouterController &controller, Con
             &HyperDeckTransportView::scheduleRefresh);
     connect(&ThemeManager::shared(), &ThemeManager::schemeChanged, this,
             &HyperDeckTransportView::scheduleRefresh);
+    // An erase started from a deck's or a group's own page changes this panel's verdicts too.
+    connect(&HyperDeckEraseRunner::shared(), &HyperDeckEraseRunner::changed, this,
+            &HyperDeckTransportView::scheduleRefresh);
     if (store_) {
         connect(store_, &ConnectionStore::connectionsChanged, this, &HyperDeckTransportView::scheduleRefresh);
         connect(store_, &ConnectionStore::observedHardwareChanged, this,
@@ -190,7 +193,7 @@ void HyperDeckTransportView::scheduleRefresh()
     refreshTurn_.request();
 }
 
-DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) const
+DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row)
 {
     DeckRegistryFacts facts;
     const QString host = trimmedHost(row.host);
@@ -199,7 +202,9 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) cons
     const QList<RouterConnection> &connections = store_->connections();
     for (const RouterConnection &record : connections) {
         if (trimmedHost(record.host) == host) {
-            facts.online = store_->controller(record)->isConnected();
+            RouterController *answering = store_->controller(record);
+            decksRead_.append(answering);
+            facts.online = answering->isConnected();
             break;
         }
     }
@@ -219,6 +224,7 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row) cons
             ++rack;
         }
         RouterController *deck = store_->controller(record);
+        decksRead_.append(deck);
         facts.noMedia = OffloadReadings::noMedia(deck->isConnected(), deck->deviceConfig().raw);
         break;
     }
@@ -235,9 +241,11 @@ void HyperDeckTransportView::refresh()
     refreshTurn_.cancel();
     if (!live_)
         return;
+    decksRead_.clear();
     snapshot_ =
         OffloadReadings::snapshot(controller_.deviceConfig().raw, controller_.connection().transferSources,
                                   cache_, [this](const DeckRow &row) { return registryFacts(row); });
+    followDecks();
     if (store_) {
         if (const auto own = store_->existingController(controller_.connection().id)) {
             for (const RouterConnection &deck : store_->unreadRackDecks(own->connection()))
@@ -249,6 +257,28 @@ void HyperDeckTransportView::refresh()
         stopping_ = false;
     showSnapshot();
     Q_EMIT shown();
+}
+
+// Every deck controller the last refresh read redraws the panel when it changes: a drive put in or
+// pulled, a deck going offline, heard on the deck's own session while the engine has nothing to
+// publish. A deck no longer read is let go.
+void HyperDeckTransportView::followDecks()
+{
+    followedDecks_.removeIf([this](const FollowedDeck &followed) {
+        const bool stale = !followed.deck || !decksRead_.contains(followed.deck.data());
+        if (stale)
+            disconnect(followed.connection);
+        return stale;
+    });
+    for (RouterController *deck : std::as_const(decksRead_)) {
+        const bool followed = deck == &controller_ ||
+            std::any_of(followedDecks_.cbegin(), followedDecks_.cend(),
+                        [deck](const FollowedDeck &each) { return each.deck == deck; });
+        if (!followed)
+            followedDecks_.append(
+                {deck,
+                 connect(deck, &RouterController::changed, this, &HyperDeckTransportView::scheduleRefresh)});
+    }
 }
 
 void HyperDeckTransportView::showSnapshot()

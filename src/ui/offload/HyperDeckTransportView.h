@@ -117,7 +117,8 @@ private:
     void presentPending();
     void commitAdd(const QList<RouterConnection> &decks);
     void commitDestination(const QString &path);
-    DeckRegistryFacts registryFacts(const HyperDeckTransferConfig::DeckRow &row) const;
+    DeckRegistryFacts registryFacts(const HyperDeckTransferConfig::DeckRow &row);
+    void followDecks();
     QWidget *noticeButtons(const OffloadTexts::Exception &exception);
     QWidget *decksHeading();
     void fillAddMenu(QToolButton *button);
@@ -160,4 +161,10 @@ private:
     QWidget *rackSlot_ = nullptr;
     QList<RackMove> rackMovesShown_;
     QList<OffloadDeckRow *> rows_;
+    QList<RouterController *> decksRead_; // by the refresh under way
+    struct FollowedDeck {
+        QPointer<RouterController> deck;
+        QMetaObject::Connection connection;
+    };
+    QList<FollowedDeck> followedDecks_;
 };

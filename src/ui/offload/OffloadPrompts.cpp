@@ -98,6 +98,11 @@ QString queueLabel(int selected)
                         : QStringLiteral("Transfer %1 Selected").arg(selected);
 }
 
+QString nothingToQueue()
+{
+    return QStringLiteral("Nothing to move: no clip read off the decks is waiting to be copied");
+}
+
 QString queueHelp(int selected)
 {
     if (selected < 1)

@@ -593,9 +593,12 @@ void OffloadRunCard::showControls(const OffloadSnapshot &s)
     const int selected = panel_.selectedCount();
     if (queue_->text() != OffloadTexts::queueLabel(selected))
         queue_->setText(OffloadTexts::queueLabel(selected));
-    setTip(queue_, OffloadTexts::queueHelp(selected));
+    // Transfer All with nothing read to move would do nothing visible; the button stays enabled
+    // for its menu while Copy Everything Again has landed clips to copy.
+    const bool acts = selected > 0 || s.outstandingCount() > 0 || s.landedCount() > 0;
+    setTip(queue_, acts ? OffloadTexts::queueHelp(selected) : OffloadTexts::nothingToQueue());
     // Nothing can be queued to a destination that is not there; the card says so beside it.
-    queue_->setEnabled(!s.decks.isEmpty() && !s.serverURL.isEmpty());
+    queue_->setEnabled(!s.decks.isEmpty() && !s.serverURL.isEmpty() && acts);
     select_->setEnabled(!s.decks.isEmpty());
     OffloadStyle::setVisible(verify_, idle && s.anythingToVerify());
     verify_->setEnabled(!s.decks.isEmpty());

@@ -335,24 +335,28 @@ bool OffloadSnapshot::anythingToVerify() const
     return std::any_of(decks.cbegin(), decks.cend(), [](const OffloadDeck &d) { return d.toVerify; });
 }
 
-namespace {
 // The engine counts a listed deck's clips as "no clips", "1 clip" or "<n> clips".
-bool listed(const OffloadDeck &deck)
+bool OffloadDeck::listed() const
 {
-    return deck.status.endsWith(u"clips") || deck.status == u"1 clip";
+    return status.endsWith(u"clips") || status == u"1 clip";
 }
-} // namespace
+
+bool OffloadDeck::notRead() const
+{
+    return rows.isEmpty() && !status.isEmpty() && !listed() && status != u"listing…" && !isHeld();
+}
 
 bool OffloadSnapshot::allDecksListed() const
 {
-    return !decks.isEmpty() && std::all_of(decks.cbegin(), decks.cend(), listed);
+    return !decks.isEmpty() &&
+        std::all_of(decks.cbegin(), decks.cend(), [](const OffloadDeck &d) { return d.listed(); });
 }
 
 QList<int> OffloadSnapshot::unlistedDecks() const
 {
     QList<int> found;
     for (int i = 0; i < decks.size(); ++i) {
-        if (!listed(decks.at(i)) && decks.at(i).status != u"listing…")
+        if (!decks.at(i).listed() && decks.at(i).status != u"listing…")
             found.append(i);
     }
     return found;

@@ -48,6 +48,9 @@ struct OffloadDeck : ClipCounts {
 
     bool isHeld() const { return !held.isEmpty(); }
     bool erasing() const { return format.startsWith(u"working"); }
+    bool listed() const;
+    // Its listing failed with nothing read: the engine's status says why.
+    bool notRead() const;
 };
 
 // One pass over the offload device's settings, its saved sources and the registry, made once per

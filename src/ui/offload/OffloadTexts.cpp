@@ -402,6 +402,9 @@ Mark deckChip(const OffloadDeck &deck, Ink copyingInk)
         return {QStringLiteral("checkmark.seal"), Ink::secondary, QStringLiteral("Checking")};
     if (deck.failed > 0)
         return {QStringLiteral("xmark.octagon.fill"), Ink::fault, QStringLiteral("Failed")};
+    // A live session says nothing of the offload when the deck's clips could not be read.
+    if (deck.registry.online == true && deck.notRead())
+        return {QStringLiteral("exclamationmark.triangle.fill"), Ink::warning, QStringLiteral("Not read")};
     if (deck.registry.online == true)
         return {QStringLiteral("checkmark.circle.fill"), Ink::online, QStringLiteral("Online")};
     if (!deck.registry.online && deck.status.endsWith(u"clips"))
@@ -416,6 +419,9 @@ QString chipDetail(const QString &word)
     if (word == u"Offline")
         return QStringLiteral(
             "There is no session to this deck. Its clips cannot be read until it comes back.");
+    if (word == u"Not read")
+        return QStringLiteral("This deck has a live session, but its clips could not be read, so nothing "
+                              "of it can be copied until a listing works: the line beside this says why.");
     if (word == u"Answered")
         return QStringLiteral(
             "This deck replied and listed its clips, but it is not added as a device on its own, so "

@@ -97,6 +97,7 @@ std::optional<QString> renameProblem(const QString &draft, const QString &curren
 // Run controls.
 QString queueLabel(int selected);
 QString queueHelp(int selected);
+QString nothingToQueue();
 // Whole calendar days from the recording's day to `today`; none for a stamp that is no time.
 std::optional<qint64> daysBefore(const QString &stamp, const QDate &today);
 

@@ -39,7 +39,9 @@ LocksMenu::LocksMenu(RouterController &controller, std::function<void(const QLis
     setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(this);
     setMenu(menu);
-    connect(menu, &QMenu::aboutToShow, this, &LocksMenu::rebuildMenu);
+    lockAll_ = menu->addAction(SymbolIcon::icon(QStringLiteral("lock")), QString(), this,
+                               [this] { controller_.setLockOnAll(true, visibleIndexes(controller_)); });
+    unlockAll_ = menu->addAction(QString(), this, &LocksMenu::unlockAll);
     connect(&controller_, &RouterController::changed, this, &LocksMenu::refresh);
     refresh();
 }
@@ -66,34 +68,40 @@ void LocksMenu::refresh()
     const QList<int> visible = visibleIndexes(controller_);
     setSymbol(lockedCount(controller_, visible) == 0 ? QStringLiteral("lock.open")
                                                      : QStringLiteral("lock.fill"));
+    rebuildMenu();
 }
 
 void LocksMenu::rebuildMenu()
 {
-    QMenu *items = menu();
-    items->clear();
     const QList<int> visible = visibleIndexes(controller_);
     const qsizetype locked = lockedCount(controller_, visible);
     const int foreign = controller_.foreignLockCount(visible);
-
-    QAction *lockAll = items->addAction(SymbolIcon::icon(QStringLiteral("lock")),
-                                        tr("Lock All %1").arg(qint64(visible.size())), this,
-                                        [this, visible] { controller_.setLockOnAll(true, visible); });
-    lockAll->setEnabled(locked != visible.size());
-    QAction *unlockAll = nullptr;
-    if (foreign == 0) {
-        unlockAll = items->addAction(SymbolIcon::icon(QStringLiteral("lock.open")),
-                                     tr("Unlock All %1").arg(qint64(locked)), this,
-                                     [this, visible] { controller_.setLockOnAll(false, visible); });
-    } else {
-        // Destructive: it overrides whoever holds the lock, so the host asks first.
-        unlockAll = items->addAction(
-            SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark"), SystemColor::red),
-            tr("Unlock All — %1 held elsewhere").arg(qint64(foreign)), this,
-            [this, visible] { onConfirmUnlockAll_(visible); });
-        vtDestructiveAction(unlockAll);
+    lockAll_->setText(tr("Lock All %1").arg(qint64(visible.size())));
+    lockAll_->setEnabled(locked != visible.size());
+    // Destructive while another client holds a lock: it overrides them, so the host asks first.
+    unlockAll_->setText(foreign == 0 ? tr("Unlock All %1").arg(qint64(locked))
+                                     : tr("Unlock All — %1 held elsewhere").arg(qint64(foreign)));
+    unlockAll_->setEnabled(locked > 0);
+    // Every change of the router lands here: the look is drawn again only when its meaning turns.
+    if (const bool held = foreign != 0; held != heldElsewhere_ || unlockAll_->icon().isNull()) {
+        heldElsewhere_ = held;
+        unlockAll_->setIcon(
+            held ? SymbolIcon::icon(QStringLiteral("lock.trianglebadge.exclamationmark"), SystemColor::red)
+                 : SymbolIcon::icon(QStringLiteral("lock.open")));
+        if (held)
+            vtDestructiveAction(unlockAll_);
+        else
+            unlockAll_->setProperty("destructive", QVariant());
     }
-    unlockAll->setEnabled(locked > 0);
+}
+
+void LocksMenu::unlockAll()
+{
+    const QList<int> visible = visibleIndexes(controller_);
+    if (controller_.foreignLockCount(visible) == 0)
+        controller_.setLockOnAll(false, visible);
+    else
+        onConfirmUnlockAll_(visible);
 }
 
 #include "moc_LocksMenu.cpp"

@@ -6,12 +6,14 @@
 
 #include <functional>
 
+class QAction;
 class RouterController;
 
 // Locks or unlocks, in one action, every destination the panel shows (the active virtual
 // panel's, else the whole router's). Locking all is immediate; unlocking all asks first through
-// `onConfirmUnlockAll` while any of them is held by another client. Its menu is rebuilt each time
-// it opens, from the controller as it is then.
+// `onConfirmUnlockAll` while any of them is held by another client. Its two items stay the same
+// actions and follow every change of the controller, open or not, and each acts on the
+// destinations shown when it is chosen.
 class LocksMenu : public CapsuleButton {
     Q_OBJECT
 public:
@@ -22,12 +24,16 @@ public:
     // that locks (a lock-capable vendor, or one that has reported a lock).
     static bool applies(const RouterController &controller);
     static bool anyLockable(const RouterController &controller);
-    // Fills the menu afresh (also what opening it does).
+    // Brings the label and both items up to date with the controller (what its every change does).
     void rebuildMenu();
 
 private:
     void refresh();
+    void unlockAll();
 
     RouterController &controller_;
     std::function<void(const QList<int> &)> onConfirmUnlockAll_;
+    QAction *lockAll_ = nullptr;
+    QAction *unlockAll_ = nullptr;
+    bool heldElsewhere_ = false; // what the unlock item's look shows
 };

@@ -25,6 +25,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -439,6 +440,36 @@ TEST_F(OffloadEditor, DecksAreTickedAddedByGroupAndFollowed)
     EXPECT_TRUE(editor->model()->draft().transferSources.isEmpty());
     EXPECT_EQ(editor->model()->draft().transferGroupID, stage.id);
     (void)twin;
+}
+
+// A deck swapped for another in the group leaves the button's count as it was, so the block is
+// not built again; the button adds the group's members as they are when it is pressed.
+TEST_F(OffloadEditor, AddAllOfAGroupAddsItsMembersAsTheyAreWhenPressed)
+{
+    const RouterConnection a =
+        saved(QStringLiteral("Deck A"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.1"));
+    const RouterConnection b =
+        saved(QStringLiteral("Deck B"), V::blackmagicHyperDeck, QStringLiteral("10.0.0.2"));
+    DeviceGroup stage{QUuid::createUuid(), QStringLiteral("Stage"), QStringLiteral("deck"), {a.id}};
+    store->groups().setGroups({stage});
+    auto editor = form(offload(), true);
+    const auto addAll = [&]() -> QToolButton * {
+        for (QToolButton *button : editor->findChildren<QToolButton *>())
+            if (button->text() == QStringLiteral("Add all of Stage (1)"))
+                return button;
+        return nullptr;
+    };
+    const QPointer<QToolButton> before = addAll();
+    ASSERT_TRUE(before);
+    stage.memberIDs = {b.id};
+    store->groups().setGroups({stage});
+    editor->refreshNow();
+    ASSERT_EQ(addAll(), before.data()) << "the same button, its label unchanged";
+    QTest::mouseClick(addAll(), Qt::LeftButton);
+    QStringList hosts;
+    for (const TransferSource &source : editor->model()->draft().transferSources)
+        hosts << source.host;
+    EXPECT_EQ(hosts, QStringList{QStringLiteral("10.0.0.2")});
 }
 
 TEST_F(OffloadEditor, AnEngineFollowingAGroupDialsADeckReaddressedInTheEditor)

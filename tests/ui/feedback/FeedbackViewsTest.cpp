@@ -1122,6 +1122,64 @@ TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
     delete pane;
 }
 
+// Each outbox row is kept while its report reads as it did: a change of another report leaves it
+// and the keyboard on it, and pressing its own Cancel from the keyboard leaves the keyboard on the
+// row as it now reads.
+TEST(FeedbackViews, ThePaneKeepsEachOutboxRowAndTheKeyboardAcrossChanges)
+{
+    registry();
+    ReportOutbox &outbox = ReportOutbox::shared();
+    outbox.setEndpoint([] { return std::nullopt; });
+    AppLog log{std::nullopt};
+    ErrorReporter ledger{log};
+    CrashStore store{std::nullopt};
+    CrashReporter crashes{ledger, store};
+    HelpFeedbackPane pane(crashes);
+    pane.resize(640, 900);
+    pane.show();
+    pane.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    // The row shown for a report; one taken away may linger hidden until it is deleted.
+    const auto shownRow = [&](const QString &id) -> OutboxRow * {
+        for (OutboxRow *row : pane.findChildren<OutboxRow *>())
+            if (row->item().id == id && row->isVisibleTo(&pane))
+                return row;
+        return nullptr;
+    };
+    const auto shownButton = [&](const QString &id, const QString &name) -> QPushButton * {
+        if (OutboxRow *row = shownRow(id))
+            for (QPushButton *button : row->buttons())
+                if (button->text() == name && button->isVisibleTo(&pane))
+                    return button;
+        return nullptr;
+    };
+    QStringList ids;
+    for (const QString &summary : {QStringLiteral("Tally stuck"), QStringLiteral("Sidebar colours")}) {
+        ids << QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+        ASSERT_TRUE(outbox.enqueue(ids.last(), ReportKind::bug, summary, QByteArray("{}"), std::nullopt, {}));
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shownButton(ids[0], "Cancel") && shownButton(ids[1], "Cancel"); }));
+    const QPointer<OutboxRow> kept = shownRow(ids[0]);
+    QPushButton *cancel = shownButton(ids[0], "Cancel");
+    cancel->setFocus(Qt::TabFocusReason);
+    outbox.cancel(ids[1]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownRow(ids[1]) && !shownButton(ids[1], "Cancel"); }));
+    EXPECT_EQ(shownRow(ids[0]), kept.data()) << "the other report's row is the same widget";
+    EXPECT_EQ(QApplication::focusWidget(), cancel);
+
+    QTest::keyClick(cancel, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownRow(ids[0]) && !shownButton(ids[0], "Cancel"); }));
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && shownRow(ids[0])->isAncestorOf(focused))
+        << "the keyboard stays on the cancelled report, not on "
+        << (focused ? focused->metaObject()->className() + std::string(" ") +
+                    focused->accessibleName().toStdString()
+                    : std::string("nothing"));
+    for (const QString &id : ids)
+        outbox.remove(id);
+}
+
 // A screen that stays a second on screen is counted in usage statistics, as the application
 // wires it at start.
 TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
@@ -1155,18 +1213,27 @@ TEST(FeedbackViews, AScreenShownASecondReachesUsageStatistics)
     Clock::install(nullptr);
 }
 
-// A file named after a device goes out under the device's pseudonym, its extension kept.
+// A file named after a device goes out under the device's pseudonym, its extension kept. A name
+// that starts with its only dot (".bashrc") has no extension: all of it is the name.
 TEST(FeedbackViews, AttachmentNamesCarryDevicePseudonyms)
 {
     FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), &registry());
     draft.add({QUuid::createUuid(), deviceName + QStringLiteral(".log"), QStringLiteral("text/plain"), "x"});
     draft.add({QUuid::createUuid(), QStringLiteral("notes"), QStringLiteral("text/plain"), "y"});
-    ASSERT_EQ(draft.attachments().size(), 2);
+    draft.add({QUuid::createUuid(), u'.' + deviceName, QStringLiteral("text/plain"), "z"});
+    draft.add({QUuid::createUuid(), deviceName + u'.', QStringLiteral("text/plain"), "z"});
+    ASSERT_EQ(draft.attachments().size(), 4);
     const QString named = draft.attachments()[0].name;
     EXPECT_FALSE(named.contains(u"Studio")) << named.toStdString();
     EXPECT_TRUE(named.startsWith(u"Device 1")) << named.toStdString();
     EXPECT_TRUE(named.endsWith(u".log")) << named.toStdString();
     EXPECT_EQ(draft.attachments()[1].name, u"notes");
+    for (const qsizetype at : {2, 3}) {
+        const QString hidden = draft.attachments()[at].name;
+        EXPECT_FALSE(hidden.contains(u"Studio")) << hidden.toStdString();
+        EXPECT_TRUE(hidden.contains(u"Device 1")) << hidden.toStdString();
+    }
+    EXPECT_EQ(draft.attachments()[2].name.front(), u'.');
 }
 
 // A queued report names its last problem while the retry waits, and reads plainly once the retry

@@ -468,3 +468,57 @@ TEST(MarkUp, TheDraftTakesTheEditedPictureInPlace)
     settlePictures(draft);
     EXPECT_EQ(draft.attachments().size(), 1);
 }
+
+// Each attachment's row is kept while it shows the same: removing one attachment leaves the other
+// rows and the keyboard where they were, and a crop that keeps the size and the name still shows in
+// the thumbnail.
+TEST(MarkUp, AttachmentRowsAreKeptByAttachmentAndFollowTheirPicture)
+{
+    FeedbackDraft draft(ReportKind::bug, ReportContext::menu(), nullptr);
+    draft.setIncludeDiagnostics(false);
+    FeedbackView view(draft, [] {}, {});
+    view.resize(1200, 780);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    AttachmentsSection &section = *view.attachments();
+    // Red on the left, blue on the right: either half alone encodes to as many bytes.
+    QImage halves = picture();
+    for (int y = 0; y < halves.height(); ++y)
+        for (int x = 0; x < halves.width(); ++x)
+            halves.setPixelColor(x, y, x < halves.width() / 2 ? Qt::red : Qt::blue);
+    draft.addImage(halves, QStringLiteral("halves"));
+    settlePictures(draft); // one at a time, so that they keep this order
+    draft.addImage(picture(), QStringLiteral("plain"));
+    settlePictures(draft);
+    ASSERT_EQ(section.rows().size(), 2);
+
+    const QPointer<QWidget> first = section.rows().first();
+    QPushButton *markUp = nullptr;
+    for (QPushButton *button : first->findChildren<QPushButton *>())
+        if (button->text() == u"Mark Up")
+            markUp = button;
+    ASSERT_TRUE(markUp);
+    markUp->setFocus(Qt::TabFocusReason);
+    draft.remove(draft.attachments().last().id);
+    settlePictures(draft);
+    EXPECT_EQ(section.rows(), QList<QWidget *>{first.data()}) << "the other row is the same widget";
+    EXPECT_EQ(QApplication::focusWidget(), markUp);
+
+    const auto thumbnailMiddle = [&] {
+        for (QLabel *label : section.rows().first()->findChildren<QLabel *>())
+            if (!label->pixmap().isNull()) {
+                const QImage image = label->pixmap().toImage();
+                return image.pixelColor(image.width() / 2, image.height() / 2);
+            }
+        return QColor();
+    };
+    for (const auto &[crop, colour] : {std::pair{QRectF(0, 0, 0.5, 1), QColor(Qt::red)},
+                                       std::pair{QRectF(0.5, 0, 0.5, 1), QColor(Qt::blue)}}) {
+        ReportAttachment cropped = draft.attachments().first();
+        cropped.crop = crop;
+        draft.replace(cropped);
+        settlePictures(draft);
+        EXPECT_EQ(thumbnailMiddle(), colour) << crop.x();
+    }
+}

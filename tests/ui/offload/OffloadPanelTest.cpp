@@ -4,6 +4,7 @@
 #include "ToldOffload.h"
 #include "support/FreePort.h"
 
+#include "erase/runner/HyperDeckEraseRunner.h"
 #include "routelog/ActivityLog.h"
 #include "ui/deck/DriveCapacityBar.h"
 #include "ui/design/AccessibilitySettings.h"
@@ -520,7 +521,87 @@ protected:
         store->add(row);
         return store->connections().last();
     }
+    // A saved deck whose own session is up and reports one slot, as a HyperDeck tells it.
+    QPointer<ToldOffload> liveDeck(const RouterConnection &record, const QString &slot)
+    {
+        QPointer<ToldOffload> told;
+        DriverFactory::registerDriver(DriverFactory::DriverType::hyperDeck,
+                                      [&told](const RouterConnection &) {
+                                          auto made = std::make_unique<ToldOffload>();
+                                          told = made.get();
+                                          return made;
+                                      });
+        RouterController *session = store->controller(record);
+        session->connect();
+        EXPECT_TRUE(until([&] { return told && session->isConnected(); }));
+        DriverRegistry::registerAll();
+        if (told)
+            tellSlot(*told, slot);
+        return told;
+    }
+    // What the deck says lands as its own session hears it; nothing asks the panel to look again.
+    void tellSlot(ToldOffload &deck, const QString &slot)
+    {
+        deck.say({{QStringLiteral("device.slot count"), QStringLiteral("1")},
+                  {QStringLiteral("slot.1.status"), slot}});
+        clock.advance(RouterController::configFlushMs);
+        settle();
+    }
 };
+
+// The page follows every deck it reads as well as its engine: a drive pulled or put back, and an
+// erase pressed on another page, show while the engine, idle, publishes nothing.
+TEST_F(OffloadEdits, ADrivePulledAndAnEraseElsewhereShowWhileTheEngineIsIdle)
+{
+    const RouterConnection record = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.77"));
+    const QPointer<ToldOffload> told = liveDeck(record, QStringLiteral("mounted"));
+    ASSERT_TRUE(told);
+    startIdle({TransferSource{QUuid::createUuid(), record.name, record.host, {}}});
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    ASSERT_EQ(row->verdict()->fullText(), QStringLiteral("No clips"));
+    tellSlot(*told, QStringLiteral("empty"));
+    EXPECT_EQ(row->verdict()->fullText(), QStringLiteral("No drive in this deck"));
+    tellSlot(*told, QStringLiteral("mounted"));
+    EXPECT_EQ(row->verdict()->fullText(), QStringLiteral("No clips"));
+
+    // Pressed on a page with no session to the deck: refused, and the verdict says so here too.
+    HyperDeckEraseRunner::shared().erase({record, nullptr}, {}, {});
+    settle();
+    EXPECT_TRUE(row->verdict()->fullText().contains(QStringLiteral("Nothing was erased")))
+        << row->verdict()->fullText().toStdString();
+    // A verdict revised later, as a re-read revises one, logs nothing the page would hear.
+    const QString revised = QStringLiteral("the deck still lists its clips, so nothing was erased");
+    HyperDeckEraseRunner::shared().revise(record.id, revised, {}, std::nullopt);
+    settle();
+    EXPECT_TRUE(row->verdict()->fullText().contains(revised)) << row->verdict()->fullText().toStdString();
+}
+
+// Transfer All is off while nothing read can move, and the row of a deck whose session is live but
+// whose clips could not be read says so rather than "Online".
+TEST_F(OffloadEdits, TransferAllIsOffWhileNothingReadCanMove)
+{
+    const RouterConnection record = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.78"));
+    ASSERT_TRUE(liveDeck(record, QStringLiteral("mounted")));
+    const TransferSource a{QUuid::createUuid(), record.name, record.host, {}};
+    startIdle({a});
+    destinationFound();
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    publish({{"xfer.deck." + id + ".status", QStringLiteral("10.0.0.78:21 refused or timed out.")}});
+    QToolButton *queue = runCard(view.get())->queueButton();
+    EXPECT_EQ(runCard(view.get())->headline()->text(),
+              QStringLiteral("Nothing to move — Deck A was not read"));
+    EXPECT_FALSE(queue->isEnabled());
+    EXPECT_EQ(deckRows(view.get()).first()->chip()->word(), QStringLiteral("Not read"));
+
+    HyperDeckTransferConfig::ClipRow clip{QStringLiteral("a.mov"),  10, QStringLiteral("listed"), 0, {}, {},
+                                          QStringLiteral("/a.mov"), {}};
+    publish({{"xfer.deck." + id + ".clips", HyperDeckTransferConfig::encodeRows({clip})},
+             {"xfer.deck." + id + ".status", QStringLiteral("1 clip")}});
+    EXPECT_TRUE(queue->isEnabled());
+    EXPECT_EQ(deckRows(view.get()).first()->chip()->word(), QStringLiteral("Online"));
+    queue->click();
+    EXPECT_TRUE(until([&] { return engine->commands.contains(QStringLiteral("transfer-all")); }));
+}
 
 TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
 {
@@ -1145,7 +1226,7 @@ TEST_F(OffloadEdits, TheRunControlsTakeOneRowTwoRowsOrAColumn)
     };
     QToolButton *queue = card->queueButton(), *select = card->selectButton(),
                 *refresh = card->refreshButton();
-    EXPECT_EQ(queue->palette().color(QPalette::Button), vtProminentFill(view->accent()))
+    EXPECT_EQ(queue->palette().color(QPalette::Active, QPalette::Button), vtProminentFill(view->accent()))
         << "the main button is filled with the device's colour";
     settle();
     EXPECT_TRUE(sameRow(queue, refresh));

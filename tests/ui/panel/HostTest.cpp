@@ -5,9 +5,11 @@
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "support/LoopbackWire.h"
 
+#include "groups/PanelStore.h"
 #include "groups/SalvoStore.h"
 #include "registry/ConnectionStore.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/DesignModifiers.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/ErrorBanner.h"
 #include "ui/design/MatrixChrome.h"
@@ -591,7 +593,7 @@ struct VideohubHost : ::testing::Test {
         record.vendor = RouterVendor::blackmagicVideohub;
         record.host = QStringLiteral("127.0.0.1");
         record.port = device.port();
-        controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+        controller = std::make_unique<RouterController>(record, nullptr, nullptr, &panels);
         controller->setViewMode(RouteViewMode::matrix);
         shell = std::make_unique<HostWindow>(*controller);
         shell->show(); // connects
@@ -617,6 +619,8 @@ struct VideohubHost : ::testing::Test {
     PrefsGuard prefs;
     VideohubFixture device;
     RouterConnection record;
+    QTemporaryDir folder;
+    PanelStore panels{folder.filePath(QStringLiteral("panels.json"))}; // the hub's virtual panels
     std::unique_ptr<RouterController> controller;
     std::unique_ptr<HostWindow> shell;
 };
@@ -725,6 +729,37 @@ TEST_F(VideohubHost, LocksMenuAndUnlockConfirmations)
     locks->rebuildMenu();
     EXPECT_EQ(locks->menu()->actions()[1]->text(), QStringLiteral("Unlock All 4"));
     EXPECT_FALSE(locks->menu()->actions()[0]->isEnabled());
+}
+
+// The items follow the router while the menu is open, and Lock All acts on the destinations shown
+// when it is chosen, not when the menu opened.
+TEST_F(VideohubHost, TheOpenLocksMenuFollowsTheRouter)
+{
+    LocksMenu *locks = shell->host->header()->locksMenu();
+    ASSERT_TRUE(locks && locks->isVisible());
+    locks->menu()->popup(locks->mapToGlobal(QPoint(0, locks->height())));
+    const QList<QAction *> items = locks->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    ASSERT_EQ(items[1]->text(), QStringLiteral("Unlock All — 1 held elsewhere"));
+
+    device.write("VIDEO OUTPUT LOCKS:\n1 U\n\n"); // the other client lets go of output 2
+    ASSERT_TRUE(waitUntil([&] { return !controller->state().isLocked(1); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(locks->menu()->isVisible());
+    EXPECT_EQ(locks->menu()->actions(), items) << "the same items";
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Unlock All 0"));
+    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_FALSE(vtIsDestructive(items[1]));
+
+    const SubPanel lastTwo{QUuid::createUuid(), QStringLiteral("Last two"), {0}, {2, 3}};
+    controller->savePanel(lastTwo);
+    controller->setActivePanelID(lastTwo.id);
+    EXPECT_TRUE(waitUntil([&] { return items[0]->text() == QStringLiteral("Lock All 2"); }))
+        << items[0]->text().toStdString();
+    items[0]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return device.locks.value(2) == 'O' && device.locks.value(3) == 'O'; }));
+    EXPECT_EQ(device.locks.value(0), 'U') << "output 1 is not shown, so it is not locked";
+    locks->menu()->close();
 }
 
 // A one-level router: no level controls; the size control keeps its divider, the direction picker has none.
