@@ -1,5 +1,6 @@
 #include "core/TurnReader.h"
 
+#include "core/BoundedListener.h"
 #include "core/Clock.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,7 +9,6 @@
 #include <QNetworkDatagram>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
 
@@ -227,11 +227,11 @@ TurnReader *TurnReader::bytes(QTcpSocket &socket, qint64 perTurn,
     return reader;
 }
 
-TurnReader *TurnReader::connections(QTcpServer &server, const QString &name, int perTurn,
+TurnReader *TurnReader::connections(BoundedListener &server, const QString &name, int perTurn,
                                     std::function<void(QTcpSocket *)> take)
 {
     auto *reader = new TurnReader(&server, Kind::connections, name);
-    QTcpServer *source = &server;
+    BoundedListener *source = &server;
     // The server accepts no more than this before it is asked for them, and is asked a turn later:
     // taken as it announces each, it would go on accepting for as long as new ones came.
     source->setMaxPendingConnections(perTurn);
@@ -246,7 +246,7 @@ TurnReader *TurnReader::connections(QTcpServer &server, const QString &name, int
     };
     // Connections left when a turn's time ran out are announced by no one again.
     reader->leftOver_ = [source] { return source->hasPendingConnections(); };
-    connect(source, &QTcpServer::newConnection, reader, &TurnReader::takeNextTurn);
+    connect(source, &BoundedListener::newConnection, reader, &TurnReader::takeNextTurn);
     reader->listen(source->serverAddress(), source->serverPort());
     return reader;
 }

@@ -9,9 +9,9 @@
 #include <functional>
 #include <optional>
 
+class BoundedListener;
 class QNetworkDatagram;
 class QSocketNotifier;
-class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
 
@@ -67,8 +67,9 @@ public:
     // rest waits in the system and the sender is slowed. The reader is the socket's child.
     static TurnReader *bytes(QTcpSocket &socket, qint64 perTurn,
                              std::function<void(const QByteArray &)> take);
-    // At most `perTurn` connections a turn. The reader is the server's child.
-    static TurnReader *connections(QTcpServer &server, const QString &name, int perTurn,
+    // At most `perTurn` connections a turn; the listener bounds what each reads until it is taken.
+    // The reader is the listener's child.
+    static TurnReader *connections(BoundedListener &server, const QString &name, int perTurn,
                                    std::function<void(QTcpSocket *)> take);
     // A descriptor a library or a pipe of ours reads: `take` is called at most `perTurn` times a
     // notice, as long as it says it found something.

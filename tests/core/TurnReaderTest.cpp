@@ -2,6 +2,7 @@
 // waits, and every reader of a peer's input in the source goes through it.
 #include "core/TurnReader.h"
 
+#include "core/BoundedListener.h"
 #include "core/Clock.h"
 
 #include <QCoreApplication>
@@ -197,7 +198,7 @@ Shares largestTurns(const Shares &perTurn, const std::function<void()> &eachTake
     largest.bytes = counter->largestTurn(streamed);
 
     counter = std::make_unique<TurnCounter>();
-    QTcpServer listener;
+    BoundedListener listener(64);
     listener.listen(thisComputer, 0);
     std::vector<std::unique_ptr<QTcpSocket>> connections;
     TurnReader::connections(listener, QStringLiteral("connections"), int(perTurn.connections),
@@ -333,7 +334,7 @@ TEST(TurnReader, EveryReaderIsServedWithinAPassOfABusyOne)
     client.write("bytes");
     ASSERT_TRUE(client.waitForBytesWritten(5000));
 
-    QTcpServer listener;
+    BoundedListener listener(64);
     listener.listen(thisComputer, 0);
     TurnReader::connections(
         listener, QStringLiteral("connections"), 4,
@@ -415,6 +416,84 @@ TEST(TurnReader, ATakeMayEndItsSocket)
     EXPECT_EQ(taken, 1);
 }
 
+// Connections flooding a listener while the readers beside it on its thread spend every pass of
+// the loop, so that they wait many passes for their turn: each holds at most the listener's bound,
+// waiting to be taken or taken and not yet read, however much its peer sends, and the kernel keeps
+// no more than that for it either. Counted in bytes, as the peers send as fast as their sockets
+// take it.
+TEST(TurnReader, ConnectionsReadNoMoreThanTheirListenersBoundWhileTheyWait)
+{
+    WorkClock clock;
+    Clock::install(&clock);
+    constexpr qint64 bound = 4096;
+    constexpr int flooding = 16;
+    BoundedListener listener(bound);
+    ASSERT_TRUE(listener.listen(thisComputer, 0));
+    QSet<QTcpSocket *> taken;
+    TurnReader::connections(listener, QStringLiteral("flooded"), flooding,
+                            [&](QTcpSocket *connection) { taken.insert(connection); });
+    // Never drained: each take spends a whole pass, and they are in line before the listener, so
+    // that it waits behind all of them.
+    std::vector<int> busy;
+    std::vector<std::unique_ptr<TurnReader>> busyReaders;
+    for (int i = 0; i < 20; ++i) {
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, pair), 0);
+        ASSERT_EQ(::write(pair[0], "b", 1), 1);
+        busy.insert(busy.end(), {pair[0], pair[1]});
+        busyReaders.emplace_back(TurnReader::notices(pair[1], nullptr, QStringLiteral("busy"), 1000, [&] {
+            clock.spend(TurnReader::workPerTurnMs);
+            return true;
+        }));
+    }
+    for (int pass = 0; pass < 5; ++pass)
+        QCoreApplication::processEvents();
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(listener.serverPort());
+    std::vector<int> peers;
+    for (int i = 0; i < flooding; ++i) {
+        peers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        ASSERT_EQ(::connect(peers.back(), reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    const QByteArray junk(65'536, 'j');
+    qint64 sent = 0;
+    qint64 mostWaiting = 0;
+    qint64 mostTaken = 0;
+    int largestKernelBuffer = 0;
+    for (int pass = 0; pass < 200; ++pass) {
+        for (const int peer : peers) {
+            const ssize_t written =
+                ::send(peer, junk.constData(), size_t(junk.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+            sent += std::max<ssize_t>(written, 0);
+        }
+        QCoreApplication::processEvents();
+        for (QTcpSocket *connection : listener.findChildren<QTcpSocket *>()) {
+            qint64 &most = taken.contains(connection) ? mostTaken : mostWaiting;
+            most = std::max(most, connection->bytesAvailable());
+            int size = 0;
+            socklen_t length = sizeof size;
+            ::getsockopt(int(connection->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &size, &length);
+            largestKernelBuffer = std::max(largestKernelBuffer, size);
+        }
+    }
+    EXPECT_GT(mostWaiting, 0) << "no connection waited with bytes read";
+    EXPECT_LE(mostWaiting, bound) << "a waiting connection read past its bound";
+    EXPECT_EQ(taken.size(), flooding);
+    EXPECT_LE(mostTaken, bound);
+    // The kernel doubles what it is asked to keep, for its own bookkeeping.
+    EXPECT_LE(largestKernelBuffer, 2 * bound);
+    EXPECT_GT(sent, 4 * flooding * bound) << "the peers sent no more than the connections may hold";
+    busyReaders.clear();
+    for (const int descriptor : peers)
+        ::close(descriptor);
+    for (const int descriptor : busy)
+        ::close(descriptor);
+    Clock::install(nullptr);
+}
+
 // A stream held back because its receiver is full takes nothing until it is resumed; what came
 // with a connection is taken on the next turn without any new notice.
 TEST(TurnReader, AHeldStreamWaitsToBeResumed)
@@ -465,7 +544,7 @@ TEST(TurnReader, ListsTheSocketsAnyoneMaySendTo)
     bound->connectToHost(thisComputer, 9);
     EXPECT_FALSE(listed(QStringLiteral("bound"))) << "connected to one peer";
 
-    QTcpServer server;
+    BoundedListener server(64);
     server.listen(thisComputer, 0);
     TurnReader::connections(server, QStringLiteral("server"), 1, [](QTcpSocket *) {});
     ASSERT_TRUE(listed(QStringLiteral("server")));
@@ -576,4 +655,28 @@ TEST(TurnReader, EveryReaderOfAPeerGoesThroughIt)
     for (auto entry = blockingReaders.cbegin(); entry != blockingReaders.cend(); ++entry)
         EXPECT_TRUE(blockingSeen.contains(entry.key()))
             << qPrintable(entry.key()) << " reads nothing any more";
+}
+
+// Every listener of the program is a BoundedListener: no other file opens a server of any kind or
+// listens on a descriptor of its own, so that a listener added later bounds what its waiting
+// connections read too.
+TEST(TurnReader, EveryListenerIsBounded)
+{
+    static const QRegularExpression opens(
+        QStringLiteral(R"(\bQ\w*Server\b|(?<![\w>.])::(?:listen|accept4?)\s*\()"));
+    QStringList unbounded;
+    const QList<Source> files = sources();
+    ASSERT_GT(files.size(), 100) << "the source folder was not found";
+    for (const Source &source : files) {
+        if (source.path.startsWith(u"src/core/BoundedListener."))
+            continue;
+        for (auto match = opens.globalMatch(source.code); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            unbounded << source.path + u':' +
+                    QString::number(source.code.left(found.capturedStart()).count(u'\n') + 1) + u' ' +
+                    found.captured();
+        }
+    }
+    EXPECT_TRUE(unbounded.isEmpty()) << "listeners that are no BoundedListener:\n"
+                                     << qPrintable(unbounded.join(u'\n'));
 }

@@ -1,5 +1,6 @@
 #include "sync/service/PeerSync.h"
 
+#include "core/BoundedListener.h"
 #include "core/Preferences.h"
 #include "core/TextRules.h"
 #include "core/ThisDevice.h"
@@ -9,7 +10,6 @@
 #include "sync/service/ConfigTransfer.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
@@ -76,7 +76,7 @@ void PeerSync::startAdvertising(ArchiveProvider provider)
 {
     if (listener_)
         return;
-    auto listener = std::make_unique<QTcpServer>();
+    auto listener = std::make_unique<BoundedListener>(requestLimit + 1);
     if (!listener->listen(QHostAddress::Any, 0)) {
         isAdvertising_ = false;
         advertisingFailure_ =
@@ -87,7 +87,7 @@ void PeerSync::startAdvertising(ArchiveProvider provider)
     advertisingFailure_.reset();
     provider_ = std::move(provider);
     acceptEachTurn(*listener, true);
-    connect(listener.get(), &QTcpServer::acceptError, this, [this, server = listener.get()] {
+    connect(listener.get(), &BoundedListener::acceptError, this, [this, server = listener.get()] {
         stopAdvertisingFailed(QStringLiteral("it stopped listening for them"), server->errorString());
     });
     listener_ = std::move(listener);
@@ -178,7 +178,7 @@ void PeerSync::renameAfterCollision()
 
 // Connections are taken a listener's queue at a time, one queue a turn of the event loop: a host
 // that opens connections as fast as they are refused holds the main thread no longer than that.
-void PeerSync::acceptEachTurn(QTcpServer &listener, bool sync)
+void PeerSync::acceptEachTurn(BoundedListener &listener, bool sync)
 {
     TurnReader::connections(
         listener, sync ? QStringLiteral("nearby copies (sync)") : QStringLiteral("nearby copies (who)"),

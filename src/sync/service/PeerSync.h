@@ -20,9 +20,9 @@
 #include <optional>
 
 class BonjourBrowser;
+class BoundedListener;
 class BonjourPublication;
 class ConnectionStore;
-class QTcpServer;
 class QTcpSocket;
 struct BonjourResult;
 struct ConfigArchive;
@@ -50,6 +50,9 @@ public:
     // The most connections a listener takes in one turn of the event loop: each costs an accept and,
     // refused, a close, a few tens of microseconds, however fast others open them.
     static constexpr int connectionsPerTurn = 30;
+    // The longest request a served connection may send. A connection reads no more than one byte
+    // past it, waiting to be taken as well as served, so that a longer one is told from one that fits.
+    static constexpr qsizetype requestLimit = 16'384;
 
     // Another copy found by browsing.
     struct Peer {
@@ -147,7 +150,7 @@ private:
     void publishWho();
     void renameAfterCollision();
     void stopAdvertisingFailed(const QString &what, const QString &systemText);
-    void acceptEachTurn(QTcpServer &listener, bool sync);
+    void acceptEachTurn(BoundedListener &listener, bool sync);
     void serve(QTcpSocket *socket, const ArchiveProvider &provider);
     void handle(QTcpSocket *socket, const PeerWire::Request &request, const ArchiveProvider &provider);
     void fetchConsent(QTcpSocket *socket, const ArchiveProvider &provider);
@@ -181,10 +184,10 @@ private:
     FairPlaces whoPlaces_{servedPlaces};
     quint64 nextPlace_ = 0;
     ArchiveProvider provider_;
-    std::unique_ptr<QTcpServer> listener_;
+    std::unique_ptr<BoundedListener> listener_;
     std::unique_ptr<BonjourPublication> syncPublication_;
     std::unique_ptr<BonjourBrowser> browser_;
-    std::unique_ptr<QTcpServer> whoListener_;
+    std::unique_ptr<BoundedListener> whoListener_;
     std::unique_ptr<BonjourPublication> whoPublication_;
     std::unique_ptr<BonjourBrowser> whoBrowser_;
     QList<Peer> whoPeers_;

@@ -17,7 +17,6 @@ namespace {
 // A FETCH waiting for the operator outlives the silence mark, so few may wait: one per host, from
 // at most two hosts at a time. Everyone else still gets the other places at once.
 constexpr qsizetype consentHostsLimit = 2;
-constexpr qsizetype requestLimit = 16'384;
 constexpr qint64 servedSilenceMs = 10'000;
 constexpr qint64 servedPromptMs = 120'000;
 constexpr qint64 servedReplyMs = 60'000;

@@ -1,12 +1,12 @@
 #include "sync/service/PeerSync.h"
 
+#include "core/BoundedListener.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "registry/Bonjour.h"
 #include "sync/service/PeerExchange.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
@@ -72,10 +72,10 @@ void PeerSync::setAsking(bool on)
 void PeerSync::startWho()
 {
     if (!whoListener_) {
-        auto listener = std::make_unique<QTcpServer>();
+        auto listener = std::make_unique<BoundedListener>(requestLimit + 1);
         if (listener->listen(QHostAddress::Any, 0)) {
             acceptEachTurn(*listener, false);
-            connect(listener.get(), &QTcpServer::acceptError, this, [this] {
+            connect(listener.get(), &BoundedListener::acceptError, this, [this] {
                 whoPublication_.reset();
                 whoListener_.reset();
             });

@@ -1,12 +1,13 @@
 // Everything at once against the real application, its window showing the largest Videohub's
 // panel: every device kind at its worst (`hostile/HostileKinds.h`), eight OSC senders routing that
 // Videohub with bundles of routes as fast as the socket takes them, and panels from 200 addresses
-// flooding the panel proxy of a second Videohub with connections. The senders and that Videohub
-// are a computer of their own on the network, a process of this program's started for them, so
-// that their sockets and memory are not the application's. The process's peak resident memory over
-// what it held before, read from the kernel's own high-water mark so that no spike between samples
-// is missed, and the peak heap over the same stay within the sum of every kind's budget; the main
-// thread's longest stall within what all kinds together may take.
+// flooding the panel proxy of a second Videohub with connections, each sent junk as fast as its
+// socket takes it. The senders and that Videohub are a computer of their own on the network, a
+// process of this program's started for them, so that their sockets and memory are not the
+// application's. The process's peak resident memory over what it held before, read from the
+// kernel's own high-water mark so that no spike between samples is missed, and the peak heap over
+// the same stay within the sum of every kind's budget; the main thread's longest stall within what
+// all kinds together may take.
 #include "HostileAppRig.h"
 
 #include "hostile/FloodSenders.h"
@@ -47,9 +48,9 @@ using HostileKinds::Row;
 constexpr int oscSenders = 8;
 constexpr int panelAddresses = 200;
 constexpr int panelSenders = 8;
-// A panel's burst: the flood is of connections, each sent a little, so that what the proxy relays
-// stays small beside what its sessions come and go.
-constexpr qsizetype panelBurst = 64;
+// A panel's burst, larger than any socket takes at once: every connection is sent junk as fast as
+// its socket takes it, while it waits for the proxy to take it as well as after.
+constexpr qsizetype panelBurst = 1 << 20;
 // The senders flood until told to stop, once the devices' floods have been read; this only bounds
 // them should the check end early.
 constexpr qint64 sendersMs = 900'000;

@@ -3,6 +3,7 @@
 #include "drivers/router/proxy/PanelClaimLedger.h"
 
 #include "core/BackgroundWork.h"
+#include "core/BoundedListener.h"
 #include "core/Clock.h"
 #include "core/ClockTimer.h"
 #include "core/ConnectionFailure.h"
@@ -13,7 +14,6 @@
 #include "core/TurnReader.h"
 
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <arpa/inet.h>
@@ -204,7 +204,8 @@ void PanelProxyWorker::start()
         return;
     }
     const quint16 port = quint16(std::min(endpoints_.listenPort, 65535));
-    auto listener = std::make_unique<QTcpServer>();
+    // A panel waiting to be taken reads no more than a session's relay does once it is.
+    auto listener = std::make_unique<BoundedListener>(chunkLimit);
     phase(VideohubPanelProxy::Starting{});
     if (!listener->listen(*address, port)) {
         phase(VideohubPanelProxy::Failed{listenFailure(listener->serverError(), listener->errorString())});
@@ -212,7 +213,7 @@ void PanelProxyWorker::start()
     }
     TurnReader::connections(*listener, QStringLiteral("panel proxy"), connectionsPerTurn,
                             [this](QTcpSocket *panel) { accept(panel); });
-    connect(listener.get(), &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError error) {
+    connect(listener.get(), &BoundedListener::acceptError, this, [this](QAbstractSocket::SocketError error) {
         failListener(listenFailure(error, listener_ ? listener_->errorString() : QString()));
     });
     listener_ = std::move(listener);
@@ -225,7 +226,7 @@ void PanelProxyWorker::failListener(const QString &text)
     if (!listener_)
         return;
     // The listener may be in the middle of reporting; it goes once that is over.
-    QTcpServer *listener = listener_.release();
+    BoundedListener *listener = listener_.release();
     listener->disconnect(this);
     listener->close();
     listener->deleteLater();
@@ -693,7 +694,7 @@ void PanelProxyWorker::setNames(const QHash<QString, QString> &names)
 void PanelProxyWorker::stop()
 {
     if (listener_) {
-        QTcpServer *listener = listener_.release();
+        BoundedListener *listener = listener_.release();
         listener->disconnect(this);
         listener->close();
         listener->deleteLater();

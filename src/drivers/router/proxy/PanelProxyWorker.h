@@ -13,9 +13,9 @@
 #include <map>
 #include <memory>
 
+class BoundedListener;
 class ClockTimer;
 class PanelClaimLedger;
-class QTcpServer;
 class QTcpSocket;
 class TurnReader;
 
@@ -87,7 +87,7 @@ private:
     const VideohubPanelProxy::Endpoints endpoints_;
     const std::shared_ptr<PanelClaimLedger> ledger_;
     VideohubPanelProxy::Callbacks callbacks_;
-    std::unique_ptr<QTcpServer> listener_;
+    std::unique_ptr<BoundedListener> listener_;
     std::map<QUuid, std::unique_ptr<Session>> sessions_;
     FairPlaces places_{{VideohubPanelProxy::maxPanels, VideohubPanelProxy::maxPanelsPerHost, std::nullopt,
                         VideohubPanelProxy::placeTakingIntervalMs, VideohubPanelProxy::placeKeptForReturnMs}};
