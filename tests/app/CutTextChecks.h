@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyleOptionToolButton>
 #include <QTextDocument>
 #include <QToolButton>
@@ -143,8 +145,27 @@ inline QString buttonCut(const QAbstractButton *button)
     return {};
 }
 
-// Every text and icon of `root` shown cut, and every picker standing empty without a word, one
-// line each.
+// A field's hint is read whole whether or not the field holds text now: the field elides a hint
+// wider than the room it types in.
+inline QString placeholderCut(const QLineEdit *field)
+{
+    if (field->placeholderText().isEmpty())
+        return {};
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth =
+        field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QRect contents = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    const QMargins margins = field->textMargins();
+    // The field's own margin on each side of its text.
+    const int room = contents.width() - margins.left() - margins.right() - 4;
+    if (field->fontMetrics().horizontalAdvance(field->placeholderText()) > room + 1)
+        return QStringLiteral("cuts its hint \"%1\"").arg(field->placeholderText());
+    return {};
+}
+
+// Every text, field hint and icon of `root` shown cut, and every picker standing empty without a
+// word, one line each.
 inline QStringList cutParts(const QWidget *root)
 {
     QStringList found;
@@ -158,6 +179,8 @@ inline QStringList cutParts(const QWidget *root)
             why = labelCut(label);
         else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
             why = buttonCut(button);
+        else if (const auto *field = qobject_cast<const QLineEdit *>(widget))
+            why = placeholderCut(field);
         else if (const auto *picker = qobject_cast<const QComboBox *>(widget); picker &&
                  !picker->isEditable() && picker->currentIndex() < 0 && picker->placeholderText().isEmpty())
             why = QStringLiteral("shows nothing and says nothing");

@@ -4,6 +4,7 @@
 #include "PanelKinds.h"
 #include "PickerListChecks.h"
 #include "SheetEndCheck.h"
+#include "SpaceChecks.h"
 #include "WheelRig.h"
 
 #include "app/ConfigTransferDialogs.h"
@@ -37,7 +38,7 @@ namespace {
 
 class PressEachRig : public WheelRig {
 protected:
-    static constexpr QSize large{1180, 760};
+    static constexpr QSize large{1600, 975};
     static constexpr QSize smallest{MainWindow::minimumWidth, MainWindow::minimumHeight};
 
     // The shapes of window walked so far in this test.
@@ -98,24 +99,51 @@ protected:
         const QSize opened = sheet->size();
         SheetEndCheck::expectEndsWithItsLastControl(
             sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(large)));
+        expectShownWhole(sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(large)));
         resizeWindow(smallest);
         if (!held)
             return {};
         const QSize followed = sheet->size();
         // The window it hangs on: the main one, or a window of its own such as the feedback window.
         const QWidget *host = sheet->parentWidget() ? sheet->parentWidget()->window() : window;
-        EXPECT_LE(followed.height(), host->height())
-            << what.toStdString() << " is taller than its window at " << text(host->size());
+        expectWithin(sheet, host, what);
         SheetEndCheck::expectEndsWithItsLastControl(
             sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
-        CutTextChecks::expectNothingCut(
-            sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
+        expectShownWhole(sheet, what + QStringLiteral(" at ") + QString::fromStdString(text(smallest)));
         resizeWindow(large);
         if (held) {
             EXPECT_EQ(text(sheet->size()), text(opened))
                 << what.toStdString() << " kept the size of the smaller window";
         }
         return followed;
+    }
+
+    // No taller than the window it hangs on or opened over, unless that is shorter than the least
+    // it can be.
+    static void expectWithin(const QWidget *opened, const QWidget *host, const QString &what)
+    {
+        if (!host || host == opened)
+            return;
+        EXPECT_LE(opened->height(), std::max(host->height(), opened->minimumHeight()))
+            << what.toStdString() << " is taller than its window at " << text(host->size());
+    }
+
+    // Its text read whole and its room spent on what it shows.
+    static void expectShownWhole(const QWidget *shown, const QString &where)
+    {
+        CutTextChecks::expectNothingCut(shown, where);
+        SpaceChecks::expectNoIdleScrollBars(shown, where);
+    }
+
+    // The page the walk starts from at both window sizes, before its presses.
+    void expectPageShownWhole(const QString &what)
+    {
+        for (const QSize size : {large, smallest}) {
+            resizeWindow(size);
+            const QString where = what + QStringLiteral(" at ") + QString::fromStdString(text(size));
+            expectShownWhole(window, where);
+            SpaceChecks::expectPageKeepsTogether(window->detail(), where);
+        }
     }
 
     // The wheel over every control of a window a press opened, with the keyboard on it and off
@@ -141,7 +169,8 @@ protected:
     // toured; any other window (a popover, an alert, the file system's picker, a window of its own)
     // is walked by the wheel and toured, and closed. The editor each row of a list opens is walked
     // at the first row.
-    void visit(QWidget *opened, const QString &what, const PressEach::Reopen &reopen, int depth)
+    void visit(QWidget *opened, const QString &what, const PressEach::Reopen &reopen, int depth,
+               const QWidget *over)
     {
         const QString shape = PressEach::shape(opened);
         if (walked_.contains(shape))
@@ -161,6 +190,11 @@ protected:
         expectWalked(opened, what);
         if (held && held->isVisible())
             CutTextChecks::expectNothingCut(opened, what);
+        // The file system's picker is the toolkit's own, sized by it.
+        if (held && held->isVisible() && PressEach::toured(opened)) {
+            SpaceChecks::expectNoIdleScrollBars(opened, what);
+            expectWithin(opened, over, what);
+        }
         if (held && held->isVisible() && PressEach::toured(opened))
             tour(opened, what, depth + 1);
     }
@@ -181,8 +215,9 @@ protected:
             PickerListChecks::expectListsOpenOnTheChoice(root, where);
         return PressEach::pressEach(
             root, [this] { settle(); },
-            [this, depth, where](QWidget *opened, const QString &by, const PressEach::Reopen &reopen) {
-                visit(opened, where + QStringLiteral(" > ") + by, reopen, depth);
+            [this, depth, where, over = QPointer<QWidget>(root->window())](QWidget *opened, const QString &by,
+                                                                           const PressEach::Reopen &reopen) {
+                visit(opened, where + QStringLiteral(" > ") + by, reopen, depth, over);
             });
     }
 
@@ -218,6 +253,8 @@ TEST_P(PressEachTest, EveryButtonOfThePanelAndEverySheetItOpens)
         showDevice(devices.first().id);
     }
     WheelChecks::openDisclosures(window->detail());
+    expectPageShownWhole(name);
+    resizeWindow(large);
     EXPECT_GT(tour(window->detail(), name).pressed, 0);
 }
 
@@ -231,6 +268,8 @@ TEST_F(PressEachRig, EveryButtonOfTheCustomDevicePanelAndEverySheetItOpens)
     const RouterConnection device = customDevice(QStringLiteral("Press custom"));
     launchWith({device});
     showDevice(device.id);
+    expectPageShownWhole(device.name);
+    resizeWindow(large);
     EXPECT_GT(tour(window->detail(), device.name).pressed, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/design/Font.h"
 #include "ui/design/SheetFit.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTElidedLabel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -16,6 +17,21 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// A name, an address or an answer on one line, cut with an ellipsis where it is too long: a label
+// that clips would show part of a name as if it were the whole of it.
+VTElidedLabel *oneLine(const QFont &font, SystemColor color, Qt::TextElideMode mode, QWidget *parent)
+{
+    auto *shown = new VTElidedLabel(mode, parent);
+    shown->setFont(font);
+    shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    SheetText::colour(shown, color);
+    return shown;
+}
+
+} // namespace
 
 ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
     : QDialog(parent)
@@ -36,7 +52,7 @@ ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget(scroll);
     auto *column = new QVBoxLayout(content);
@@ -140,17 +156,15 @@ void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
         row->addWidget(line.box);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        line.name = SheetText::label(entry.name, Font::vtBodyEmphasis(), SystemColor::label, false, line.row);
-        line.host = SheetText::label(entry.host, mono, SystemColor::secondaryLabel, false, line.row);
+        line.name = oneLine(Font::vtBodyEmphasis(), SystemColor::label, Qt::ElideRight, line.row);
+        line.host = oneLine(mono, SystemColor::secondaryLabel, Qt::ElideMiddle, line.row);
         names->addWidget(line.name);
         names->addWidget(line.host);
         row->addLayout(names, 1);
         auto *answers = new QVBoxLayout;
         answers->setSpacing(2);
-        line.answer =
-            SheetText::label(QString(), Font::vtBodyEmphasis(), SystemColor::label, false, line.row);
-        line.note =
-            SheetText::label(QString(), Font::vtFootnote(), SystemColor::secondaryLabel, false, line.row);
+        line.answer = oneLine(Font::vtBodyEmphasis(), SystemColor::label, Qt::ElideRight, line.row);
+        line.note = oneLine(Font::vtFootnote(), SystemColor::secondaryLabel, Qt::ElideRight, line.row);
         line.answer->setAlignment(Qt::AlignRight);
         line.note->setAlignment(Qt::AlignRight);
         // Fixed boxes: a new answer redraws its line without laying out the whole list again.
@@ -176,23 +190,23 @@ void ConfirmRackSheet::refreshLine(Line &line, const RouterConnection &entry)
     line.ticked = ticked;
     line.shownName = entry.name;
     line.shownHost = entry.host;
-    line.name->setText(entry.name);
-    line.host->setText(entry.host);
+    line.name->setFullText(entry.name);
+    line.host->setFullText(entry.host);
     line.box->setEnabled(observed.has_value());
     line.box->setChecked(chosen_.contains(entry.id));
     if (!observed) {
-        line.answer->clear();
-        line.note->setText(QStringLiteral("not connected"));
+        line.answer->setFullText(QString());
+        line.note->setFullText(QStringLiteral("not connected"));
     } else {
         const bool diverges = RackLines::namesDiverge(entry.name, observed->name);
-        line.answer->setText(observed->name.value_or(QStringLiteral("answered, unnamed")));
+        line.answer->setFullText(observed->name.value_or(QStringLiteral("answered, unnamed")));
         SheetText::colour(line.answer, diverges ? VTColor::warning : SystemColor::label);
-        line.note->setText(diverges ? QStringLiteral("different name") : QStringLiteral("answering now"));
+        line.note->setFullText(diverges ? QStringLiteral("different name") : QStringLiteral("answering now"));
     }
     QStringList shown;
-    for (const QLabel *label : {line.host, line.answer, line.note}) {
-        if (!label->text().isEmpty())
-            shown << label->text();
+    for (const VTElidedLabel *label : {line.host, line.answer, line.note}) {
+        if (!label->fullText().isEmpty())
+            shown << label->fullText();
     }
     line.box->setAccessibleDescription(shown.join(QStringLiteral(", ")));
 }

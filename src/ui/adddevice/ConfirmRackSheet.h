@@ -12,6 +12,7 @@
 class ConnectionStore;
 class QCheckBox;
 class QLabel;
+class VTElidedLabel;
 class QPushButton;
 class QVBoxLayout;
 
@@ -41,10 +42,10 @@ private:
     struct Line {
         QWidget *row;
         QCheckBox *box;
-        QLabel *name;
-        QLabel *host;
-        QLabel *answer;
-        QLabel *note;
+        VTElidedLabel *name;
+        VTElidedLabel *host;
+        VTElidedLabel *answer;
+        VTElidedLabel *note;
         // What the line shows now, so that an answer elsewhere leaves it alone.
         std::optional<ObservedHardware> observed;
         bool ticked = false;

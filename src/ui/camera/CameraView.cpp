@@ -216,9 +216,7 @@ QWidget *CameraView::buildShading()
     stack->addWidget(card(tr("Exposure"), QStringLiteral("camera.aperture"), exposure_));
     shadingStack_ = stack;
     colorCard_ = nullptr;
-    colorRoom_ = new QWidget(column);
     remakeColorCard();
-    stack->addWidget(colorRoom_, 1);
     footnote_ =
         new QLabel(tr("Exposure auto/manual and colour-temperature values aren't in the verified command "
                       "set, so they have no controls here."),
@@ -226,6 +224,9 @@ QWidget *CameraView::buildShading()
     footnote_->setTextFormat(Qt::PlainText);
     vtFootnoteStyle(footnote_);
     stack->addWidget(footnote_);
+    // The note on what has no controls reads under the cards it speaks of; the room the column
+    // does not need stays below it.
+    stack->addStretch(1);
     return column;
 }
 
@@ -239,7 +240,6 @@ void CameraView::remakeColorCard()
     const bool sliders = !facts_.shading.colorParameters.isEmpty();
     colorCard_ = card(tr("Colour"), QStringLiteral("paintpalette"), color_);
     shadingStack_->insertWidget(at, colorCard_, sliders ? 1 : 0);
-    colorRoom_->setVisible(!sliders);
 }
 
 void CameraView::rebuild()

@@ -116,7 +116,6 @@ private:
     QWidget *presetsBox_ = nullptr;
     QWidget *presetsRoom_ = nullptr;
     QWidget *colorCard_ = nullptr;
-    QWidget *colorRoom_ = nullptr;
     QVBoxLayout *shadingStack_ = nullptr;
     QWidget *gate_ = nullptr;
     QLabel *gateText_ = nullptr;

@@ -442,9 +442,16 @@ QString nameProvenance(const QString &name, const std::optional<QString> &autoNa
 
 QString ledgerText(const QList<RouterConnection> &landed, int unconfirmed)
 {
+    return ledgerText(landed, unconfirmed, landed.size());
+}
+
+QString ledgerText(const QList<RouterConnection> &landed, int unconfirmed, qsizetype namesShown)
+{
     QStringList names;
-    for (const RouterConnection &record : landed)
+    for (const RouterConnection &record : landed.first(std::clamp<qsizetype>(namesShown, 0, landed.size())))
         names.append(record.name);
+    if (namesShown < landed.size())
+        names.append(QStringLiteral("…"));
     QString text = QStringLiteral("%1 added · ").arg(landed.size()) + names.join(QStringLiteral(", "));
     if (unconfirmed > 0)
         text += QStringLiteral(" · %1 unconfirmed").arg(unconfirmed);

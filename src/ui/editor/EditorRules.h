@@ -115,6 +115,8 @@ int repairedPort(const RouterConnection &draft);
 QString nameProvenance(const QString &name, const std::optional<QString> &autoName,
                        const std::optional<QString> &probedName);
 QString ledgerText(const QList<RouterConnection> &landed, int unconfirmed);
+// The same with only the first `namesShown` names, an ellipsis standing for the rest.
+QString ledgerText(const QList<RouterConnection> &landed, int unconfirmed, qsizetype namesShown);
 
 // Colour swatches.
 inline const QList<double> presetHues{0.58, 0.78, 0.92, 0.0, 0.08, 0.13, 0.33, 0.5};

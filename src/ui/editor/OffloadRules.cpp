@@ -22,7 +22,9 @@ namespace OffloadRules {
 
 QString destinationPlaceholder()
 {
-    return QStringLiteral("/media/you/Stage Drive/Clips  ·  or smb://192.168.10.20/Media");
+    // Short enough to be read whole in the field at the smallest window: a hint cut short shows
+    // neither form of address.
+    return QStringLiteral("/media/you/Clips  or  smb://nas/Media");
 }
 
 QString destinationFooter(const QString &text)

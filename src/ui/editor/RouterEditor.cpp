@@ -5,6 +5,7 @@
 #include "registry/ConnectionStore.h"
 #include "ui/adddevice/AddDeviceFlow.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/Font.h"
 #include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/editor/EditorSections.h"
@@ -58,8 +59,9 @@ RouterEditor::RouterEditor(RouterEditorModel *model, QWidget *parent)
     stripLayout->setSpacing(6);
     stripLayout->addWidget(
         new SymbolView(QStringLiteral("checkmark.circle.fill"), 12, VTColor::online, strip_));
-    ledger_ = EditorWidgets::caption({}, strip_);
-    ledger_->setMaximumHeight(ledger_->fontMetrics().lineSpacing() * 2 + 2);
+    ledger_ = new LedgerLabel(strip_);
+    ledger_->setFont(Font::vtFootnote());
+    EditorWidgets::setHue(ledger_, std::nullopt);
     stripLayout->addWidget(ledger_, 1);
     auto *show = new QPushButton(QStringLiteral("Show"), strip_);
     show->setAutoDefault(false);
@@ -321,7 +323,7 @@ void RouterEditor::refreshLedger()
         int(std::count_if(landed.cbegin(), landed.cend(), [this](const RouterConnection &record) {
             return model_->store().identityState(record).kind == IdentityState::Case::unconfirmed;
         }));
-    EditorWidgets::setText(ledger_, EditorRules::ledgerText(landed, unconfirmed));
+    ledger_->setLanded(landed, unconfirmed);
 }
 
 void RouterEditor::commit(Control control)

@@ -4,6 +4,7 @@
 #include "ui/design/KeyedWidgets.h"
 #include "ui/design/TurnCoalescer.h"
 #include "ui/editor/EditorRules.h"
+#include "ui/editor/LedgerLabel.h"
 
 #include <QHash>
 #include <QList>
@@ -82,7 +83,7 @@ private:
     QString refocus_;
     QVBoxLayout *contentLayout_ = nullptr;
     QWidget *strip_;
-    QLabel *ledger_;
+    LedgerLabel *ledger_;
     QLabel *saveError_;
     QWidget *buttonRow_;
     KeyedWidgets sections_{[this](const QString &key) { return makeSection(key); }};

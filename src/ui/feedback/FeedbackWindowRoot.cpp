@@ -7,6 +7,7 @@
 #include "ui/feedback/FeedbackDraft.h"
 #include "ui/feedback/FeedbackView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -19,7 +20,7 @@ FeedbackWindowRoot::FeedbackWindowRoot(QWidget *parent)
     setObjectName(QStringLiteral("feedback"));
     setWindowTitle(QStringLiteral("Send Feedback"));
     setMinimumSize(560, 560);
-    resize(640, 780);
+    resize(preferredSize);
     publishSize();
     auto *column = new QVBoxLayout(waiting_);
     column->addWidget(new Spinner(32, waiting_), 0, Qt::AlignCenter);
@@ -48,6 +49,8 @@ FeedbackWindowRoot &FeedbackWindowRoot::shared()
 void FeedbackWindowRoot::open()
 {
     FeedbackWindowRoot &window = shared();
+    if (!window.isVisible())
+        window.fitOver(QApplication::activeWindow());
     window.follow();
     window.show();
     window.raise();
@@ -105,6 +108,16 @@ void FeedbackWindowRoot::ownUndo(bool own)
     const int count = std::max(0, store->panelsOwningUndoKey() + (own ? 1 : -1));
     if (count != store->panelsOwningUndoKey())
         store->setPanelsOwningUndoKey(count);
+}
+
+// The form opens no larger than the window it opens over, as a sheet fits its window: at the
+// smallest main window a form taller than it would stand over the screen's foot.
+void FeedbackWindowRoot::fitOver(const QWidget *over)
+{
+    QSize size = preferredSize;
+    if (over && over != this)
+        size = size.boundedTo(over->size());
+    resize(size.expandedTo(minimumSize()));
 }
 
 // The sheets of the form size themselves from this window, as the main window's do from it.

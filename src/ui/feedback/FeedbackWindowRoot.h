@@ -21,6 +21,9 @@ public:
     // Shows the window (brought to the front when it is open already).
     static void open();
 
+    // The size it opens at over a window large enough.
+    static constexpr QSize preferredSize{640, 780};
+
     FeedbackView *view() const;
     bool owningUndo() const { return owningUndo_; }
 
@@ -32,6 +35,7 @@ protected:
 private:
     void follow();
     void publishSize();
+    void fitOver(const QWidget *over);
     void closeForm();
     void ownUndo(bool own);
 

@@ -255,6 +255,8 @@ QWidget *LabelsEditor::section(const QString &title, const QString &symbol, Labe
     view->setModel(model);
     view->setUniformItemSizes(true);
     view->setItemDelegate(new LabelRowDelegate(view));
+    // Rows take the list's width: there is nothing beside them to scroll to.
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setEditTriggers(QAbstractItemView::AllEditTriggers);
     column->addWidget(view, 1);
     *list = view;

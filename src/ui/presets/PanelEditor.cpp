@@ -86,6 +86,8 @@ QListView *portList(PortRowsModel *model, SystemColor tint, bool inPanel, QWidge
     list->setUniformItemSizes(true);
     list->setItemDelegate(new PortRowDelegate(tint, inPanel, list));
     list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Rows take the list's width: there is nothing beside them to scroll to.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 

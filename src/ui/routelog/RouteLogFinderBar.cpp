@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int searchCap = 260;
 constexpr int searchLeast = 180;
@@ -45,6 +47,8 @@ RouteLogFinderBar::RouteLogFinderBar(QWidget *parent)
     plain.setColor(QPalette::Base, Qt::transparent);
     field_->setPalette(plain);
     field_->setPlaceholderText(QStringLiteral("Output, source, or number"));
+    // The hint is read whole: the field is never narrower than its placeholder and the cursor.
+    field_->setMinimumWidth(field_->fontMetrics().horizontalAdvance(field_->placeholderText()) + 6);
     field_->setAccessibleName(QStringLiteral("Search"));
     row->addWidget(field_, 1);
     clear_->setAutoRaise(true);
@@ -146,7 +150,8 @@ void RouteLogFinderBar::arrange()
     const int available = width();
     const int pickerWidth = picker_->sizeHint().width();
     Arrangement next = Arrangement::menu;
-    if (searchLeast + gap + pickerWidth <= available)
+    const int least = std::max(searchLeast, card_->minimumSizeHint().width());
+    if (least + gap + pickerWidth <= available)
         next = Arrangement::row;
     else if (pickerWidth <= available)
         next = Arrangement::stacked;

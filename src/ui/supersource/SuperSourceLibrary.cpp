@@ -5,6 +5,7 @@
 #include "ui/design/EnvScope.h"
 #include "ui/supersource/SuperSourceEmptyState.h"
 #include "ui/supersource/SuperSourceLayoutMenus.h"
+#include "ui/supersource/SuperSourcePaneStack.h"
 #include "ui/supersource/SuperSourceTileGrid.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
@@ -19,7 +20,7 @@ SuperSourceLibrary::SuperSourceLibrary(SuperSourceWorkspace &workspace, SuperSou
     : QWidget(parent)
     , workspace_(workspace)
     , menus_(menus)
-    , stack_(new QStackedWidget)
+    , stack_(new SuperSourcePaneStack)
     , emptyLibrary_(new SuperSourceEmptyState(QStringLiteral("square.grid.2x2"), tr("No Layouts Yet")))
     , noMatches_(new SuperSourceEmptyState(QStringLiteral("magnifyingglass"), tr("No Matches")))
     , grid_(new SuperSourceTileGrid(SuperSourceTileGrid::Style::library))

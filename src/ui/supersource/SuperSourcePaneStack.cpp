@@ -1,28 +1,42 @@
 #include "ui/supersource/SuperSourcePaneStack.h"
 
+#include <QResizeEvent>
+
 SuperSourcePaneStack::SuperSourcePaneStack(QWidget *parent)
     : QStackedWidget(parent)
 {
     connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
 }
 
+int SuperSourcePaneStack::pageHeight(const QWidget &page, int fallback) const
+{
+    return page.hasHeightForWidth() && width() > 0 ? page.heightForWidth(width()) : fallback;
+}
+
 QSize SuperSourcePaneStack::sizeHint() const
 {
     const QWidget *page = currentWidget();
-    return page ? page->sizeHint() : QStackedWidget::sizeHint();
+    if (!page)
+        return QStackedWidget::sizeHint();
+    const QSize hint = page->sizeHint();
+    return {hint.width(), pageHeight(*page, hint.height())};
 }
 
 QSize SuperSourcePaneStack::minimumSizeHint() const
 {
     const QWidget *page = currentWidget();
-    return page ? page->minimumSizeHint() : QStackedWidget::minimumSizeHint();
+    if (!page)
+        return QStackedWidget::minimumSizeHint();
+    const QSize least = page->minimumSizeHint();
+    return {least.width(), pageHeight(*page, least.height())};
 }
 
-int SuperSourcePaneStack::heightForWidth(int width) const
+void SuperSourcePaneStack::resizeEvent(QResizeEvent *event)
 {
-    // The stack's own layout answers with its tallest page, which a scroll area asks first.
-    const QWidget *page = currentWidget();
-    return page ? page->heightForWidth(width) : QStackedWidget::heightForWidth(width);
+    QStackedWidget::resizeEvent(event);
+    // The page's height at the new width, where it wraps or stacks.
+    if (event->size().width() != event->oldSize().width())
+        updateGeometry();
 }
 
 #include "moc_SuperSourcePaneStack.cpp"

@@ -11,5 +11,13 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    int heightForWidth(int width) const override;
+    // Measured by the page shown alone, at the stack's width: a layout asks a widget's own layout
+    // for its height at a width, and the stack's answers with its tallest page.
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int pageHeight(const QWidget &page, int fallback) const;
 };

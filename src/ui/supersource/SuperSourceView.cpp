@@ -30,6 +30,7 @@
 #include "ui/supersource/SuperSourceStatusRow.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 
+#include <QAbstractScrollArea>
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -122,7 +123,10 @@ SuperSourceView::SuperSourceView(RouterController &controller, SuperSourceLayout
     stageRow->addWidget(recallSlot_, 0, Qt::AlignTop);
     column->addWidget(saveNotice(layouts));
     column->addLayout(stageRow);
-    column->addWidget(paneCard(), 1);
+    paneCard_ = paneCard();
+    column->addWidget(paneCard_, 1);
+    column->addStretch(0);
+    column_ = column;
     auto *page = new PanelPage(EnvScope::controlBarClearance(this), content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -307,9 +311,21 @@ void SuperSourceView::refresh()
         library_->refresh();
     else if (pane == SuperSourceWorkspace::Pane::look)
         lookPane_->refresh();
+    fitPaneCard();
     presentAlerts();
     presentSheets();
     refreshing_ = false;
+}
+
+// A list in the pane card takes the page's height and scrolls by itself; a form or an empty state
+// is as tall as it is, the room it does not need left below the card rather than inside it.
+void SuperSourceView::fitPaneCard()
+{
+    const QWidget *pane =
+        panes_->currentWidget() == layoutsSlot_ ? library_->shown() : panes_->currentWidget();
+    const bool fills = qobject_cast<const QAbstractScrollArea *>(pane) != nullptr;
+    column_->setStretchFactor(paneCard_, fills ? 1 : 0);
+    column_->setStretch(column_->indexOf(paneCard_) + 1, fills ? 0 : 1);
 }
 
 QList<QAbstractButton *> SuperSourceView::superSourceButtons() const

@@ -7,6 +7,7 @@ class CardLabel;
 class ConnectionStore;
 class QShortcut;
 class QStackedWidget;
+class QVBoxLayout;
 class QAbstractButton;
 class QToolButton;
 class VTSegment;
@@ -85,6 +86,7 @@ private:
     void presentAlerts();
     void fillSlots();
     void presentSheets();
+    void fitPaneCard();
 
     SuperSourceWorkspace *workspace_;
     ConnectionStore *devices_;
@@ -105,6 +107,8 @@ private:
     QWidget *paneBarSlot_ = nullptr;
     CardLabel *paneLabel_ = nullptr;
     QStackedWidget *panes_ = nullptr;
+    QVBoxLayout *column_ = nullptr;
+    QWidget *paneCard_ = nullptr;
     QWidget *layoutsSlot_ = nullptr;
     QWidget *lookSlot_ = nullptr;
     QShortcut *escape_ = nullptr;

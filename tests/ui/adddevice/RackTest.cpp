@@ -80,6 +80,29 @@ TEST_F(Rack, ALineTakesClicksAnywhereAndIsReadAsOne)
     EXPECT_EQ(box->text(QAccessible::Description), QStringLiteral("10.0.0.3, Deck C, answering now"));
 }
 
+// A name, address or answer longer than its line is cut with an ellipsis, never clipped mid-letter
+// so that part of it passes for the whole.
+TEST_F(Rack, ALongNameAddressAndAnswerAreCutWithAnEllipsis)
+{
+    const QString name = QStringLiteral("Studio B Playout Deck ").repeated(4).trimmed();
+    const QString host = QStringLiteral("deck-playout-studio-b.rack-four.broadcast.example.net");
+    const RouterConnection deck = saved(name, RouterVendor::blackmagicHyperDeck, host, 9993);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:9"), name + QStringLiteral(" (spare)"), deck.id);
+    ConfirmRackSheet sheet(*store);
+    sheet.resize(620, 400);
+    sheet.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *line = sheet.checkbox(deck.id)->parentWidget();
+    int cut = 0;
+    for (const QLabel *label : line->findChildren<QLabel *>()) {
+        const QString shown = label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+            << "\"" << shown.toStdString() << "\" is clipped at its side";
+        cut += shown.endsWith(QChar(0x2026)) || shown.contains(QChar(0x2026)) ? 1 : 0;
+    }
+    EXPECT_EQ(cut, 3) << "the name, the address and the answer each show that they go on";
+}
+
 TEST_F(Rack, NothingToConfirmLeavesTheButtonOff)
 {
     ConfirmRackSheet sheet(*store);

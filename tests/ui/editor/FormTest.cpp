@@ -16,6 +16,7 @@
 #include "ui/design/ThemeManager.h"
 #include "ui/design/VTFade.h"
 #include "ui/design/ViewServices.h"
+#include "ui/design/WrapLabel.h"
 #include "ui/editor/AccentSwatches.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
@@ -600,6 +601,42 @@ TEST_F(EditorForm, TheAddSheetHeadingFollowsTheEditedType)
     editor->model()->chooseType(V::blackmagicVideohub);
     QApplication::processEvents();
     EXPECT_EQ(sheet.title(), QStringLiteral("Blackmagic Videohub"));
+}
+
+// The strip of what the visit added keeps its counts in view however many names it lists: the
+// names give way to an ellipsis, never the number added or the number still unconfirmed.
+TEST_F(EditorForm, TheAddedStripKeepsItsCountsWhenTheNamesRunLong)
+{
+    RouterEditorDialog::registerWithViews();
+    AddDeviceSheet sheet(*store);
+    AddDeviceSeed seed;
+    seed.draft = device(QStringLiteral("Deck 13"), V::blackmagicHyperDeck);
+    sheet.setPath({AddStages::Details{seed}});
+    sheet.resize(AddDeviceSheet::sheetSize(560));
+    sheet.show();
+    QList<RouterConnection> added;
+    for (int number = 1; number <= 12; ++number) {
+        RouterConnection entry =
+            device(QStringLiteral("HyperDeck Transport %1").arg(number, 2, 10, QLatin1Char('0')),
+                   V::blackmagicHyperDeck, QStringLiteral("10.0.0.%1").arg(number), 9993);
+        if (number > 2)
+            entry.hardwareID = QStringLiteral("hyperdeck-uid:%1").arg(number);
+        store->add(entry);
+        added << entry;
+    }
+    sheet.flow().record(added, AddDeviceFlow::Origin::door);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *editor = sheet.findChild<RouterEditor *>();
+    ASSERT_TRUE(editor);
+    auto *ledger = static_cast<WrapLabel *>(editor->ledger());
+    ASSERT_TRUE(ledger->isVisible());
+    const QString shown = ledger->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("12 added · HyperDeck Transport 01"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("… · 2 unconfirmed"))) << shown.toStdString();
+    EXPECT_LE(ledger->heightForWidth(ledger->width()), ledger->height() + 1)
+        << "\"" << shown.toStdString() << "\" is cut at its foot";
+    EXPECT_EQ(ledger->toolTip().toStdString(), EditorRules::ledgerText(added, 2).toStdString());
 }
 
 // The header's hardware line: the model the device reports, shown as soon as a stored device

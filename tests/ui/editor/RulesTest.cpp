@@ -279,6 +279,8 @@ TEST(EditorRules, IdentityHeaderAndSwatchRules)
     RouterConnection b = record(V::blackmagicHyperDeck, {}, QStringLiteral("HyperDeck 01"));
     EXPECT_EQ(ledgerText({a, b}, 1), QStringLiteral("2 added · Videohub 01, HyperDeck 01 · 1 unconfirmed"));
     EXPECT_EQ(ledgerText({a}, 0), QStringLiteral("1 added · Videohub 01"));
+    EXPECT_EQ(ledgerText({a, b}, 1, 1), QStringLiteral("2 added · Videohub 01, … · 1 unconfirmed"));
+    EXPECT_EQ(ledgerText({a, b}, 0, 0), QStringLiteral("2 added · …"));
 
     EXPECT_FALSE(isCustomHue(std::nullopt));
     EXPECT_FALSE(isCustomHue(0.5));
