@@ -553,7 +553,10 @@ protected:
 // erase pressed on another page, show while the engine, idle, publishes nothing.
 TEST_F(OffloadEdits, ADrivePulledAndAnEraseElsewhereShowWhileTheEngineIsIdle)
 {
-    const RouterConnection record = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.77"));
+    // The erase runner keeps each deck's last erase by its address for the whole program: every
+    // run of this check has a deck of its own.
+    static int run = 0;
+    const RouterConnection record = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.%1.77").arg(++run));
     const QPointer<ToldOffload> told = liveDeck(record, QStringLiteral("mounted"));
     ASSERT_TRUE(told);
     startIdle({TransferSource{QUuid::createUuid(), record.name, record.host, {}}});
