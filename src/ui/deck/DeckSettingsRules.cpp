@@ -19,30 +19,29 @@ bool pickerEnabled(bool connected, const QString &current)
     return connected && !current.isEmpty();
 }
 
-FormatMenu formatMenu(const QMap<QString, QString> &settings, bool connected, bool recording)
+FormatPicker formatPicker(const QMap<QString, QString> &settings, bool connected, bool recording)
 {
-    FormatMenu menu;
+    FormatPicker picker;
     const QString current = settings.value(QStringLiteral("config.file format"));
     const auto model = settings.contains(QStringLiteral("device.model"))
         ? std::optional(settings.value(QStringLiteral("device.model")))
         : std::nullopt;
     const HyperDeckConfig::FileFormatChoices choices = HyperDeckConfig::fileFormatChoices(model);
-    const auto entry = [&](const QString &format) {
-        return FormatMenu::Entry{HyperDeckConfig::fileFormatLabel(format), format, format == current};
+    const auto entry = [](const QString &format) {
+        return FormatPicker::Entry{HyperDeckConfig::fileFormatLabel(format), format};
     };
-    menu.title = current.isEmpty() ? QStringLiteral("—") : HyperDeckConfig::fileFormatLabel(current);
     if (!current.isEmpty() && !choices.listed.contains(current) && !choices.unlisted.contains(current))
-        menu.setOnDeck = current + QStringLiteral(" — set on this deck");
+        picker.setOnDeck = current + QStringLiteral(" — set on this deck");
     for (const HyperDeckConfig::FileFormatFamily &family : choices.families()) {
-        FormatMenu::Section section{family.name, {}};
+        FormatPicker::Section section{family.name, {}};
         for (const QString &format : family.formats)
             section.entries << entry(format);
-        menu.families << section;
+        picker.families << section;
     }
     for (const QString &format : choices.unlisted)
-        menu.notListed << entry(format);
-    menu.enabled = connected && !current.isEmpty() && !recording;
-    return menu;
+        picker.notListed << entry(format);
+    picker.enabled = connected && !current.isEmpty() && !recording;
+    return picker;
 }
 
 std::optional<Storage> storage(const QMap<QString, QString> &settings)

@@ -19,11 +19,12 @@ struct Option {
 QList<Option> pickerOptions(const QString &current, const QStringList &choices);
 bool pickerEnabled(bool connected, const QString &current);
 
-struct FormatMenu {
+// The file format picker's rows: a current format offered nowhere first, then each family of the
+// deck's model under its name, then the formats the model does not list.
+struct FormatPicker {
     struct Entry {
         QString label;
         QString format;
-        bool checked = false;
         bool operator==(const Entry &) const = default;
     };
     struct Section {
@@ -31,14 +32,13 @@ struct FormatMenu {
         QList<Entry> entries;
         bool operator==(const Section &) const = default;
     };
-    QString title; // the menu's own label
     std::optional<QString> setOnDeck; // a current format offered nowhere
     QList<Section> families;
     QList<Entry> notListed;
     bool enabled = false;
-    bool operator==(const FormatMenu &) const = default;
+    bool operator==(const FormatPicker &) const = default;
 };
-FormatMenu formatMenu(const QMap<QString, QString> &settings, bool connected, bool recording);
+FormatPicker formatPicker(const QMap<QString, QString> &settings, bool connected, bool recording);
 
 struct Storage {
     QStringList shares;

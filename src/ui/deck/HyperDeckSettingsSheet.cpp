@@ -26,10 +26,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -176,6 +176,23 @@ std::function<void(const QString &text, SystemColor ink, bool selected)> fillSto
         DeckStyle::setInk(name, ink);
         check->setVisible(selected);
     };
+}
+
+// The rows at `headings` name the group below them: they are read, never chosen.
+void markHeadings(QComboBox *picker, const QList<int> &headings)
+{
+    auto *rows = qobject_cast<QStandardItemModel *>(picker->model());
+    if (!rows)
+        return;
+    for (int row : headings) {
+        QStandardItem *heading = rows->item(row);
+        if (!heading->isEnabled())
+            continue;
+        heading->setEnabled(false);
+        QFont bold = picker->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
 }
 
 } // namespace
@@ -652,11 +669,15 @@ void HyperDeckSettingsSheet::addRecordingSection()
 {
     QFormLayout *form = section(QStringLiteral("Recording"));
     QWidget *box = form->parentWidget();
-    fileFormat_ = new QToolButton(box);
+    fileFormat_ = new QComboBox(box);
     fileFormat_->setAccessibleName(QStringLiteral("File format"));
-    fileFormat_->setPopupMode(QToolButton::InstantPopup);
-    fileFormat_->setMenu(new QMenu(fileFormat_));
-    shownFormats_.reset();
+    fileFormat_->setPlaceholderText(QStringLiteral("Not reported"));
+    connect(fileFormat_, &QComboBox::activated, this, [this](int index) {
+        const QString chosen = fileFormat_->itemData(index).toString();
+        // The picker goes on showing the deck's format until the deck reports the one asked for.
+        fillFormatPicker();
+        askFileFormat(chosen);
+    });
     form->addRow(DeckStyle::plain(QStringLiteral("File format"), box), fileFormat_);
     QLabel *restarts = DeckStyle::footnote(QString(), SystemColor::secondaryLabel, box);
     form->addRow(restarts);
@@ -674,7 +695,7 @@ void HyperDeckSettingsSheet::addRecordingSection()
     form->addRow(nextTake);
     const auto update = [this, restarts, nextTake] {
         const bool recording = isRecording();
-        fillFormatMenu();
+        fillFormatPicker();
         restarts->setText(recording
                               ? QStringLiteral("The deck is recording. Changing the file format restarts "
                                                "the deck, so stop the take first.")
@@ -689,42 +710,32 @@ void HyperDeckSettingsSheet::addRecordingSection()
     addToggle(form, QStringLiteral("Spill between USB disks"), QStringLiteral("config.usb spill"));
 }
 
-void HyperDeckSettingsSheet::fillFormatMenu()
+void HyperDeckSettingsSheet::fillFormatPicker()
 {
-    const DeckSettingsRules::FormatMenu formats = DeckSettingsRules::formatMenu(
+    const DeckSettingsRules::FormatPicker formats = DeckSettingsRules::formatPicker(
         controller_.deviceConfig().raw, controller_.isConnected(), isRecording());
-    // The menu is filled again only when its entries change, so an open menu stays open.
-    if (formats == shownFormats_)
-        return;
-    shownFormats_ = formats;
-    fileFormat_->setText(vtLiteralMnemonics(formats.title));
-    fileFormat_->setEnabled(formats.enabled);
-    QMenu *menu = fileFormat_->menu();
-    menu->clear();
-    const auto addEntry = [this](QMenu *into, const DeckSettingsRules::FormatMenu::Entry &entry) {
-        QAction *action = into->addAction(vtLiteralMnemonics(entry.label));
-        if (entry.checked)
-            action->setIcon(SymbolIcon::icon(QStringLiteral("checkmark")));
-        action->setData(entry.format);
-        const QString format = entry.format;
-        connect(action, &QAction::triggered, this, [this, format] { askFileFormat(format); });
+    const QString current = value(QStringLiteral("config.file format"));
+    QList<ComboItems::Item> items;
+    QList<int> headers;
+    if (formats.setOnDeck)
+        items << ComboItems::Item{*formats.setOnDeck, current} << ComboItems::Item{.separator = true};
+    const auto addSection = [&](const QString &title,
+                                const QList<DeckSettingsRules::FormatPicker::Entry> &entries) {
+        headers << int(items.size());
+        // A heading's data is a list, so that it never matches a format the deck names.
+        items << ComboItems::Item{title, QStringList{title}};
+        for (const auto &entry : entries)
+            items << ComboItems::Item{entry.label, entry.format};
     };
-    if (formats.setOnDeck) {
-        QAction *set = menu->addAction(SymbolIcon::icon(QStringLiteral("checkmark")),
-                                       vtLiteralMnemonics(*formats.setOnDeck));
-        set->setEnabled(false);
-        menu->addSeparator();
-    }
-    for (const DeckSettingsRules::FormatMenu::Section &family : formats.families) {
-        menu->addSection(vtLiteralMnemonics(family.title));
-        for (const auto &entry : family.entries)
-            addEntry(menu, entry);
-    }
-    if (!formats.notListed.isEmpty()) {
-        QMenu *other = menu->addMenu(QStringLiteral("Not listed for this model"));
-        for (const auto &entry : formats.notListed)
-            addEntry(other, entry);
-    }
+    for (const DeckSettingsRules::FormatPicker::Section &family : formats.families)
+        addSection(family.title, family.entries);
+    if (!formats.notListed.isEmpty())
+        addSection(QStringLiteral("Not listed for this model"), formats.notListed);
+    // In place, so that a report from the deck leaves an open list on the operator's item.
+    ComboItems::set(fileFormat_, items);
+    markHeadings(fileFormat_, headers);
+    fileFormat_->setCurrentIndex(current.isEmpty() ? -1 : fileFormat_->findData(current));
+    fileFormat_->setEnabled(formats.enabled);
 }
 
 void HyperDeckSettingsSheet::addMaintenance()

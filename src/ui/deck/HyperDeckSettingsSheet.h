@@ -9,13 +9,12 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 
 class KeyedRows;
 class QFormLayout;
 class QMessageBox;
 class QPushButton;
-class QToolButton;
+class QComboBox;
 class QVBoxLayout;
 class RecordPrefixDraft;
 class RecordPrefixField;
@@ -40,7 +39,7 @@ public:
 
     // The controls a test reaches by their labels.
     QWidget *control(const QString &section, const QString &label) const;
-    QToolButton *fileFormatButton() const { return fileFormat_; }
+    QComboBox *fileFormatPicker() const { return fileFormat_; }
     QPushButton *rebootButton() const { return reboot_; }
     QPushButton *identifyButton() const { return identify_; }
     QPushButton *doneButton() const { return done_; }
@@ -48,8 +47,6 @@ public:
     QMessageBox *alert() const;
     RecordPrefixField *prefixField() const { return prefixField_; }
     QStringList sectionTitles() const;
-    // Opens the file-format confirmation for `format`, as its menu entry does.
-    void askFileFormat(const QString &format);
     void askReboot();
 
 protected:
@@ -65,7 +62,8 @@ private:
     void addInputs();
     void addReference();
     void remakePart(std::size_t part, void (HyperDeckSettingsSheet::*build)());
-    void fillFormatMenu();
+    void fillFormatPicker();
+    void askFileFormat(const QString &format);
     void addRecordingSection();
     void addMaintenance();
     void addPicker(QFormLayout *form, const QString &label, const QString &key, const QStringList &choices);
@@ -98,8 +96,7 @@ private:
     QList<std::function<void()>> builtUpdates_;
     int insertAt_ = 0;
     bool foldOpen_ = false;
-    QToolButton *fileFormat_ = nullptr;
-    std::optional<DeckSettingsRules::FormatMenu> shownFormats_;
+    QComboBox *fileFormat_ = nullptr;
     QPushButton *reboot_ = nullptr;
     QPushButton *identify_ = nullptr;
     QPushButton *done_ = nullptr;

@@ -1,8 +1,9 @@
 // The deck's connections page and settings sheet over a deck whose settings the test publishes:
-// what the page says for a full and an empty map, the connector marks, the file-format menus, the
+// what the page says for a full and an empty map, the connector marks, the file-format pickers, the
 // reboot and file-format alerts, the storage verbs and the prefix draft written once on close.
 #include "EraseConfirmRig.h"
 #include "PickerFace.h"
+#include "app/PickerListChecks.h"
 
 #include "drivers/deck/HyperDeckParser.h"
 #include "ui/deck/ConnectorRow.h"
@@ -16,6 +17,7 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/KeyedRows.h"
 #include "ui/design/SymbolView.h"
+#include "ui/design/ThemeManager.h"
 #include "ui/design/ThemedColor.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
@@ -26,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
@@ -343,12 +344,12 @@ TEST_F(SheetRig, EverythingTheDeckReportedIsOneListOfItsKeys)
     shootErase(*list->parentWidget()->parentWidget(), "connections-everything");
 }
 
-TEST(DeckSettingsRules, FileFormatMenus)
+TEST(DeckSettingsRules, FileFormatPickers)
 {
-    using DeckSettingsRules::formatMenu;
+    using DeckSettingsRules::formatPicker;
     QMap<QString, QString> map{{"config.file format", "H.265High"},
                                {"device.model", "HyperDeck Studio 4K Pro"}};
-    auto menu = formatMenu(map, true, false);
+    auto menu = formatPicker(map, true, false);
     QStringList families;
     for (const auto &family : menu.families)
         families << family.title;
@@ -357,25 +358,23 @@ TEST(DeckSettingsRules, FileFormatMenus)
     EXPECT_FALSE(menu.setOnDeck);
 
     map["device.model"] = "HyperDeck Studio HD Plus";
-    menu = formatMenu(map, true, false);
+    menu = formatPicker(map, true, false);
     families.clear();
     for (const auto &family : menu.families)
         families << family.title;
     EXPECT_EQ(families, (QStringList{"ProRes", "H.264", "DNxHD"}));
     ASSERT_EQ(menu.notListed.size(), 10);
-    EXPECT_TRUE(std::ranges::any_of(menu.notListed,
-                                    [](const auto &e) { return e.checked && e.format == "H.265High"; }));
+    EXPECT_TRUE(std::ranges::any_of(menu.notListed, [](const auto &e) { return e.format == "H.265High"; }));
     EXPECT_FALSE(menu.setOnDeck);
-    EXPECT_FALSE(formatMenu(map, true, true).enabled) << "recording";
+    EXPECT_FALSE(formatPicker(map, true, true).enabled) << "recording";
 
     map.remove("device.model");
     map["config.file format"] = "Odd";
-    menu = formatMenu(map, true, false);
+    menu = formatPicker(map, true, false);
     EXPECT_EQ(menu.families.size(), 5);
     EXPECT_TRUE(menu.notListed.isEmpty());
     EXPECT_EQ(menu.setOnDeck, "Odd — set on this deck");
-    EXPECT_EQ(formatMenu({}, true, false).title, "—");
-    EXPECT_FALSE(formatMenu({}, true, false).enabled);
+    EXPECT_FALSE(formatPicker({}, true, false).enabled);
 
     const auto options = DeckSettingsRules::pickerOptions("Weird", {"SDI", "HDMI"});
     EXPECT_EQ(options.first().text, "Weird — set on this deck");
@@ -413,7 +412,7 @@ TEST_F(SheetRig, SettingsKeepTheirRowsWhileTheDeckStartsAndStops)
 
     say({{"transport.status", "record"}});
     EXPECT_TRUE(sheet.isRecording());
-    EXPECT_FALSE(sheet.fileFormatButton()->isEnabled()) << "what the recording locks follows it";
+    EXPECT_FALSE(sheet.fileFormatPicker()->isEnabled()) << "what the recording locks follows it";
     ASSERT_TRUE(foldShown) << "the deck's own section is not made again";
     EXPECT_TRUE(fold->isChecked());
     EXPECT_EQ(sheet.control(QStringLiteral("Video"), QStringLiteral("Input")), input.data());
@@ -468,8 +467,14 @@ TEST_F(SheetRig, TheRecordingSectionKeepsItsControlsThroughTransportWords)
     trigger->setFocus();
     trigger->showPopup();
     const QPointer<QWidget> focused = sheet.focusWidget();
-    const QPointer<QMenu> formats = sheet.fileFormatButton()->menu();
-    const QList<QAction *> entries = formats->actions();
+    const QPointer<QComboBox> formats = sheet.fileFormatPicker();
+    const auto formatRows = [&] {
+        QStringList rows;
+        for (int row = 0; row < formats->count(); ++row)
+            rows << formats->itemText(row);
+        return rows;
+    };
+    const QStringList entries = formatRows();
     const auto notes = [&] {
         QStringList shown;
         for (QLabel *label :
@@ -487,10 +492,63 @@ TEST_F(SheetRig, TheRecordingSectionKeepsItsControlsThroughTransportWords)
         EXPECT_EQ(notes().contains(u"The deck is recording."), QString::fromLatin1(word) == u"record");
     }
     ASSERT_FALSE(formats.isNull());
-    EXPECT_EQ(formats->actions(), entries) << "the menu's entries stay while they say the same";
+    EXPECT_EQ(formatRows(), entries) << "the picker's rows stay while they say the same";
     trigger->hidePopup();
     say({{"transport.status", "record"}});
     shootErase(sheet, "settings-recording");
+}
+
+// The file format picker opens like every other picker, its list on the format the deck records
+// to; each family stands under a heading that cannot be chosen; and a format chosen but not
+// confirmed leaves the picker on what the deck records.
+TEST_F(SheetRig, TheFileFormatPickerOpensOnTheDecksFormat)
+{
+    struct Case {
+        const char *format;
+        QStringList headings;
+        QString chosenText;
+    };
+    const QList<Case> cases{
+        {"H.265High", {"ProRes", "H.264", "DNxHD", "Not listed for this model"}, "H.265 High"},
+        {"Odd", {"ProRes", "H.264", "DNxHD", "Not listed for this model"}, "Odd — set on this deck"},
+    };
+    // The application's own style, which opens every list on its chosen row.
+    ThemeManager::shared().install();
+    QMap<QString, QString> map = fullMap;
+    map.insert("transport.status", "stopped");
+    map.insert("config.file format", cases.first().format);
+    say(map);
+    HyperDeckSettingsSheet &sheet = open<HyperDeckSettingsSheet>(QStringLiteral("Deck/Settings"));
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.format);
+        say({{"config.file format", QString::fromLatin1(each.format)}});
+        auto *format = qobject_cast<QComboBox *>(
+            sheet.control(QStringLiteral("Recording"), QStringLiteral("File format")));
+        ASSERT_NE(format, nullptr) << "the file format is picked like the other settings";
+        EXPECT_EQ(format->currentData().toString(), each.format);
+        EXPECT_EQ(format->currentText(), each.chosenText);
+        QStringList headings;
+        for (int row = 0; row < format->count(); ++row) {
+            const bool separator =
+                format->itemData(row, Qt::AccessibleDescriptionRole).toString() == u"separator";
+            const QModelIndex index = format->model()->index(row, 0);
+            if (!separator && !index.flags().testFlag(Qt::ItemIsEnabled))
+                headings << format->itemText(row);
+        }
+        EXPECT_EQ(headings, each.headings);
+        PickerListChecks::expectListsOpenOnTheChoice(sheet.window(), QStringLiteral("the deck's settings"));
+
+        unit->sent.clear();
+        format->activated(format->findData("QuickTimeProResHQ"));
+        ASSERT_TRUE(sheet.alert());
+        EXPECT_EQ(format->currentData().toString(), each.format) << "asked, not yet confirmed";
+        for (QAbstractButton *button : sheet.alert()->buttons())
+            if (button->text() == "Cancel")
+                button->click();
+        settle();
+        EXPECT_TRUE(commands().isEmpty());
+        EXPECT_EQ(format->currentData().toString(), each.format);
+    }
 }
 
 // A keyboard user who changes a setting stays on the control they used: choosing a value, turning a
@@ -762,8 +820,10 @@ TEST_F(SheetRig, SettingsWriteOnlyWhatTheOperatorConfirms)
     unit->sent.clear();
 
     // The file format: the current one asks nothing; another is written once after the alert.
-    sheet.askFileFormat("QuickTimeProRes");
-    sheet.askFileFormat("QuickTimeProResHQ");
+    QComboBox *format = sheet.fileFormatPicker();
+    format->activated(format->findData("QuickTimeProRes"));
+    EXPECT_FALSE(sheet.alert());
+    format->activated(format->findData("QuickTimeProResHQ"));
     ASSERT_TRUE(sheet.alert());
     EXPECT_EQ(sheet.alert()->text(), "Change the file format to ProRes HQ?");
     for (QAbstractButton *button : sheet.alert()->buttons())
