@@ -1161,9 +1161,26 @@ bool LinkEditor::rowEditorEvent(QEvent *event)
         rowsView_->setFocus(Qt::PopupFocusReason);
         return true;
     }
+    if (event->type() == QEvent::MouseButtonPress && pressesCancel(static_cast<QMouseEvent *>(event))) {
+        // The open row takes the press that would only close it, so Cancel acts here: one press
+        // closes the sheet, and the row's unfinished number goes with it.
+        if (typing)
+            typing->setModified(false);
+        rowEditor_->close();
+        reject();
+        return true;
+    }
     if (event->type() == QEvent::Hide && typing)
         Q_EMIT typing->editingFinished(); // a number still being typed counts as entered
     return false;
+}
+
+bool LinkEditor::pressesCancel(const QMouseEvent *mouse) const
+{
+    const QPoint global = mouse->globalPosition().toPoint();
+    return mouse->button() == Qt::LeftButton && !rowEditor_->geometry().contains(global) &&
+        cancel_->isVisible() && cancel_->isEnabled() &&
+        cancel_->rect().contains(cancel_->mapFromGlobal(global));
 }
 
 void LinkEditor::saveAndClose()

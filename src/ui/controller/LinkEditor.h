@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QMouseEvent;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -74,6 +75,7 @@ private:
     void keepRowEditor(bool renamed = false);
     bool rowsViewEvent(QEvent *event);
     bool rowEditorEvent(QEvent *event);
+    bool pressesCancel(const QMouseEvent *mouse) const;
     RowWidgets buttonRow(const LinkEditorModel::MapRow &row, QWidget *parent);
     RowWidgets explicitRow(const LinkEditorModel::MapRow &row, QWidget *parent);
     void showTally();
