@@ -5,10 +5,17 @@
 #include "PanelKinds.h"
 
 #include "app/AboutWindow.h"
+#include "app/FocusRingChecks.h"
 #include "app/SettingsWindow.h"
 #include "reports/Analytics.h"
+#include "ui/adddevice/AddDeviceReceipt.h"
+#include "ui/adddevice/AddDeviceSheet.h"
+#include "ui/adddevice/TypeSection.h"
+#include "ui/adddevice/TypeTile.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/VTKeyboardHandoff.h"
+#include "ui/editor/RouterEditor.h"
+#include "ui/editor/RouterEditorModel.h"
 #include "ui/panel/CapsuleButton.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
@@ -439,6 +446,38 @@ TEST_F(KeyboardPathTest, EveryFocusRingIsTheAccentRing)
             << "the selected row does not show the keyboard";
     }
     ThemeManager::shared().setTheme(AppTheme::light);
+}
+
+// Done on the add sheet brings the new device up, still connecting: the stops Tab reaches from
+// there, its prompt's buttons and the routing area's search fields, all show the keyboard.
+TEST_F(KeyboardPathTest, TabAfterDoneOnTheAddSheetRingsEachStop)
+{
+    openRouter();
+    sidebar().presentAddDevice();
+    settle();
+    auto *sheet = qobject_cast<AddDeviceSheet *>(sidebar().sheet().dialog());
+    ASSERT_TRUE(sheet);
+    const QList<TypeTile *> tiles = sheet->typeSection()->visibleTiles();
+    const auto tile = std::ranges::find_if(
+        tiles, [](const TypeTile *t) { return t->type() == RouterVendor::blackmagicVideohub; });
+    ASSERT_NE(tile, tiles.cend());
+    QTest::mouseClick(*tile, Qt::LeftButton);
+    settle();
+    auto *editor = sheet->findChild<RouterEditor *>();
+    ASSERT_TRUE(editor);
+    editor->model()->setHost(QStringLiteral("192.0.2.7"));
+    settle();
+    QTest::mouseClick(editor->button(AddCommit::Control::add), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(sheet->receipt());
+    QTest::keyClick(sheet->receipt()->doneButton(), Qt::Key_Return);
+    settle();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int press = 1; press <= 4; ++press) {
+        tab();
+        FocusRingChecks::expectRinged(window, QStringLiteral("on Tab %1 after Done").arg(press));
+    }
 }
 
 } // namespace

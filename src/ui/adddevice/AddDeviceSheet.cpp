@@ -212,6 +212,10 @@ void AddDeviceSheet::setPath(const QList<AddStage> &path)
     path_ = path;
     if (before != after || (after && !screen_)) {
         if (screen_) {
+            // The keyboard leaves the screen before it goes: Qt's own move off a removed control
+            // passes for a Tab, and the next screen would show a ring after a click.
+            if (screen_->isAncestorOf(focusWidget()))
+                stack_->setFocus(Qt::OtherFocusReason);
             stack_->removeWidget(screen_);
             screen_->deleteLater();
             screen_ = nullptr;

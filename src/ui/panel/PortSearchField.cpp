@@ -2,6 +2,7 @@
 
 #include "ui/design/Contrast.h"
 #include "ui/design/DesignEnv.h"
+#include "ui/design/FocusRingView.h"
 #include "ui/design/SymbolIcon.h"
 
 #include <QAction>
@@ -40,6 +41,8 @@ PortSearchField::PortSearchField(PortKind kind, QWidget *parent)
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString &text) { clear_->setVisible(!text.isEmpty()); });
     followAppearance(this, [this] { styleField(); });
+    // The style sheet's borderless box draws no focus of its own.
+    FocusRingView::attach(this, 6);
 }
 
 void PortSearchField::styleField()

@@ -4,6 +4,7 @@
 // keeps that type, also with the sheet high on the screen, where the list cannot line up with the
 // picker. Escape on the open list closes the list and leaves the sheet and its form.
 #include "AddFixture.h"
+#include "app/FocusRingChecks.h"
 #include "core/PTZModel.h"
 #include "ui/adddevice/AddDeviceReceipt.h"
 #include "ui/adddevice/AddDeviceSheet.h"
@@ -191,6 +192,35 @@ TEST_F(AddAnother, EscapeOnTheOpenTypeListKeepsTheSheet)
     ASSERT_EQ(sheet.findChild<RouterEditor *>(), editor);
     EXPECT_EQ(editor->model()->draft().host, "10.0.0.9");
     EXPECT_EQ(editor->model()->effectiveType(), RouterVendor::atemSuperSource);
+}
+
+// A click that moves the sheet to its next screen (Add to the receipt, Add Another back to the
+// form) leaves the rings away: a button that then takes the keyboard without a key shows none.
+TEST_F(AddAnother, AClickToTheNextScreenRingsNothingThere)
+{
+    AddDeviceSheet sheet(*store);
+    showHigh(sheet);
+    ASSERT_NO_FATAL_FAILURE(openTile(sheet, RouterVendor::blackmagicVideohub));
+    auto *editor = sheet.findChild<RouterEditor *>();
+    ASSERT_TRUE(editor);
+    complete(*editor, false, 1);
+    QTest::mouseClick(editor->button(Control::add), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(sheet.receipt());
+    ASSERT_EQ(sheet.focusWidget(), sheet.receipt()->doneButton());
+    FocusRingChecks::expectUnringed(&sheet, QStringLiteral("after a click on Add"));
+
+    QTest::mouseClick(sheet.receipt()->addAnotherButton(), Qt::LeftButton);
+    settle();
+    editor = sheet.findChild<RouterEditor *>();
+    ASSERT_TRUE(editor);
+    const QList<QPushButton *> buttons = editor->findChildren<QPushButton *>();
+    const auto show = std::ranges::find_if(
+        buttons, [](const QPushButton *button) { return button->text() == QStringLiteral("Show"); });
+    ASSERT_NE(show, buttons.cend());
+    ASSERT_TRUE(editor->isAncestorOf(sheet.focusWidget()));
+    (*show)->setFocus(Qt::OtherFocusReason);
+    FocusRingChecks::expectUnringed(&sheet, QStringLiteral("after a click on Add Another"));
 }
 
 } // namespace
