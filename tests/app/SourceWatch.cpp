@@ -42,6 +42,16 @@ void tellSourceWatch(const QObject *sender, void **signal, const QMetaObject *se
 // Weak: a slot may delete its own receiver and read on.
 thread_local QPointer<const QObject> handling;
 
+// An object's own slots still run on its `destroyed`, once the block a weak pointer to it would
+// share is gone: Qt forbids such a pointer then, so an object being destroyed marks no handling.
+struct DeletionProbe : QObject {
+    static bool beingDeleted(const QObject *object)
+    {
+        constexpr auto data = &DeletionProbe::d_ptr;
+        return (object->*data)->wasDeleted;
+    }
+};
+
 // A slot of the program's that marks its receiver's handling around each call, and is otherwise
 // the slot it wraps: compared as it, and destroyed with it.
 class ReadingSlot : public QtPrivate::QSlotObjectBase {
@@ -86,7 +96,7 @@ const QObject *SourceWatch::reader()
 SourceWatch::Reading::Reading(const QObject *receiver)
     : outer_(handling)
 {
-    handling = receiver;
+    handling = receiver && DeletionProbe::beingDeleted(receiver) ? nullptr : receiver;
 }
 
 SourceWatch::Reading::~Reading()
