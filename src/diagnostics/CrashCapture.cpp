@@ -2,6 +2,7 @@
 
 #include "core/AppLog.h"
 #include "core/Clock.h"
+#include "core/Preferences.h"
 #include "core/StoreLocation.h"
 #include "diagnostics/CrashExceptionHook.h"
 #include "diagnostics/CrashFiles.h"
@@ -12,6 +13,7 @@
 #include "reports/AppIdentity.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 namespace {
@@ -82,6 +84,17 @@ void CrashCapture::installHooks()
     CrashSignalHook::install(pendingSignalFile());
 }
 
+void CrashCapture::removeEmptySettingsLock()
+{
+    // A crash between the settings' lock file being made and its owner being written into it
+    // leaves it empty, and an empty lock is not known stale until it is 30 s old: every settings
+    // write of the next launch, its first on the main thread, waited that out. Only this copy runs
+    // once it holds the instance lock, and it has written no setting yet.
+    const QFileInfo lock(Preferences::settings()->fileName() + QStringLiteral(".lock"));
+    if (lock.exists() && lock.size() == 0)
+        QFile::remove(lock.filePath());
+}
+
 bool CrashCapture::recoverPreviousSession(const std::function<void(const CrashRecord &)> &add,
                                           const std::function<QList<CrashRecord>()> &stored)
 {
@@ -95,6 +108,7 @@ bool CrashCapture::recoverPreviousSession(const std::function<void(const CrashRe
         QFile::setPermissions(folder_ + QStringLiteral("/instance.lock"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         instanceLock_ = std::move(lock);
+        removeEmptySettingsLock();
     }
     const std::optional<SessionMarker> previous = SessionMarker::read(sessionFile());
     const QDateTime now = Clock::now();

@@ -37,6 +37,8 @@ public:
     void markSession(bool clean) const;
 
 private:
+    void removeEmptySettingsLock();
+
     QString folder_;
     std::unique_ptr<QLockFile> instanceLock_;
 };

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -165,6 +166,20 @@ TEST_F(CrashCaptureTest, AStalledMainThreadIsAHangWithItsLength)
     EXPECT_GE(hang.durationMs, 2000);
     EXPECT_LE(hang.durationMs, 6000);
     EXPECT_EQ(hang.title(), QStringLiteral("hang in stallMainThread()"));
+}
+
+// A crash between the settings' lock file being made and its owner written into it leaves it
+// empty; the next start neither waits out its 30 s stale age nor takes that wait for a hang.
+TEST_F(CrashCaptureTest, AnEmptySettingsLockLeftByACrashHoldsNothingUp)
+{
+    QDir().mkpath(home.path() + QStringLiteral("/config/Vantrel"));
+    TestSupport::put(home.path() + QStringLiteral("/config/Vantrel/Vantrel.json.lock"), QByteArray());
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(run(QStringLiteral("recover")), 0);
+    EXPECT_LT(took.elapsed(), 15'000);
+    for (const CrashRecord &record : records())
+        EXPECT_NE(record.kind, CrashRecord::Kind::hang) << record.title().toStdString();
 }
 
 TEST_F(CrashCaptureTest, ASecondCopyLeavesThePreviousRunAlone)
