@@ -125,15 +125,24 @@ inline std::optional<QString> ringFault(const QImage &focused, const QImage &pla
     return std::nullopt;
 }
 
-// The part of the control that shows the keyboard: an item view's current row, the widget whose
-// focus the control holds for it (a search field around its text), else the control.
-inline QRect shownPart(QWidget *control)
+// The widget that shows the keyboard for the control: the one whose focus the control holds for it
+// (a search field around its text), else the control.
+inline QWidget *keyboardOwner(QWidget *control)
 {
     for (QWidget *above = control->parentWidget(); above && !above->isWindow();
          above = above->parentWidget()) {
         if (above->focusProxy() == control)
-            return QRect(control->mapFrom(above, QPoint()), above->size());
+            return above;
     }
+    return control;
+}
+
+// The part of the control that shows the keyboard: an item view's current row, the widget whose
+// focus the control holds for it, else the control.
+inline QRect shownPart(QWidget *control)
+{
+    if (QWidget *owner = keyboardOwner(control); owner != control)
+        return QRect(control->mapFrom(owner, QPoint()), owner->size());
     if (auto *view = qobject_cast<QAbstractItemView *>(control); view && view->currentIndex().isValid()) {
         const QRect row = view->visualRect(view->currentIndex()) & view->viewport()->rect();
         return QRect(view->viewport()->mapTo(control, row.topLeft()), row.size());
@@ -221,6 +230,16 @@ inline std::optional<KeyboardPicture> pictureOfKeyboard(QWidget *window, const Q
     }
     if (inSight.width() < 6 || inSight.height() < 6)
         return std::nullopt;
+    // Nor can a control another widget of the window lies over (a floating bar, a page left on top):
+    // what the window shows in the middle of its part belongs to it.
+    const QPoint middle = inSight.translated(around.topLeft()).center();
+    QWidget *above = window->childAt(middle);
+    if (QWidget *owner = focused ? keyboardOwner(focused) : nullptr;
+        owner && above && above != owner && !owner->isAncestorOf(above)) {
+        ADD_FAILURE() << picture.name.toStdString() << " has the keyboard " << where.toStdString()
+                      << " under " << describe(above).toStdString();
+        return std::nullopt;
+    }
     return picture;
 }
 

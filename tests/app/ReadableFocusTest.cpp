@@ -12,9 +12,15 @@
 #include "links/DeviceLink.h"
 #include "registry/EditorTarget.h"
 #include "reports/Analytics.h"
+#include "ui/adddevice/AddDeviceReceipt.h"
+#include "ui/adddevice/AddDeviceSheet.h"
+#include "ui/adddevice/TypeSection.h"
+#include "ui/adddevice/TypeTile.h"
 #include "ui/controller/LinkEditor.h"
 #include "ui/deck/HyperDeckEraseSheet.h"
 #include "ui/design/ViewServices.h"
+#include "ui/editor/RouterEditor.h"
+#include "ui/editor/RouterEditorModel.h"
 #include "ui/feedback/FeedbackViews.h"
 #include "ui/supersource/SuperSourceView.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
@@ -101,6 +107,47 @@ protected:
         first->setFocus(Qt::TabFocusReason);
         QTest::qWait(0);
         FocusRingChecks::expectEveryStopRinged(window);
+    }
+
+    // The add sheet, from the sidebar, adds a simulated unit of `type` (a Videohub where the sheet
+    // offers no tile of it) and is closed with Done, by the mouse as the operator closes it; gives
+    // whether the unit added is of `type`, whose page Done then shows.
+    bool addThroughTheSheetAndPressDone(std::optional<RouterVendor> type)
+    {
+        sidebar().presentAddDevice();
+        settle();
+        auto *sheet = qobject_cast<AddDeviceSheet *>(sidebar().sheet().dialog());
+        [&] { ASSERT_NE(sheet, nullptr); }();
+        if (!sheet)
+            return false;
+        const QList<TypeTile *> tiles = sheet->typeSection()->visibleTiles();
+        const auto ofType = [&](RouterVendor vendor) {
+            return std::ranges::find_if(tiles,
+                                        [vendor](const TypeTile *tile) { return tile->type() == vendor; });
+        };
+        auto tile = type ? ofType(*type) : tiles.cend();
+        const bool own = tile != tiles.cend();
+        if (!own)
+            tile = ofType(RouterVendor::blackmagicVideohub);
+        [&] { ASSERT_NE(tile, tiles.cend()); }();
+        if (tile == tiles.cend())
+            return false;
+        QTest::mouseClick(*tile, Qt::LeftButton);
+        settle();
+        auto *editor = sheet->findChild<RouterEditor *>();
+        [&] { ASSERT_NE(editor, nullptr); }();
+        if (!editor)
+            return false;
+        editor->model()->setSimulator(true);
+        settle();
+        QTest::mouseClick(editor->button(AddCommit::Control::add), Qt::LeftButton);
+        settle();
+        [&] { ASSERT_NE(sheet->receipt(), nullptr); }();
+        if (!sheet->receipt())
+            return false;
+        QTest::mouseClick(sheet->receipt()->doneButton(), Qt::LeftButton);
+        settle();
+        return own;
     }
 
     RouterConnection router = simulated(QStringLiteral("Readable router"), std::nullopt);
@@ -233,6 +280,35 @@ TEST_P(PanelFocusTest, EveryPanelShowsTheKeyboardAtEveryStop)
     launchWith(devices);
     showKind(devices, GetParam().group);
     walkDetail();
+}
+
+// Done on the add sheet, and Tab from wherever the keyboard is then: every stop of the main window's
+// whole chain, with each kind's page shown, is in sight and ringed. A unit of the kind's own type
+// brings its page up on Done; a kind the sheet offers no tile of is chosen again after it.
+TEST_P(PanelFocusTest, EveryStopAfterDoneShowsTheKeyboard)
+{
+    const QList<RouterConnection> devices =
+        kindDevices(QStringLiteral("Done"), GetParam().simulates, GetParam().group, 8, 8);
+    Analytics::shared().acknowledgeDisclosure();
+    launchWith(devices);
+    showKind(devices, GetParam().group);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const bool shown = addThroughTheSheetAndPressDone(GetParam().group ? std::nullopt : GetParam().simulates);
+    if (HasFatalFailure())
+        return;
+    if (shown)
+        runUntil([&] { return panel() && panel()->controller().isConnected(); }, 2000);
+    else
+        showKind(devices, GetParam().group);
+    settle();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget *after = QApplication::focusWidget();
+    ASSERT_NE(after, nullptr) << "nothing has the keyboard after Done";
+    QTest::keyClick(after, Qt::Key_Tab);
+    QTest::qWait(0);
+    EXPECT_GT(FocusRingChecks::expectEveryStopRinged(window), 1);
 }
 
 // A click on a row of every list of every panel, and of the sidebar beside it, rings no row: the
