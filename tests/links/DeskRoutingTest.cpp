@@ -4,8 +4,8 @@
 
 namespace {
 
-DeviceLink routeLink(QMap<qint64, qint64> mapping, bool passThrough,
-                     std::optional<QMap<qint64, qint64>> outputs)
+DeviceLink deskLink(QMap<qint64, qint64> mapping, bool passThrough,
+                    std::optional<QMap<qint64, qint64>> outputs)
 {
     DeviceLink link;
     link.action = DeviceLink::Route{QUuid::createUuid(), 4, 0};
@@ -21,11 +21,11 @@ using Route = DeskRouting::Route;
 
 TEST(DeskRouting, ReadsAButtonFromItsEntryOrPassThrough)
 {
-    const DeviceLink link = routeLink({{1, 5}}, false, QMap<qint64, qint64>{{1, 9}, {2, 7}});
+    const DeviceLink link = deskLink({{1, 5}}, false, QMap<qint64, qint64>{{1, 9}, {2, 7}});
     EXPECT_EQ(DeskRouting::route(1, link), (Route{5, 9}));
     // An output override alone routes nothing.
     EXPECT_EQ(DeskRouting::route(2, link), std::nullopt);
-    EXPECT_EQ(DeskRouting::route(7, routeLink({}, true, std::nullopt)), (Route{7, 4}));
+    EXPECT_EQ(DeskRouting::route(7, deskLink({}, true, std::nullopt)), (Route{7, 4}));
     DeviceLink tally = link;
     tally.action = DeviceLink::CameraTallyProgram{QUuid::createUuid()};
     EXPECT_EQ(DeskRouting::route(1, tally), std::nullopt);
@@ -44,22 +44,22 @@ TEST(DeskRouting, SettingAndClearingButtons)
     };
     const QList<Case> cases{
         {"own output",
-         routeLink({}, false, std::nullopt),
+         deskLink({}, false, std::nullopt),
          Route{3, 6},
          {{2, 3}},
          QMap<qint64, qint64>{{2, 6}}},
         {"destination drops the override",
-         routeLink({{2, 3}}, false, QMap<qint64, qint64>{{2, 6}}),
+         deskLink({{2, 3}}, false, QMap<qint64, qint64>{{2, 6}}),
          Route{3, 4},
          {{2, 3}},
          std::nullopt},
         {"clear removes both",
-         routeLink({{2, 3}, {5, 5}}, false, QMap<qint64, qint64>{{2, 6}, {5, 1}}),
+         deskLink({{2, 3}, {5, 5}}, false, QMap<qint64, qint64>{{2, 6}, {5, 1}}),
          std::nullopt,
          {{5, 5}},
          QMap<qint64, qint64>{{5, 1}}},
         {"clear on empty outputs",
-         routeLink({{5, 5}}, false, QMap<qint64, qint64>{}),
+         deskLink({{5, 5}}, false, QMap<qint64, qint64>{}),
          std::nullopt,
          {{5, 5}},
          std::nullopt},
@@ -74,7 +74,7 @@ TEST(DeskRouting, SettingAndClearingButtons)
 
 TEST(DeskRouting, ExplicitWritesOutPassThroughForCameraButtons)
 {
-    const DeviceLink passing = routeLink({{1, 8}}, true, std::nullopt);
+    const DeviceLink passing = deskLink({{1, 8}}, true, std::nullopt);
     const DeviceLink written = DeskRouting::explicitly(passing, {1, 2, 3});
     EXPECT_EQ(written.mapping, (QMap<qint64, qint64>{{1, 8}, {2, 2}, {3, 3}}));
     EXPECT_FALSE(written.passesThroughUnmapped);
@@ -82,7 +82,7 @@ TEST(DeskRouting, ExplicitWritesOutPassThroughForCameraButtons)
     EXPECT_EQ(DeskRouting::route(2, DeskRouting::setting(std::nullopt, 2, written)), std::nullopt);
     EXPECT_EQ(DeskRouting::route(9, written), std::nullopt);
     // Without pass-through the link is returned as it was.
-    const DeviceLink plain = routeLink({}, false, std::nullopt);
+    const DeviceLink plain = deskLink({}, false, std::nullopt);
     EXPECT_EQ(DeskRouting::explicitly(plain, {1}), plain);
     // No camera buttons: the mapping stays as it was, and pass-through still ends.
     const DeviceLink none = DeskRouting::explicitly(passing, {});

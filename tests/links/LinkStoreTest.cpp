@@ -8,11 +8,11 @@
 
 namespace {
 
-const QUuid switcher = uuid("88888888-0000-4000-8000-000000000001");
-const QUuid router = uuid("88888888-0000-4000-8000-000000000002");
-const QUuid rig = uuid("88888888-0000-4000-8000-000000000003");
+const QUuid storedSwitcher = uuid("88888888-0000-4000-8000-000000000001");
+const QUuid storedRouter = uuid("88888888-0000-4000-8000-000000000002");
+const QUuid storedRig = uuid("88888888-0000-4000-8000-000000000003");
 
-DeviceLink link(DeviceLink::Trigger trigger, DeviceLink::Action action)
+DeviceLink storedLink(DeviceLink::Trigger trigger, DeviceLink::Action action)
 {
     DeviceLink l;
     l.trigger = trigger;
@@ -37,7 +37,7 @@ TEST_F(LinkStoreTest, LoadsTheFileForm)
     ASSERT_EQ(store.links().size(), 1);
     const DeviceLink &loaded = store.links()[0];
     EXPECT_FALSE(loaded.isEnabled);
-    EXPECT_EQ(loaded.trigger, DeviceLink::Trigger(DeviceLink::SwitcherPreview{switcher}));
+    EXPECT_EQ(loaded.trigger, DeviceLink::Trigger(DeviceLink::SwitcherPreview{storedSwitcher}));
     EXPECT_EQ(loaded.mapping, (QMap<qint64, qint64>{{3, 2}, {-1, 7}}));
     EXPECT_EQ(loaded.outputs, (QMap<qint64, qint64>{}));
 }
@@ -60,11 +60,12 @@ TEST_F(LinkStoreTest, ChangesRoundTripAndReferencesGoWithTheirDevice)
 {
     LinkStore store(path());
     QSignalSpy changed(&store, &LinkStore::changed);
-    DeviceLink route =
-        link(DeviceLink::ControllerSelection{QUuid::createUuid()}, DeviceLink::Route{router, 2, 0});
-    const DeviceLink tally = link(DeviceLink::SwitcherProgram{switcher}, DeviceLink::CameraTallyProgram{rig});
-    const DeviceLink select = link(DeviceLink::SwitcherPreview{QUuid::createUuid()},
-                                   DeviceLink::SelectOnController{QUuid::createUuid()});
+    DeviceLink route = storedLink(DeviceLink::ControllerSelection{QUuid::createUuid()},
+                                  DeviceLink::Route{storedRouter, 2, 0});
+    const DeviceLink tally =
+        storedLink(DeviceLink::SwitcherProgram{storedSwitcher}, DeviceLink::CameraTallyProgram{storedRig});
+    const DeviceLink select = storedLink(DeviceLink::SwitcherPreview{QUuid::createUuid()},
+                                         DeviceLink::SelectOnController{QUuid::createUuid()});
     store.save(route);
     store.save(tally);
     store.save(select);
@@ -75,8 +76,8 @@ TEST_F(LinkStoreTest, ChangesRoundTripAndReferencesGoWithTheirDevice)
 
     store.setLinks(store.links());
     EXPECT_EQ(changed.count(), 4);
-    store.removeReferences(router);
-    store.removeReferences(switcher);
+    store.removeReferences(storedRouter);
+    store.removeReferences(storedSwitcher);
     EXPECT_EQ(LinkStore(path()).links(), (QList<DeviceLink>{select}));
     store.remove(QUuid::createUuid());
     EXPECT_EQ(changed.count(), 7);

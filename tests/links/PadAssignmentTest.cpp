@@ -6,8 +6,9 @@
 
 namespace {
 
-RouterConnection rig(const QString &name, std::optional<int> host, QList<std::pair<int, QString>> heads = {},
-                     RouterVendor vendor = RouterVendor::panasonicCamera)
+RouterConnection rigRecord(const QString &name, std::optional<int> host,
+                           QList<std::pair<int, QString>> heads = {},
+                           RouterVendor vendor = RouterVendor::panasonicCamera)
 {
     RouterConnection record;
     record.name = name;
@@ -48,14 +49,14 @@ TEST(PadAssignment, SeatsOfRigsOnlyInButtonThenNameOrder)
 {
     RouterConnection router;
     router.vendor = RouterVendor::blackmagicVideohub;
-    RouterConnection plainSimulator = rig(QStringLiteral("Sim"), 1, {}, RouterVendor::simulator);
-    RouterConnection simulatedCamera = rig(QStringLiteral("Sim Cam"), 4, {}, RouterVendor::simulator);
+    RouterConnection plainSimulator = rigRecord(QStringLiteral("Sim"), 1, {}, RouterVendor::simulator);
+    RouterConnection simulatedCamera = rigRecord(QStringLiteral("Sim Cam"), 4, {}, RouterVendor::simulator);
     simulatedCamera.simulates = RouterVendor::viscaCamera;
     const RouterConnection visca =
-        rig(QStringLiteral("Visca"), std::nullopt, {{3, QString()}}, RouterVendor::viscaCamera);
+        rigRecord(QStringLiteral("Visca"), std::nullopt, {{3, QString()}}, RouterVendor::viscaCamera);
     // "é" written composed and decomposed names the same seat twice: the id decides.
-    const RouterConnection a = rig(QStringLiteral("Cam\u00e9"), 2);
-    const RouterConnection b = rig(QStringLiteral("Came\u0301"), 2);
+    const RouterConnection a = rigRecord(QStringLiteral("Cam\u00e9"), 2);
+    const RouterConnection b = rigRecord(QStringLiteral("Came\u0301"), 2);
     const QList<PadAssignment::Seat> seats =
         PadAssignment::seats({router, plainSimulator, simulatedCamera, visca, a, b});
     ASSERT_EQ(seats.size(), 5);
@@ -70,8 +71,8 @@ TEST(PadAssignment, SeatsOfRigsOnlyInButtonThenNameOrder)
 
 TEST(PadAssignment, MovingSwapsWithTheSeatsOnTheNumber)
 {
-    const RouterConnection a = rig(QStringLiteral("A"), 1, {{2, QStringLiteral("A2")}});
-    const RouterConnection b = rig(QStringLiteral("B"), 3);
+    const RouterConnection a = rigRecord(QStringLiteral("A"), 1, {{2, QStringLiteral("A2")}});
+    const RouterConnection b = rigRecord(QStringLiteral("B"), 3);
     const QList<RouterConnection> records{a, b};
     const PadAssignment::Move move = PadAssignment::moving(seatOn(records, b.id, 3), 2, records);
     EXPECT_EQ(move.renumbers, (QList<PadAssignment::Renumber>{{b.id, 3, 2}, {a.id, 2, 3}}));
@@ -110,7 +111,7 @@ TEST(PadAssignment, MovingSwapsWithTheSeatsOnTheNumber)
 
 TEST(PadAssignment, NumbersAreHeldToOneTo200AndAMoveToItselfIsEmpty)
 {
-    const RouterConnection a = rig(QStringLiteral("A"), 5);
+    const RouterConnection a = rigRecord(QStringLiteral("A"), 5);
     for (const auto &[wanted, got] : QList<std::pair<qint64, qint64>>{{0, 1}, {-4, 1}, {250, 200}, {7, 7}}) {
         const PadAssignment::Move move = PadAssignment::moving(seatOn({a}, a.id, 5), wanted, {a});
         ASSERT_EQ(move.renumbers.size(), 1);
@@ -118,7 +119,7 @@ TEST(PadAssignment, NumbersAreHeldToOneTo200AndAMoveToItselfIsEmpty)
     }
     EXPECT_EQ(PadAssignment::moving(seatOn({a}, a.id, 5), 5, {a}), PadAssignment::Move{});
     // A head deleted since the seat was listed is skipped: nothing moves.
-    RouterConnection withHead = rig(QStringLiteral("H"), 1, {{2, QString()}});
+    RouterConnection withHead = rigRecord(QStringLiteral("H"), 1, {{2, QString()}});
     const PadAssignment::Seat head = seatOn({withHead}, withHead.id, 2);
     withHead.cameras.clear();
     EXPECT_EQ(PadAssignment::moving(head, 4, {withHead}), PadAssignment::Move{});
@@ -128,8 +129,8 @@ TEST(PadAssignment, LinksThatCannotFollowSafelyAreUnsure)
 {
     const QUuid panel = QUuid::createUuid();
     // Stuck: camera 1 moves to 5 while another rig's camera still holds 1.
-    const RouterConnection a = rig(QStringLiteral("A"), 1);
-    const RouterConnection b = rig(QStringLiteral("B"), 1);
+    const RouterConnection a = rigRecord(QStringLiteral("A"), 1);
+    const RouterConnection b = rigRecord(QStringLiteral("B"), 1);
     const PadAssignment::Move stuck = PadAssignment::moving(seatOn({a, b}, a.id, 1), 5, {a, b});
     EXPECT_TRUE(stuck.freed.isEmpty());
     const DeviceLink keyed = panelLink(panel, {{1, 3}});
@@ -140,7 +141,7 @@ TEST(PadAssignment, LinksThatCannotFollowSafelyAreUnsure)
     EXPECT_TRUE(relink.changed.isEmpty());
 
     // Collision: 2 moves to the empty 5, but the link already has a key 5.
-    const RouterConnection c = rig(QStringLiteral("C"), 2);
+    const RouterConnection c = rigRecord(QStringLiteral("C"), 2);
     const PadAssignment::Move onto = PadAssignment::moving(seatOn({c}, c.id, 2), 5, {c});
     const DeviceLink both = panelLink(panel, {{2, 1}, {5, 2}});
     relink = PadAssignment::relinked({both}, onto, panel);

@@ -57,7 +57,7 @@ struct Demo {
     }
 };
 
-QMap<QString, QString> camera(const QString &number, const QString &address = {})
+QMap<QString, QString> demoCamera(const QString &number, const QString &address = {})
 {
     return {{CameraPanelKeys::selectedCamera, number}, {CameraPanelKeys::selectedCameraAddress, address}};
 }
@@ -113,7 +113,7 @@ TEST(CanonControllerDemo, PublishesCameraOneBeforeConnectedAndKeepsTheRange)
     run(demo.driver->connect());
     ASSERT_EQ(demo.spy->size(), 2);
     const auto first = demo.spy->at(0).at(0).value<RouterDriverEvent>();
-    EXPECT_EQ(std::get<DriverEvent::ConfigurationChanged>(first).changes, camera("1"));
+    EXPECT_EQ(std::get<DriverEvent::ConfigurationChanged>(first).changes, demoCamera("1"));
     const auto connected = eventsOf<DriverEvent::Connected>(*demo.spy);
     ASSERT_EQ(connected.size(), 1u);
     EXPECT_EQ(connected[0].state,
@@ -125,11 +125,11 @@ TEST(CanonControllerDemo, PublishesCameraOneBeforeConnectedAndKeepsTheRange)
     EXPECT_EQ(demo.select(" 5"), "");
     EXPECT_EQ(demo.changeCount(), 1) << "refused and ignored values publish nothing";
     EXPECT_EQ(demo.select("+7"), "");
-    EXPECT_EQ(demo.lastChange(), camera("7"));
+    EXPECT_EQ(demo.lastChange(), demoCamera("7"));
     EXPECT_EQ(demo.select("7"), "");
     EXPECT_EQ(demo.changeCount(), 3) << "the present camera again is published again";
     EXPECT_EQ(demo.select("200"), "");
-    EXPECT_EQ(demo.lastChange(), camera("200"));
+    EXPECT_EQ(demo.lastChange(), demoCamera("200"));
 }
 
 TEST(PanasonicControllerDemo, PublishesAfterConnectedAnyNumberWithItsAddress)
@@ -139,13 +139,13 @@ TEST(PanasonicControllerDemo, PublishesAfterConnectedAnyNumberWithItsAddress)
     ASSERT_EQ(demo.spy->size(), 2);
     EXPECT_TRUE(
         std::holds_alternative<DriverEvent::Connected>(demo.spy->at(0).at(0).value<RouterDriverEvent>()));
-    EXPECT_EQ(demo.lastChange(), camera("1", "192.0.2.21"));
+    EXPECT_EQ(demo.lastChange(), demoCamera("1", "192.0.2.21"));
 
     const std::vector<std::pair<QString, QMap<QString, QString>>> cases{
-        {"7", camera("7", "192.0.2.27")},
-        {"250", camera("250", "192.0.2.270")},
-        {"0", camera("", "")},
-        {"9223372036854775800", camera("9223372036854775800", "")}};
+        {"7", demoCamera("7", "192.0.2.27")},
+        {"250", demoCamera("250", "192.0.2.270")},
+        {"0", demoCamera("", "")},
+        {"9223372036854775800", demoCamera("9223372036854775800", "")}};
     for (const auto &[value, expected] : cases) {
         EXPECT_EQ(demo.select(value), "");
         EXPECT_EQ(demo.lastChange(), expected) << value.toStdString();
@@ -164,7 +164,7 @@ TEST(SonyControllerDemo, ReportsItsFactsAndRefusesEverySelection)
     Demo demo(RouterVendor::sonyController);
     run(demo.driver->connect());
     EXPECT_EQ(eventsOf<DriverEvent::Connected>(*demo.spy).at(0).state.model, "RM-IP500 (demo)");
-    QMap<QString, QString> facts = camera("");
+    QMap<QString, QString> facts = demoCamera("");
     facts.insert({{CameraPanelKeys::panelModel, "RM-IP500"},
                   {CameraPanelKeys::panelFirmware, "2.10"},
                   {CameraPanelKeys::panelName, "DEMO"},

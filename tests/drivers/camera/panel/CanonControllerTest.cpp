@@ -20,7 +20,7 @@
 
 namespace {
 
-using Answer = CanonControllerDriver::Answer;
+using CanonAnswer = CanonControllerDriver::Answer;
 using TestSupport::eventsOf;
 using TestSupport::run;
 
@@ -96,7 +96,7 @@ TEST_P(CanonAgainstLighttpd, AWrongPasswordIsRefusedAfterThreeAuthorisedTries)
     Running canon(canonRecord(server.port(), "operator"), "wrong");
     EXPECT_EQ(canon.error(),
               CanonControllerDriver::connectFailure("127.0.0.1", server.port(), true,
-                                                    Answer{Answer::Kind::loginRefused}));
+                                                    CanonAnswer{CanonAnswer::Kind::loginRefused}));
     EXPECT_FALSE(canon.driver->challenge());
 }
 
@@ -291,7 +291,7 @@ TEST_F(CanonControllerTest, LostOnlyAfterThreeFailuresSpanningTenSeconds)
     EXPECT_EQ(controller.requests.size() - before, 11) << "the eleventh failure is the first ten seconds on";
     EXPECT_EQ(eventsOf<DriverEvent::Disconnected>(*canon.spy).at(0).reason,
               CanonControllerDriver::connectFailure("127.0.0.1", controller.port(), false,
-                                                    Answer{Answer::Kind::status, {}, 500}));
+                                                    CanonAnswer{CanonAnswer::Kind::status, {}, 500}));
 }
 
 TEST(CanonControllerParsing, InfoReplies)
@@ -317,11 +317,12 @@ TEST(CanonControllerParsing, InfoReplies)
     EXPECT_EQ(CanonControllerDriver::periodMs(std::nullopt), 1000);
     EXPECT_EQ(CanonControllerDriver::periodMs(200), 1000);
     EXPECT_EQ(CanonControllerDriver::periodMs(1500), 1500);
-    EXPECT_EQ(CanonControllerDriver::connectFailure("h", 50080, false,
-                                                    Answer{Answer::Kind::unparsed, QString(61, u'y')}),
+    EXPECT_EQ(CanonControllerDriver::connectFailure(
+                  "h", 50080, false, CanonAnswer{CanonAnswer::Kind::unparsed, QString(61, u'y')}),
               "h:50080 answered, but with “" + QString(60, u'y') +
                   "…” — no selected camera in it. Check that this address is the RC-IP1000.");
-    EXPECT_EQ(CanonControllerDriver::connectFailure("h", 50080, false, Answer{Answer::Kind::status, {}, 401}),
+    EXPECT_EQ(CanonControllerDriver::connectFailure("h", 50080, false,
+                                                    CanonAnswer{CanonAnswer::Kind::status, {}, 401}),
               "h:50080 answered with HTTP 401. Check that this address and port are the RC-IP1000.");
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Answer = PanasonicControllerDriver::Answer;
+using PanasonicAnswer = PanasonicControllerDriver::Answer;
 using TestSupport::eventsOf;
 using TestSupport::run;
 
@@ -97,7 +97,7 @@ struct PanasonicControllerTest : ::testing::Test {
     }
 };
 
-QMap<QString, QString> camera(const QString &number, const QString &address = {})
+QMap<QString, QString> panasonicCamera(const QString &number, const QString &address = {})
 {
     return CameraPanelKeys::selection(
         number.isEmpty() ? std::nullopt : std::optional<qint64>(number.toLongLong()), address);
@@ -151,50 +151,51 @@ TEST(PanasonicControllerParsing, ConnectFailureAndRefusalSentences)
     const QString noAnswer =
         "No answer from 10.0.0.5. Check the address, and that the controller's LAN port is on this network.";
     const QString seventy(70, u'x');
-    const std::vector<std::pair<Answer, QString>> cases{
-        {Answer{Answer::Kind::silent, "Connection closed"},
+    const std::vector<std::pair<PanasonicAnswer, QString>> cases{
+        {PanasonicAnswer{PanasonicAnswer::Kind::silent, "Connection closed"},
          "10.0.0.5:80 accepted the connection and then closed it without answering. An AW-RP does that to a "
          "command it does not implement, so the panel is reachable — check that this address is the "
          "controller "
          "and not another Panasonic device. Connection closed"},
-        {Answer{Answer::Kind::silent}, noAnswer},
-        {Answer{Answer::Kind::body, "XQC"}, noAnswer},
-        {Answer{Answer::Kind::unreachable, "x", 0, Unreachable::refused},
+        {PanasonicAnswer{PanasonicAnswer::Kind::silent}, noAnswer},
+        {PanasonicAnswer{PanasonicAnswer::Kind::body, "XQC"}, noAnswer},
+        {PanasonicAnswer{PanasonicAnswer::Kind::unreachable, "x", 0, Unreachable::refused},
          "10.0.0.5 refused the connection on port 80 — it answered instantly rather than ignoring the "
          "request, "
          "so the address is live on this network and nothing is serving there. The panel's LAN service is "
          "not "
          "running: power-cycle it, and check its network settings have not been changed."},
-        {Answer{Answer::Kind::unreachable, "x", 0, Unreachable::notFound},
+        {PanasonicAnswer{PanasonicAnswer::Kind::unreachable, "x", 0, Unreachable::notFound},
          "10.0.0.5 could not be looked up at all, so nothing was sent. Check the spelling, or use the "
          "panel's IP "
          "address instead of a name."},
-        {Answer{Answer::Kind::unreachable, "x", 0, Unreachable::noNetwork},
+        {PanasonicAnswer{PanasonicAnswer::Kind::unreachable, "x", 0, Unreachable::noNetwork},
          "This computer has no network connection, so nothing was sent to 10.0.0.5."},
-        {Answer{Answer::Kind::unreachable, "The request timed out.", 0, Unreachable::timedOut},
+        {PanasonicAnswer{PanasonicAnswer::Kind::unreachable, "The request timed out.", 0,
+                         Unreachable::timedOut},
          noAnswer + " The request timed out."},
-        {Answer{Answer::Kind::unparsed, " ER1:XQC "},
+        {PanasonicAnswer{PanasonicAnswer::Kind::unparsed, " ER1:XQC "},
          "10.0.0.5:80 is a Panasonic camera, not an AW-RP controller — it answered with ER1:XQC, which is "
          "how a "
          "camera says it does not know that command. Edit this device, change its type to PTZ Camera, and "
          "choose "
          "the model it is — the address stays as it is."},
-        {Answer{Answer::Kind::unparsed, seventy},
+        {PanasonicAnswer{PanasonicAnswer::Kind::unparsed, seventy},
          "10.0.0.5:80 answered /cgi-bin/aw_cam with 200, but with “" + QString(60, u'x') +
              "…” — not an XQC answer. Check that this address is the controller and not another device."},
-        {Answer{Answer::Kind::badAddress},
+        {PanasonicAnswer{PanasonicAnswer::Kind::badAddress},
          "10.0.0.5 is not an address this app can reach. Edit the device and enter just the IP address or "
          "host "
          "name."},
-        {Answer{Answer::Kind::status, {}, 403},
+        {PanasonicAnswer{PanasonicAnswer::Kind::status, {}, 403},
          "10.0.0.5:80 refused the request — HTTP 403. This app sends no credentials, so either the "
          "controller has "
          "an account set on it, or this address is not the controller."},
-        {Answer{Answer::Kind::status, {}, 404},
+        {PanasonicAnswer{PanasonicAnswer::Kind::status, {}, 404},
          "10.0.0.5:80 answered, but it does not serve /cgi-bin/aw_cam — HTTP 404. Every AW-RP serves that "
          "page, so "
          "check what is on this address."},
-        {Answer{Answer::Kind::status, {}, 500},
+        {PanasonicAnswer{PanasonicAnswer::Kind::status, {}, 500},
          "10.0.0.5:80 answered /cgi-bin/aw_cam with HTTP 500, not the 200 an AW-RP answers with. Check what "
          "is on "
          "this address."}};
@@ -202,17 +203,22 @@ TEST(PanasonicControllerParsing, ConnectFailureAndRefusalSentences)
         EXPECT_EQ(PanasonicControllerDriver::connectFailure("10.0.0.5", 80, answer), sentence);
 
     EXPECT_EQ(
-        PanasonicControllerDriver::writeRefusal(Answer{Answer::Kind::status, {}, 401}, 7, " host "),
+        PanasonicControllerDriver::writeRefusal(PanasonicAnswer{PanasonicAnswer::Kind::status, {}, 401}, 7,
+                                                " host "),
         "The controller refused CAM7 — HTTP 401. This app sends no credentials, so a 401 or 403 means an "
         "account is set on the panel.");
+    EXPECT_EQ(PanasonicControllerDriver::writeRefusal(PanasonicAnswer{PanasonicAnswer::Kind::unreachable,
+                                                                      "Connection refused", 0,
+                                                                      Unreachable::refused},
+                                                      7, " host "),
+              "CAM7 was not sent —  host  could not be reached. Connection refused");
     EXPECT_EQ(
-        PanasonicControllerDriver::writeRefusal(
-            Answer{Answer::Kind::unreachable, "Connection refused", 0, Unreachable::refused}, 7, " host "),
-        "CAM7 was not sent —  host  could not be reached. Connection refused");
-    EXPECT_EQ(PanasonicControllerDriver::writeRefusal(Answer{Answer::Kind::badAddress}, 7, "a b"),
-              "a b cannot be put in a URL, so nothing was sent.");
-    EXPECT_FALSE(PanasonicControllerDriver::writeRefusal(Answer{Answer::Kind::silent}, 7, "h"));
-    EXPECT_FALSE(PanasonicControllerDriver::writeRefusal(Answer{Answer::Kind::unparsed, "x"}, 7, "h"));
+        PanasonicControllerDriver::writeRefusal(PanasonicAnswer{PanasonicAnswer::Kind::badAddress}, 7, "a b"),
+        "a b cannot be put in a URL, so nothing was sent.");
+    EXPECT_FALSE(
+        PanasonicControllerDriver::writeRefusal(PanasonicAnswer{PanasonicAnswer::Kind::silent}, 7, "h"));
+    EXPECT_FALSE(PanasonicControllerDriver::writeRefusal(
+        PanasonicAnswer{PanasonicAnswer::Kind::unparsed, "x"}, 7, "h"));
 }
 
 TEST_F(PanasonicControllerTest, AnXQC03PanelIsNamedAndPublishesCameraWithAddress)
@@ -222,7 +228,7 @@ TEST_F(PanasonicControllerTest, AnXQC03PanelIsNamedAndPublishesCameraWithAddress
     ASSERT_EQ(spy->size(), 3);
     EXPECT_EQ(eventsOf<DriverEvent::Status>(*spy).at(0).text, "Asking 127.0.0.1 which camera is selected…");
     EXPECT_EQ(spy->at(1).at(0).value<RouterDriverEvent>(),
-              RouterDriverEvent(DriverEvent::ConfigurationChanged{camera("5", "192.168.0.25")}));
+              RouterDriverEvent(DriverEvent::ConfigurationChanged{panasonicCamera("5", "192.168.0.25")}));
     EXPECT_EQ(eventsOf<DriverEvent::Connected>(*spy).at(0).state,
               CameraPanelKeys::panelState("Studio AW-RP", "AW-RP200", RouterVendor::panasonicController));
 
@@ -232,7 +238,7 @@ TEST_F(PanasonicControllerTest, AnXQC03PanelIsNamedAndPublishesCameraWithAddress
     panel.selected = 9;
     ASSERT_TRUE(runUntilAnswered(
         clock, [&] { return changeCount() == 2; }, 2000, 10));
-    EXPECT_EQ(lastChange(), camera("9", "192.168.0.29"));
+    EXPECT_EQ(lastChange(), panasonicCamera("9", "192.168.0.29"));
     EXPECT_FALSE(panel.commands().contains("XQC:01"));
 }
 
@@ -242,7 +248,7 @@ TEST_F(PanasonicControllerTest, APanelWithoutXQC03IsAskedXQC01FromThenOn)
     panel.selected = 7;
     connectPanel();
     EXPECT_EQ(eventsOf<DriverEvent::Connected>(*spy).at(0).state.model, "Panasonic controller");
-    EXPECT_EQ(lastChange(), camera("7"));
+    EXPECT_EQ(lastChange(), panasonicCamera("7"));
     const qsizetype atConnect = panel.requests.size();
     ASSERT_TRUE(waitForRequests(atConnect + 2));
     // Qt sends a GET once more by itself when the connection closes without an answer.
@@ -261,12 +267,12 @@ TEST_F(PanasonicControllerTest, AStaleReadingNeverReplacesANewerOne)
     ASSERT_TRUE(waitForRequests(2));
     panel.holding = false;
     EXPECT_TRUE(run(driver->setConfiguration({{CameraPanelKeys::select, "12"}})));
-    EXPECT_EQ(lastChange(), camera("12", "192.168.0.32"));
+    EXPECT_EQ(lastChange(), panasonicCamera("12", "192.168.0.32"));
     const qsizetype published = changeCount();
     panel.release();
     QTest::qWait(50);
     EXPECT_EQ(changeCount(), published) << "the held reading of camera 1 was asked for before the selection";
-    EXPECT_EQ(lastChange(), camera("12", "192.168.0.32"));
+    EXPECT_EQ(lastChange(), panasonicCamera("12", "192.168.0.32"));
 }
 
 TEST_F(PanasonicControllerTest, SelectionRefusalsAndIgnoredValues)
@@ -310,8 +316,8 @@ TEST_F(PanasonicControllerTest, ConnectFailuresAreOneErrorEvent)
     panel.status = 404;
     connectPanel();
     EXPECT_EQ(eventsOf<DriverEvent::Error>(*spy).at(0).text,
-              PanasonicControllerDriver::connectFailure("127.0.0.1", panel.port(),
-                                                        Answer{Answer::Kind::status, {}, 404}));
+              PanasonicControllerDriver::connectFailure(
+                  "127.0.0.1", panel.port(), PanasonicAnswer{PanasonicAnswer::Kind::status, {}, 404}));
     EXPECT_TRUE(eventsOf<DriverEvent::Connected>(*spy).empty());
 
     RouterConnection blank;
@@ -339,12 +345,13 @@ TEST_F(PanasonicControllerTest, AnOversizedAnswerIsNeverHeldAndKeepsItsStatus)
             EXPECT_EQ(error,
                       PanasonicControllerDriver::connectFailure(
                           "127.0.0.1", panel.port(),
-                          Answer{Answer::Kind::unreadable,
-                                 HttpAnswer::bodyTooLargeSentence(PanelHttp::bodyLimit)}));
+                          PanasonicAnswer{PanasonicAnswer::Kind::unreadable,
+                                          HttpAnswer::bodyTooLargeSentence(PanelHttp::bodyLimit)}));
         else
-            EXPECT_EQ(error,
-                      PanasonicControllerDriver::connectFailure("127.0.0.1", panel.port(),
-                                                                Answer{Answer::Kind::status, {}, status}));
+            EXPECT_EQ(
+                error,
+                PanasonicControllerDriver::connectFailure(
+                    "127.0.0.1", panel.port(), PanasonicAnswer{PanasonicAnswer::Kind::status, {}, status}));
     }
 }
 

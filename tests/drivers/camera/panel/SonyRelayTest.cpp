@@ -30,8 +30,8 @@ quint16 freePort(const QString &address)
     return probe.localPort();
 }
 
-SonyProxyRoute route(int camera, const QString &listenHost, int listenPort, const QString &cameraHost = {},
-                     int cameraPort = 0)
+SonyProxyRoute relayRoute(int camera, const QString &listenHost, int listenPort,
+                          const QString &cameraHost = {}, int cameraPort = 0)
 {
     SonyProxyRoute made;
     made.camera = camera;
@@ -90,8 +90,8 @@ struct SonyRelayTest : ::testing::Test {
     void startRelay(
         std::optional<quint32> panelAddress = NetworkInterface::ipv4(QStringLiteral("127.0.0.20")))
     {
-        relay.start({route(1, "127.0.0.50", one, "127.0.0.61", camera.port()),
-                     route(2, "127.0.0.51", two, "127.0.0.61", camera.port())},
+        relay.start({relayRoute(1, "127.0.0.50", one, "127.0.0.61", camera.port()),
+                     relayRoute(2, "127.0.0.51", two, "127.0.0.61", camera.port())},
                     panelAddress, "127.0.0.20");
     }
     QStringList failureTexts() const
@@ -114,11 +114,12 @@ TEST_F(SonyRelayTest, BadAndTakenStandInsAreRefused)
 {
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress("127.0.0.52"), 0));
-    relay.start({route(1, "127.0.0.50", one), route(2, "127.0.0.50", one), route(3, "127.0.0.50", 0),
-                 route(4, "cam1.local", 52381), route(5, "127.0.0.52", holder.localPort()),
-                 route(6, "192.0.2.77", 52381), route(7, "127.0.0.51", two, "127.0.0.61", 0),
-                 route(8, "127.0.0.53", 52381, " 127.0.0.61", 52381),
-                 route(9, "127.0.0.54", 52381, "\n", 52381)},
+    relay.start({relayRoute(1, "127.0.0.50", one), relayRoute(2, "127.0.0.50", one),
+                 relayRoute(3, "127.0.0.50", 0), relayRoute(4, "cam1.local", 52381),
+                 relayRoute(5, "127.0.0.52", holder.localPort()), relayRoute(6, "192.0.2.77", 52381),
+                 relayRoute(7, "127.0.0.51", two, "127.0.0.61", 0),
+                 relayRoute(8, "127.0.0.53", 52381, " 127.0.0.61", 52381),
+                 relayRoute(9, "127.0.0.54", 52381, "\n", 52381)},
                 NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
     EXPECT_EQ(
         failureTexts(),
@@ -196,7 +197,8 @@ TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
     EXPECT_FALSE(camera.next(200));
     EXPECT_TRUE(selected.isEmpty());
 
-    relay.start({route(1, "127.0.0.50", one, "127.0.0.61", camera.port())}, std::nullopt, "panel.invalid");
+    relay.start({relayRoute(1, "127.0.0.50", one, "127.0.0.61", camera.port())}, std::nullopt,
+                "panel.invalid");
     EXPECT_EQ(
         failureTexts().last(),
         "Could not resolve \"panel.invalid\" to an address, so traffic to the stand-in cameras cannot be "
@@ -211,7 +213,7 @@ TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
 TEST_F(SonyRelayTest, AVISCAOverIPControllerDrivesItsCameraThroughAStandIn)
 {
     VISCAHeadFixture head;
-    relay.start({route(4, "127.0.0.50", one, "127.0.0.1", head.udpPort())},
+    relay.start({relayRoute(4, "127.0.0.50", one, "127.0.0.1", head.udpPort())},
                 NetworkInterface::ipv4(QStringLiteral("127.0.0.1")), "127.0.0.1");
     VISCAController camera(std::make_unique<UDPCameraTransport>(QStringLiteral("127.0.0.50"), one, true),
                            VISCAProfile::named(QStringLiteral("Sony")));
@@ -244,8 +246,8 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     record.name = "Sony desk";
     record.vendor = RouterVendor::sonyController;
     record.host = "127.0.0.20";
-    record.sonyProxyRoutes = {route(3, "127.0.0.50", standIn, "127.0.0.61", camera.port()),
-                              route(0, "127.0.0.51", 1)};
+    record.sonyProxyRoutes = {relayRoute(3, "127.0.0.50", standIn, "127.0.0.61", camera.port()),
+                              relayRoute(0, "127.0.0.51", 1)};
     {
         SonyControllerDriver driver(record, discoveryPort, 300, QThread::currentThread());
         QSignalSpy spy(&driver, &RouterDriver::event);

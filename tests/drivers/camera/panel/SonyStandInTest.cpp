@@ -127,7 +127,7 @@ quint16 freeWildcardPort()
     return probe.localPort();
 }
 
-SonyProxyRoute route(int camera, const QString &listenHost, const QString &cameraHost)
+SonyProxyRoute standInRoute(int camera, const QString &listenHost, const QString &cameraHost)
 {
     SonyProxyRoute made;
     made.camera = camera;
@@ -227,8 +227,8 @@ struct SonyStandInTest : ::testing::Test {
 
 TEST_F(SonyStandInTest, StandInsAnswerEnquiriesSentToThemWithTheirOwnIdentity)
 {
-    const SonyProxyRoute one = route(1, "127.0.0.50", "127.0.0.61");
-    const SonyProxyRoute two = route(2, "127.0.0.51", "127.0.0.62");
+    const SonyProxyRoute one = standInRoute(1, "127.0.0.50", "127.0.0.61");
+    const SonyProxyRoute two = standInRoute(2, "127.0.0.51", "127.0.0.62");
     relay.start({one, two}, std::nullopt, "panel.invalid");
     awaitDiscovery({1, 2});
     EXPECT_EQ(discovery().value(1), (SonyProxyRouteStatus::Discovery{true, "VT CAM1 · X", {}}));
@@ -269,8 +269,8 @@ TEST_F(SonyStandInTest, AStandInThatCannotAnswerSaysWhy)
 {
     camera1.silent = true;
     camera2.reply = framed({"MODEL:Y", "NAME:CAM2"});
-    relay.start({route(1, "127.0.0.50", "127.0.0.61"), route(2, "127.0.0.51", "127.0.0.62"),
-                 route(3, "127.0.0.52", "127.0.0.63"), route(4, "127.0.0.53", " ")},
+    relay.start({standInRoute(1, "127.0.0.50", "127.0.0.61"), standInRoute(2, "127.0.0.51", "127.0.0.62"),
+                 standInRoute(3, "127.0.0.52", "127.0.0.63"), standInRoute(4, "127.0.0.53", " ")},
                 std::nullopt, "panel.invalid");
     awaitDiscovery({1, 2, 3, 4});
     const QMap<int, SonyProxyRouteStatus::Discovery> last = discovery();
@@ -306,7 +306,7 @@ TEST_F(SonyStandInTest, AStandInThatCannotAnswerSaysWhy)
 TEST_F(SonyStandInTest, ASilentCamerasEnquiryRunsOutOnTheProgramsClock)
 {
     camera1.silent = true;
-    relay.start({route(1, "127.0.0.50", "127.0.0.61")}, std::nullopt, "panel.invalid");
+    relay.start({standInRoute(1, "127.0.0.50", "127.0.0.61")}, std::nullopt, "panel.invalid");
     ASSERT_TRUE(QTest::qWaitFor([&] { return camera1.enquiries == 1; }, 2000));
     QTest::qWait(int(relay.cameraEnquiryMs) + 200);
     EXPECT_FALSE(discovered({1})) << "still waiting, in real time past its wait";
@@ -324,7 +324,7 @@ TEST_F(SonyStandInTest, AReportAfterTrafficCarriesThePanelsLatestDatagram)
 {
     QUdpSocket head;
     ASSERT_TRUE(head.bind(QHostAddress("127.0.0.61"), 0));
-    SonyProxyRoute one = route(1, "127.0.0.50", "127.0.0.61");
+    SonyProxyRoute one = standInRoute(1, "127.0.0.50", "127.0.0.61");
     one.cameraPort = head.localPort();
     camera1.silent = true;
     relay.start({one}, NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
@@ -361,8 +361,8 @@ TEST_F(SonyStandInTest, APortHeldElsewhereIsReportedOnceForEveryStandIn)
     held.sin_port = htons(discoveryPort);
     held.sin_addr.s_addr = htonl(0x7F000001u);
     ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr *>(&held), sizeof held), 0);
-    relay.start({route(1, "127.0.0.50", "127.0.0.61"), route(2, "127.0.0.51", "127.0.0.62")}, std::nullopt,
-                "panel.invalid");
+    relay.start({standInRoute(1, "127.0.0.50", "127.0.0.61"), standInRoute(2, "127.0.0.51", "127.0.0.62")},
+                std::nullopt, "panel.invalid");
     ::close(holder);
     const QString failure = "this app could not listen on UDP " + QString::number(discoveryPort) +
         " to answer the discovery enquiry (error 98) — something else on this computer may already hold that "
@@ -390,8 +390,8 @@ TEST_F(SonyStandInNamespace, BroadcastEnquiriesAreAnsweredByEveryStandInFromItsO
 {
     // The second camera answers as the cameras document it: by broadcast to the discovery port.
     camera2.broadcastTo = discoveryPort;
-    relay.start({route(1, "10.231.8.50", "127.0.0.61"), route(2, "10.231.8.51", "127.0.0.62")}, std::nullopt,
-                "panel.invalid");
+    relay.start({standInRoute(1, "10.231.8.50", "127.0.0.61"), standInRoute(2, "10.231.8.51", "127.0.0.62")},
+                std::nullopt, "panel.invalid");
     awaitDiscovery({1, 2});
     EXPECT_TRUE(discovery().value(1).isAnswering);
     EXPECT_EQ(discovery().value(2), (SonyProxyRouteStatus::Discovery{true, "VT CAM2 · Y", {}}));
