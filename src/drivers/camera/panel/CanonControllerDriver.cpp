@@ -13,8 +13,6 @@
 
 namespace {
 
-using Answer = CanonControllerDriver::Answer;
-
 QStringList lines(const QString &text)
 {
     QStringList found;

@@ -9,11 +9,11 @@
 
 namespace {
 
-using Answer = CanonControllerDriver::Answer;
+using CanonAnswer = CanonControllerDriver::Answer;
 
-Answer closedAnswer()
+CanonAnswer closedAnswer()
 {
-    return {Answer::Kind::closed};
+    return {CanonAnswer::Kind::closed};
 }
 
 // The authorised requests that may follow one request before the login counts as refused.
@@ -21,7 +21,7 @@ constexpr int authorisedRetries = 2;
 
 } // namespace
 
-QCoro::Task<Answer> CanonControllerDriver::request(QString resource, std::optional<QString> query)
+QCoro::Task<CanonAnswer> CanonControllerDriver::request(QString resource, std::optional<QString> query)
 {
     if (closed_)
         co_return closedAnswer();
@@ -44,7 +44,7 @@ QCoro::Task<Answer> CanonControllerDriver::request(QString resource, std::option
     co_return answer;
 }
 
-QCoro::Task<Answer> CanonControllerDriver::exchange(QString resource, std::optional<QString> query)
+QCoro::Task<CanonAnswer> CanonControllerDriver::exchange(QString resource, std::optional<QString> query)
 {
     const QPointer<CanonControllerDriver> self(this);
     QUrl url(QStringLiteral("http://") + trimSpacesAndTabs(connectionInfo_.host), QUrl::StrictMode);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Answer = PanasonicControllerDriver::Answer;
+using PanasonicAnswer = PanasonicControllerDriver::Answer;
 
 std::optional<int> numberWithin(const QString &text, int highest)
 {
@@ -23,24 +23,24 @@ std::optional<int> numberWithin(const QString &text, int highest)
     return int(*number);
 }
 
-Answer answerOf(const PanelHttp::Reply &reply)
+PanasonicAnswer answerOf(const PanelHttp::Reply &reply)
 {
     switch (reply.kind) {
     case PanelHttp::Reply::Kind::ok:
-        return {Answer::Kind::body, reply.body.trimmed()};
+        return {PanasonicAnswer::Kind::body, reply.body.trimmed()};
     case PanelHttp::Reply::Kind::status:
-        return {Answer::Kind::status, {}, reply.status};
+        return {PanasonicAnswer::Kind::status, {}, reply.status};
     case PanelHttp::Reply::Kind::unreadable:
-        return {Answer::Kind::unreadable, reply.description};
+        return {PanasonicAnswer::Kind::unreadable, reply.description};
     case PanelHttp::Reply::Kind::unreachable:
-        return {Answer::Kind::unreachable, reply.description, 0, reply.cause};
+        return {PanasonicAnswer::Kind::unreachable, reply.description, 0, reply.cause};
     case PanelHttp::Reply::Kind::silent:
         break;
     }
-    return {Answer::Kind::silent, reply.description};
+    return {PanasonicAnswer::Kind::silent, reply.description};
 }
 
-QString camera(qint64 number)
+QString panasonicCameraLabel(qint64 number)
 {
     return QStringLiteral("CAM") + QString::number(number);
 }
@@ -365,12 +365,12 @@ std::optional<QString> PanasonicControllerDriver::writeRefusal(const Answer &ans
 {
     switch (answer.kind) {
     case Answer::Kind::status:
-        return QStringLiteral("The controller refused ") + camera(number) + QStringLiteral(" — HTTP ") +
-            QString::number(answer.status) +
+        return QStringLiteral("The controller refused ") + panasonicCameraLabel(number) +
+            QStringLiteral(" — HTTP ") + QString::number(answer.status) +
             QStringLiteral(". This app sends no credentials, so a 401 or 403 means an account is set on the "
                            "panel.");
     case Answer::Kind::unreachable:
-        return camera(number) + QStringLiteral(" was not sent — ") + host +
+        return panasonicCameraLabel(number) + QStringLiteral(" was not sent — ") + host +
             QStringLiteral(" could not be reached. ") + answer.text;
     case Answer::Kind::badAddress:
         return host + QStringLiteral(" cannot be put in a URL, so nothing was sent.");

@@ -25,7 +25,7 @@ std::optional<quint32> dottedAddress(const QString &text)
     return ntohl(parsed.s_addr);
 }
 
-sockaddr_in socketAddress(const Endpoint &endpoint)
+sockaddr_in endpointSocketAddress(const Endpoint &endpoint)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -134,7 +134,7 @@ std::unique_ptr<SonyVISCAProxy::Channel> SonyVISCAProxy::open(const SonyProxyRou
         return nullptr;
     }
     channel->standIn = *standIn;
-    const sockaddr_in local = socketAddress({*standIn, quint16(route.listenPort)});
+    const sockaddr_in local = endpointSocketAddress({*standIn, quint16(route.listenPort)});
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         const int error = errno;
         const QString where = endpointOf(route);
@@ -212,7 +212,7 @@ void SonyVISCAProxy::relay(Channel &channel, const TurnReader::RawDatagram &data
         return;
     }
     if (channel.panel) {
-        const sockaddr_in to = socketAddress(*channel.panel);
+        const sockaddr_in to = endpointSocketAddress(*channel.panel);
         ::sendto(channel.listener, bytes.constData(), size_t(bytes.size()), 0,
                  reinterpret_cast<const sockaddr *>(&to), sizeof to);
     }
@@ -249,7 +249,7 @@ void SonyVISCAProxy::fromPanel(Channel &channel, const QByteArray &bytes, quint3
     if (!channel.camera)
         return;
     channel.upstreamSpoken = true;
-    const sockaddr_in to = socketAddress(*channel.camera);
+    const sockaddr_in to = endpointSocketAddress(*channel.camera);
     ::sendto(channel.listener, bytes.constData(), size_t(bytes.size()), 0,
              reinterpret_cast<const sockaddr *>(&to), sizeof to);
 }

@@ -34,7 +34,7 @@ QThreadPool &identityPool()
     return *threads;
 }
 
-sockaddr_in socketAddress(quint32 address, quint16 port)
+sockaddr_in discoverySocketAddress(quint32 address, quint16 port)
 {
     sockaddr_in made{};
     made.sin_family = AF_INET;
@@ -194,7 +194,7 @@ std::optional<QString> SonyVISCAProxy::openDiscoverySocket(Channel &channel)
         return QStringLiteral("this app could not open a socket to answer as it.");
     const int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    const sockaddr_in local = socketAddress(channel.standIn, discoveryPort);
+    const sockaddr_in local = discoverySocketAddress(channel.standIn, discoveryPort);
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         const int error = errno;
         ::close(fd);
@@ -228,7 +228,7 @@ bool SonyVISCAProxy::openResponderIfNeeded()
     // takes them and reads where each was sent.
     const int on = 1;
     ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
-    const sockaddr_in local = socketAddress(INADDR_ANY, discoveryPort);
+    const sockaddr_in local = discoverySocketAddress(INADDR_ANY, discoveryPort);
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) != 0) {
         const int error = errno;
         ::close(fd);
@@ -310,7 +310,7 @@ void SonyVISCAProxy::answer(const Channel &channel, quint16 port) const
         std::memcpy(CMSG_DATA(entry), &info, sizeof info);
     }
     const auto sendTo = [&](quint16 to) {
-        sockaddr_in target = socketAddress(everyone, to);
+        sockaddr_in target = discoverySocketAddress(everyone, to);
         message.msg_name = &target;
         message.msg_namelen = sizeof target;
         ::sendmsg(channel.discoverySocket, &message, 0);
