@@ -152,7 +152,7 @@ protected:
                   << server.refusedCount() << "\n";
         EXPECT_TRUE(outcome.hangs.isEmpty())
             << qPrintable(what) << ": the watchdog recorded a hang of " << outcome.hangs.value(0) << " ms";
-        EXPECT_LE(outcome.longestStallMs, stallBudgetMs) << qPrintable(what);
+        EXPECT_TRUE(StallMeter::within(outcome.longestStallMs, stallBudgetMs)) << qPrintable(what);
         ASSERT_TRUE(outcome.hubChangeSeenMs.has_value())
             << qPrintable(what) << ": the Videohub's own change was never read";
         EXPECT_LT(*outcome.hubChangeSeenMs, outcome.lastsMs)

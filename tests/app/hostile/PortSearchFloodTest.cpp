@@ -74,7 +74,7 @@ TEST_P(HostilePortSearch, SearchFieldsOfAVideohubRenamingEveryPortStayWithinTheV
               ReportBounds::ports / 2)
         << "the search matched many rows";
     EXPECT_LE(measured.heldBytes, searchViews.heldMB * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, searchViews.stallMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, searchViews.stallMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothViews, HostilePortSearch,

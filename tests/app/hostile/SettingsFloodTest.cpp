@@ -147,7 +147,7 @@ TEST_P(HostileSettings, ViewsOfTheMostSettingsHoldAndStallWithinTheirShare)
     EXPECT_TRUE(controller->isConnected()) << "the session was dropped";
     EXPECT_LE(controller->deviceConfig().raw.size(), ReportBounds::settingsFor(device).keys);
     EXPECT_LE(measured.heldBytes, views.heldMB * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, views.stallMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, views.stallMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySettingsView, HostileSettings, ::testing::ValuesIn(cases), caseName);
@@ -242,5 +242,5 @@ TEST_F(HostileApp, TheSidebarOfManyDevicesAtTheirMostSettingsHoldsAndStallsWithi
                   ReportBounds::settingsFor(device.record).keys);
     }
     EXPECT_LE(measured.heldBytes, views.heldMB * BudgetTable::mb);
-    EXPECT_LE(measured.stallMs, views.stallMs);
+    EXPECT_TRUE(StallMeter::within(measured.stallMs, views.stallMs));
 }
