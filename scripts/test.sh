@@ -3,8 +3,7 @@
 #   scripts/test.sh              the normal build in build/
 #   scripts/test.sh --sanitize   a build with the address and undefined-behaviour sanitizers and
 #                                the leak checker, in build-sanitize/; any finding fails its test
-# VANTREL_JOBS sets how many compilers run at once (all processors by default); the tests run half
-# as many again.
+# VANTREL_JOBS sets how many compilers and tests run at once (all processors by default).
 set -euo pipefail
 source "$(dirname "$0")/paths.sh"
 jobs="${VANTREL_JOBS:-$(nproc)}"
@@ -14,10 +13,6 @@ case "${1:-}" in
 "")
   VANTREL_JOBS="$jobs" "$root/scripts/build.sh"
   timeout=300
-  # About a third of the time a test program runs it waits on its peers, timers and sockets
-  # rather than computing (measured on two processors), and a waiting program holds no
-  # processor: half as many again as there are processors keep them busy.
-  tests=$((jobs + (jobs + 1) / 2))
   ;;
 --sanitize)
   build="$sanitize_build"
@@ -30,8 +25,6 @@ case "${1:-}" in
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   timeout=900
-  # A sanitized program computes throughout: one a processor.
-  tests="$jobs"
   ;;
 *)
   echo "usage: scripts/test.sh [--sanitize]" >&2
@@ -40,4 +33,4 @@ case "${1:-}" in
 esac
 cd "$build"
 # A failing program's output is shown from its start and its end, where its failures are said again.
-ctest --output-on-failure --test-output-truncation middle --parallel "$tests" --timeout "$timeout"
+ctest --output-on-failure --test-output-truncation middle --parallel "$jobs" --timeout "$timeout"
