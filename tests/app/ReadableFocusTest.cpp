@@ -269,16 +269,24 @@ TEST_F(ReadableFocusTest, EverySheetShowsTheKeyboardAtEveryStop)
     report->close();
 }
 
-class PanelFocusTest : public ReadableFocusTest, public ::testing::WithParamInterface<PanelKind> { };
+class PanelFocusTest : public ReadableFocusTest, public ::testing::WithParamInterface<PanelKind> {
+protected:
+    // The window launched over a few simulated devices of the kind, its page shown; the devices.
+    QList<RouterConnection> launchShowingTheKind(const QString &name)
+    {
+        const QList<RouterConnection> devices =
+            kindDevices(name, GetParam().simulates, GetParam().group, 8, 8);
+        Analytics::shared().acknowledgeDisclosure();
+        launchWith(devices);
+        showKind(devices, GetParam().group);
+        return devices;
+    }
+};
 
 // Every panel a simulated device brings up, walked by Tab and Right from its first control.
 TEST_P(PanelFocusTest, EveryPanelShowsTheKeyboardAtEveryStop)
 {
-    const QList<RouterConnection> devices =
-        kindDevices(QStringLiteral("Walked"), GetParam().simulates, GetParam().group, 8, 8);
-    Analytics::shared().acknowledgeDisclosure();
-    launchWith(devices);
-    showKind(devices, GetParam().group);
+    launchShowingTheKind(QStringLiteral("Walked"));
     walkDetail();
 }
 
@@ -287,11 +295,7 @@ TEST_P(PanelFocusTest, EveryPanelShowsTheKeyboardAtEveryStop)
 // brings its page up on Done; a kind the sheet offers no tile of is chosen again after it.
 TEST_P(PanelFocusTest, EveryStopAfterDoneShowsTheKeyboard)
 {
-    const QList<RouterConnection> devices =
-        kindDevices(QStringLiteral("Done"), GetParam().simulates, GetParam().group, 8, 8);
-    Analytics::shared().acknowledgeDisclosure();
-    launchWith(devices);
-    showKind(devices, GetParam().group);
+    const QList<RouterConnection> devices = launchShowingTheKind(QStringLiteral("Done"));
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const bool shown = addThroughTheSheetAndPressDone(GetParam().group ? std::nullopt : GetParam().simulates);
@@ -315,11 +319,7 @@ TEST_P(PanelFocusTest, EveryStopAfterDoneShowsTheKeyboard)
 // rings show for the keyboard alone.
 TEST_P(PanelFocusTest, AClickOnARowOfEveryListRingsNoRow)
 {
-    const QList<RouterConnection> devices =
-        kindDevices(QStringLiteral("Clicked"), GetParam().simulates, GetParam().group, 8, 8);
-    Analytics::shared().acknowledgeDisclosure();
-    launchWith(devices);
-    showKind(devices, GetParam().group);
+    launchShowingTheKind(QStringLiteral("Clicked"));
     EXPECT_GE(FocusRingChecks::expectClickedRowsUnringed(window), 1) << "not even the sidebar's rows";
 }
 
