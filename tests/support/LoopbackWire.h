@@ -14,7 +14,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 // Lets a test wait for the loopback traffic between a driver and its device fixture, both in
 // this process, without waiting any fixed real time: bytes written on one end are on their
@@ -94,9 +93,9 @@ inline std::vector<Socket> sockets()
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == ::dirfd(folder))
             continue;
-        struct stat status { };
-        if (::fstat(int(fd), &status) != 0 || !S_ISSOCK(status.st_mode))
-            continue;
+        // readSocket asks for the socket type first, which any other descriptor refuses: a wait
+        // looks at every descriptor at every turn, and a separate look at what each was doubled
+        // the calls.
         Socket socket;
         if (readSocket(int(fd), socket))
             found.push_back(socket);

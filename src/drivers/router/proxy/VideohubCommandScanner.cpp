@@ -47,9 +47,15 @@ QList<VideohubCommandScanner::Block> VideohubCommandScanner::ingest(const QByteA
     QList<Block> blocks;
     if (overflowed_)
         return blocks;
-    QByteArray bytes = chunk;
-    bytes.replace('\r', QByteArray());
-    buffer_.append(bytes);
+    // A panel's stream rarely holds a carriage return: looking for one first spares a copy and a
+    // pattern search of every chunk, which under a flood of junk was a quarter of the relay thread's work.
+    if (!chunk.contains('\r')) {
+        buffer_.append(chunk);
+    } else {
+        QByteArray bytes = chunk;
+        bytes.removeIf([](char byte) { return byte == '\r'; });
+        buffer_.append(bytes);
+    }
     while (const std::optional<QByteArray> text = buffer_.next()) {
         // Invalid UTF-8 becomes U+FFFD and never fails the block.
         if (std::optional<Block> block = VideohubProtocol::splitBlock(QString::fromUtf8(*text)))
