@@ -1,6 +1,6 @@
 # One static library per source folder, so that the layers are enforced by the build.
 #
-#   vantrel_module(DEPS core drivers/runtime [LIBS PkgConfig::AVAHI ...] [NO_UNITY])
+#   vantrel_module(DEPS core drivers/runtime [LIBS PkgConfig::AVAHI ...])
 #
 # called from src/<folder>/CMakeLists.txt builds that folder's .cpp files (not its subfolders) as
 # the library vantrel_<folder> (slashes become underscores: vantrel_drivers_router_proxy). DEPS
@@ -11,8 +11,7 @@
 #
 # A new folder needs only a CMakeLists.txt with this one call: src/CMakeLists.txt finds it. A
 # folder without sources (yet) is an interface library, so others may already name it in DEPS.
-# Folders under src/ui and src/app join the umbrella vantrel_ui, all others vantrel_engine. NO_UNITY builds the
-# folder file by file, for sources that keep private helpers of the same name.
+# Folders under src/ui and src/app join the umbrella vantrel_ui, all others vantrel_engine.
 
 set(VANTREL_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 
@@ -22,7 +21,7 @@ function(vantrel_module_target folder out)
 endfunction()
 
 function(vantrel_module)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "NO_UNITY" "" "DEPS;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "DEPS;LIBS")
   file(RELATIVE_PATH folder ${VANTREL_SOURCE_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   vantrel_module_target(${folder} target)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -49,9 +48,6 @@ function(vantrel_module)
     add_library(${target} STATIC ${sources} ${headers})
     target_include_directories(${target} PUBLIC ${staging})
     target_link_libraries(${target} PUBLIC ${deps} ${arg_LIBS})
-    if(arg_NO_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
     if(target STREQUAL "vantrel_core")
       vantrel_pch(${target})
     elseif(target STREQUAL "vantrel_ui_design")

@@ -13,13 +13,13 @@ endif()
 # templates are parsed and instantiated once per batch instead of once per file. Names private to
 # a source file (anonymous namespaces, static functions) must therefore differ within a folder.
 # -DCMAKE_UNITY_BUILD=OFF builds file by file, to check that each file includes what it uses.
-# Batches of 16 compile a folder in about four fifths of the time batches of 8 take (each batch
-# parses the folder's headers once more), at up to 0.8 GB a compiler; the tests batch more
-# (tests/CMakeLists.txt).
+# Each batch parses the folder's headers once more, so batches of 32, as the tests have
+# (tests/CMakeLists.txt), compile src/ in 708 CPU-s where batches of 16 took 775 (src/registry in
+# 27 s instead of 30), at up to about 1 GB a compiler.
 if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 32)
 if(CMAKE_UNITY_BUILD)
   # A batch includes its sources, so GCC takes a type in a source's anonymous namespace, kept in a
   # coroutine frame, for one declared in a header.

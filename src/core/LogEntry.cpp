@@ -7,38 +7,38 @@
 
 namespace {
 
-const QLatin1StringView atKey("at");
-const QLatin1StringView levelKey("level");
-const QLatin1StringView subsystemKey("subsystem");
-const QLatin1StringView messageKey("message");
-const QLatin1StringView correlationKey("correlationID");
+const QLatin1StringView logAtKey("at");
+const QLatin1StringView logLevelKey("level");
+const QLatin1StringView logSubsystemKey("subsystem");
+const QLatin1StringView logMessageKey("message");
+const QLatin1StringView logCorrelationKey("correlationID");
 
 } // namespace
 
 QJsonObject LogEntry::toJson() const
 {
     QJsonObject object{
-        {atKey, Json::dateText(at)},
-        {levelKey, rawValue(level)},
-        {subsystemKey, rawValue(subsystem)},
-        {messageKey, message},
+        {logAtKey, Json::dateText(at)},
+        {logLevelKey, rawValue(level)},
+        {logSubsystemKey, rawValue(subsystem)},
+        {logMessageKey, message},
     };
     if (correlationID)
-        object.insert(correlationKey, *correlationID);
+        object.insert(logCorrelationKey, *correlationID);
     return object;
 }
 
 Json::Result<LogEntry> LogEntry::fromJson(const QJsonObject &object)
 {
     Json::Fields fields;
-    const auto at = fields(Json::requiredDate(object, atKey));
-    const auto levelText = fields(Json::requiredString(object, levelKey));
-    const auto subsystemText = fields(Json::requiredString(object, subsystemKey));
-    const auto message = fields(Json::requiredString(object, messageKey));
-    const auto correlation = fields(Json::optionalString(object, correlationKey));
-    const auto level = fields(logLevelFromRaw(levelText), levelKey, QLatin1StringView("a log level"));
+    const auto at = fields(Json::requiredDate(object, logAtKey));
+    const auto levelText = fields(Json::requiredString(object, logLevelKey));
+    const auto subsystemText = fields(Json::requiredString(object, logSubsystemKey));
+    const auto message = fields(Json::requiredString(object, logMessageKey));
+    const auto correlation = fields(Json::optionalString(object, logCorrelationKey));
+    const auto level = fields(logLevelFromRaw(levelText), logLevelKey, QLatin1StringView("a log level"));
     const auto subsystem =
-        fields(logSubsystemFromRaw(subsystemText), subsystemKey, QLatin1StringView("a log category"));
+        fields(logSubsystemFromRaw(subsystemText), logSubsystemKey, QLatin1StringView("a log category"));
     if (!fields)
         return fields.failure();
     return LogEntry{at, level, subsystem, message, correlation};

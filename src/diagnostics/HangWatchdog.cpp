@@ -17,10 +17,10 @@ namespace {
 
 constexpr qint64 askEveryMs = 1000;
 constexpr qint64 hangAfterMs = 2000;
-constexpr int stackFrames = 64;
+constexpr int hangStackDepth = 64;
 
 // Filled by the stack signal's handler on the main thread; read by the watchdog afterwards.
-void *stackAddresses[stackFrames + 4];
+void *stackAddresses[hangStackDepth + 4];
 std::atomic<int> stackCount{-1};
 
 int stackSignal()
@@ -30,7 +30,7 @@ int stackSignal()
 
 void onStackSignal(int)
 {
-    stackCount.store(::backtrace(stackAddresses, stackFrames + 4));
+    stackCount.store(::backtrace(stackAddresses, hangStackDepth + 4));
 }
 
 void installStackHandler()
@@ -47,12 +47,12 @@ void installStackHandler()
     (void)installed;
 }
 
-QList<CrashFrame> framesOf(void *const *addresses, int count)
+QList<CrashFrame> hangFramesOf(void *const *addresses, int count)
 {
     const QList<LoadedImage> images = LoadedImages::current();
     QList<CrashFrame> frames;
     // The first two are the stack handler and the signal trampoline.
-    for (int i = std::min(count, 2); i < count && frames.size() < stackFrames; ++i) {
+    for (int i = std::min(count, 2); i < count && frames.size() < hangStackDepth; ++i) {
         const quintptr address = quintptr(addresses[i]);
         const std::optional<LoadedImage> image = LoadedImages::containing(images, address);
         frames.append({image ? image->name : QStringLiteral("?"), image ? image->buildID : QString(),
@@ -128,7 +128,7 @@ QList<CrashFrame> HangWatchdog::captureMainStack()
         ::nanosleep(&pause, nullptr);
     }
     const int count = stackCount.load();
-    return count > 0 ? framesOf(stackAddresses, count) : QList<CrashFrame>();
+    return count > 0 ? hangFramesOf(stackAddresses, count) : QList<CrashFrame>();
 }
 
 void HangWatchdog::answered(qint64 askedAt)

@@ -150,8 +150,8 @@ std::optional<DiagnosticSection> redacted(std::optional<DiagnosticSection> secti
 
 using Builder = std::function<std::optional<DiagnosticSection>(const ConnectionStore *)>;
 
-DiagnosticsProvider provider(const char *id, const char *title, int order,
-                             const std::shared_ptr<QPointer<ConnectionStore>> &store, Builder build)
+DiagnosticsProvider storeProvider(const char *id, const char *title, int order,
+                                  const std::shared_ptr<QPointer<ConnectionStore>> &store, Builder build)
 {
     return {QString::fromLatin1(id), QString::fromLatin1(title), order, 2,
             [store, build](const DiagnosticsRequest &request) {
@@ -170,9 +170,9 @@ void StoreDiagnostics::registerProviders(ConnectionStore *store, DiagnosticsColl
 {
     // One weak reference shared by the three: registering keeps no registry alive.
     const auto shared = std::make_shared<QPointer<ConnectionStore>>(store);
-    collector.registerProvider(provider("devices", "Devices", 2, shared, devices));
-    collector.registerProvider(provider("capture", "Capture and playback hardware", 3, shared, capture));
-    collector.registerProvider(provider(
+    collector.registerProvider(storeProvider("devices", "Devices", 2, shared, devices));
+    collector.registerProvider(storeProvider("capture", "Capture and playback hardware", 3, shared, capture));
+    collector.registerProvider(storeProvider(
         "media", "Recording, transfers and erases", 4, shared,
         [erases](const ConnectionStore *store) { return media(store, erases ? erases() : EraseTally{}); }));
 }

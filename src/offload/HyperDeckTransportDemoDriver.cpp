@@ -19,7 +19,7 @@ const QString serverAddress = QStringLiteral("192.0.2.40");
 const QString deckPrefix = QStringLiteral("192.0.2.1");
 const QString demoLink = QStringLiteral("Ethernet · eth3 · 10 Gb/s");
 
-QString number(qint64 value)
+QString demoNumber(qint64 value)
 {
     return QString::number(value);
 }
@@ -233,7 +233,7 @@ void HyperDeckTransportDemoDriver::format(DemoDeck *deck, bool force)
         deck->formatState = QStringLiteral("there are no clips listed for this deck, so there is nothing "
                                            "this app can vouch for. Press Refresh first.");
     } else if (!force && unverified >= 1) {
-        deck->formatState = number(unverified) +
+        deck->formatState = demoNumber(unverified) +
             (unverified == 1 ? QStringLiteral(" clip is") : QStringLiteral(" clips are")) +
             QStringLiteral(" not verified on the server yet. Transfer them first.");
     } else if (running_) {
@@ -323,13 +323,14 @@ QMap<QString, QString> HyperDeckTransportDemoDriver::snapshot() const
         };
         const bool copying = has(u"active");
         map.insert(deckKey(deck.id, u".status"),
-                   deck.files.isEmpty() ? QStringLiteral("no clips") : number(deck.files.size()) + " clips");
+                   deck.files.isEmpty() ? QStringLiteral("no clips")
+                                        : demoNumber(deck.files.size()) + " clips");
         map.insert(deckKey(deck.id, u".format"), deck.formatState);
         map.insert(deckKey(deck.id, u".folder"),
                    destinationPath + u'/' + deck.name + QStringLiteral(" (") + deckPrefix + deck.id.right(1) +
                        u')');
-        map.insert(deckKey(deck.id, u".speed"), copying ? number(demoSpeed) : QStringLiteral("0"));
-        map.insert(deckSpeedLong(deck.id), copying ? number(demoSpeed) : QStringLiteral("0"));
+        map.insert(deckKey(deck.id, u".speed"), copying ? demoNumber(demoSpeed) : QStringLiteral("0"));
+        map.insert(deckSpeedLong(deck.id), copying ? demoNumber(demoSpeed) : QStringLiteral("0"));
         map.insert(deckKey(deck.id, u".idle"),
                    copying || has(u"verifying") ? QStringLiteral("0") : QString());
         QString checking;
@@ -337,7 +338,8 @@ QMap<QString, QString> HyperDeckTransportDemoDriver::snapshot() const
         for (const DemoFile &file : deck.files) {
             const qint64 extent = ReadBack::checkShare(file.size);
             if (checking.isEmpty() && file.state == u"verifying")
-                checking = number(file.checked) + u'\t' + number(extent) + u'\t' + number(demoSpeed);
+                checking =
+                    demoNumber(file.checked) + u'\t' + demoNumber(extent) + u'\t' + demoNumber(demoSpeed);
             rows << ClipRow{file.name,
                             file.size,
                             file.state,
@@ -368,15 +370,15 @@ QMap<QString, QString> HyperDeckTransportDemoDriver::snapshot() const
     }
     const qint64 speed = running_ ? demoSpeed * active : 0;
     map.insert(QStringLiteral("xfer.state"), running_ ? QStringLiteral("running") : QStringLiteral("idle"));
-    map.insert(QStringLiteral("xfer.bytes total"), number(bytesTotal));
-    map.insert(QStringLiteral("xfer.bytes done"), number(bytesDone));
-    map.insert(QStringLiteral("xfer.files total"), number(filesTotal));
-    map.insert(QStringLiteral("xfer.files done"), number(filesDone));
-    map.insert(QStringLiteral("xfer.run files done"), number(filesDone));
-    map.insert(QStringLiteral("xfer.check total"), number(checkTotal));
-    map.insert(QStringLiteral("xfer.check done"), number(checkDone));
-    map.insert(QStringLiteral("xfer.speed"), number(speed));
-    map.insert(QStringLiteral("xfer.speed.long"), number(speed));
+    map.insert(QStringLiteral("xfer.bytes total"), demoNumber(bytesTotal));
+    map.insert(QStringLiteral("xfer.bytes done"), demoNumber(bytesDone));
+    map.insert(QStringLiteral("xfer.files total"), demoNumber(filesTotal));
+    map.insert(QStringLiteral("xfer.files done"), demoNumber(filesDone));
+    map.insert(QStringLiteral("xfer.run files done"), demoNumber(filesDone));
+    map.insert(QStringLiteral("xfer.check total"), demoNumber(checkTotal));
+    map.insert(QStringLiteral("xfer.check done"), demoNumber(checkDone));
+    map.insert(QStringLiteral("xfer.speed"), demoNumber(speed));
+    map.insert(QStringLiteral("xfer.speed.long"), demoNumber(speed));
     map.insert(QStringLiteral("xfer.destination status"), QStringLiteral("reachable"));
     map.insert(QStringLiteral("xfer.destination path"), destinationPath);
     map.insert(QStringLiteral("xfer.destination free"), QStringLiteral("2400000000000"));

@@ -75,7 +75,7 @@ std::optional<double> presetNumber(const QJsonValue &value)
     return std::nullopt;
 }
 
-QString joined(const QList<qint64> &ids)
+QString joinedIds(const QList<qint64> &ids)
 {
     QString text;
     text.reserve(ids.size() * 4);
@@ -149,7 +149,7 @@ Map flattenIDList(const QJsonValue &list, const QString &idsKey, QLatin1String g
         }
         run = end;
     }
-    map.emplace_hint(map.end(), idsKey, joined(ids));
+    map.emplace_hint(map.end(), idsKey, joinedIds(ids));
     return Map(std::move(map));
 }
 
@@ -404,7 +404,7 @@ Map ImageProConfig::flattenFrameSettings(const QJsonValue &response)
         write(map, Key::slot(p, QStringLiteral("status")), card.toObject(), QLatin1String("CardStatusLabel"));
     }
     if (!used.isEmpty())
-        map.insert(prefix + QStringLiteral("slot.ids"), joined(used));
+        map.insert(prefix + QStringLiteral("slot.ids"), joinedIds(used));
     return map;
 }
 
@@ -490,7 +490,7 @@ Map ImageProConfig::flattenPresets(const QJsonValue &response)
         write(map, Key::preset(preset.id, QStringLiteral("lockMode")), preset.object,
               QLatin1String("LockMode"));
     }
-    map.insert(prefix + QStringLiteral("preset.ids"), joined(ids));
+    map.insert(prefix + QStringLiteral("preset.ids"), joinedIds(ids));
     return map;
 }
 

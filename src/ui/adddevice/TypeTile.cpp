@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int padding = 12;
-constexpr int textLeft = padding + 30 + 12;
+constexpr int tilePadding = 12;
+constexpr int textLeft = tilePadding + 30 + 12;
 
 } // namespace
 
@@ -31,14 +31,14 @@ TypeTile::TypeTile(RouterVendor type, QWidget *parent)
 
 QRect TypeTile::nameRect(int width) const
 {
-    const int textWidth = std::max(1, width - textLeft - padding);
+    const int textWidth = std::max(1, width - textLeft - tilePadding);
     return QFontMetrics(Font::vtBodyEmphasis())
         .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, name_);
 }
 
 QRect TypeTile::subtitleRect(int width) const
 {
-    const int textWidth = std::max(1, width - textLeft - padding);
+    const int textWidth = std::max(1, width - textLeft - tilePadding);
     return QFontMetrics(Font::vtFootnote())
         .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, subtitle_);
 }
@@ -46,7 +46,7 @@ QRect TypeTile::subtitleRect(int width) const
 int TypeTile::heightForWidth(int width) const
 {
     const int text = nameRect(width).height() + 2 + subtitleRect(width).height();
-    return std::max(66, std::max(30, text) + 2 * padding);
+    return std::max(66, std::max(30, text) + 2 * tilePadding);
 }
 
 QSize TypeTile::sizeHint() const
@@ -65,17 +65,18 @@ void TypeTile::paintEvent(QPaintEvent *)
         painter.setBrush(env.color(SystemColor::label, isDown() ? 0.08 : 0.04));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
     }
-    SheetText::paintIcon(painter, QRectF(padding, padding, 30, 30), RouterVendors::symbol(type_),
+    SheetText::paintIcon(painter, QRectF(tilePadding, tilePadding, 30, 30), RouterVendors::symbol(type_),
                          SheetText::tint(RouterVendors::tint(type_)));
-    const int textWidth = std::max(1, width() - textLeft - padding);
+    const int textWidth = std::max(1, width() - textLeft - tilePadding);
     const QRect name = nameRect(width());
     painter.setFont(Font::vtBodyEmphasis());
     painter.setPen(env.color(SystemColor::label));
-    painter.drawText(QRect(textLeft, padding, textWidth, name.height()), Qt::TextWordWrap, name_);
+    painter.drawText(QRect(textLeft, tilePadding, textWidth, name.height()), Qt::TextWordWrap, name_);
     painter.setFont(Font::vtFootnote());
     painter.setPen(env.color(SystemColor::secondaryLabel));
-    painter.drawText(QRect(textLeft, padding + name.height() + 2, textWidth, subtitleRect(width()).height()),
-                     Qt::TextWordWrap, subtitle_);
+    painter.drawText(
+        QRect(textLeft, tilePadding + name.height() + 2, textWidth, subtitleRect(width()).height()),
+        Qt::TextWordWrap, subtitle_);
     if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, env);
 }

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 
 namespace {
-const QString prefixKey = QStringLiteral("config.record prefix");
+const QString recordPrefixKey = QStringLiteral("config.record prefix");
 }
 
 RecordPrefixField::RecordPrefixField(RouterController &controller, RecordPrefixDraft &draft, QWidget *parent)
@@ -69,7 +69,7 @@ bool RecordPrefixField::eventFilter(QObject *watched, QEvent *event)
 void RecordPrefixField::refresh()
 {
     const auto &config = controller_.deviceConfig().raw;
-    const auto reported = DeckFacts::value(config, prefixKey);
+    const auto reported = DeckFacts::value(config, recordPrefixKey);
     if (reported != reported_) {
         reported_ = reported;
         // A new prefix from the deck replaces an edit nobody is typing in.

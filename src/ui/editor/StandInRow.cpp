@@ -27,7 +27,7 @@ using StandInRules::StepState;
 namespace {
 
 // Made once: the system's fixed font at the caption size.
-const QFont &monospaced()
+const QFont &captionMonospaced()
 {
     static const QFont font = [] {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -42,7 +42,8 @@ const QFont &monospaced()
 QString standInHtml(const StandInRules::StandInWords &words)
 {
     return words.lead.toHtmlEscaped() +
-        QStringLiteral("<span style=\"font-family:'%1'\">").arg(monospaced().family().toHtmlEscaped()) +
+        QStringLiteral("<span style=\"font-family:'%1'\">")
+            .arg(captionMonospaced().family().toHtmlEscaped()) +
         words.address.toHtmlEscaped() + QStringLiteral("</span>") + words.trail.toHtmlEscaped();
 }
 
@@ -100,7 +101,7 @@ void StandInRow::build()
     EditorWidgets::setHue(at, std::nullopt);
     cameraHost_ = new QLineEdit(this);
     cameraHost_->setPlaceholderText(QStringLiteral("the camera's address"));
-    cameraHost_->setFont(monospaced());
+    cameraHost_->setFont(captionMonospaced());
     remove_ = new QToolButton(this);
     remove_->setText(QStringLiteral("−"));
     line->addWidget(camera_);
@@ -117,7 +118,7 @@ void StandInRow::build()
     pencil_->setToolTip(QStringLiteral("Use a different address on this computer"));
     listenHost_ = new QLineEdit(this);
     listenHost_->setPlaceholderText(QStringLiteral("address on this computer"));
-    listenHost_->setFont(monospaced());
+    listenHost_->setFont(captionMonospaced());
     done_ = new QPushButton(QStringLiteral("Done"), this);
     done_->setFlat(true);
     done_->setAutoDefault(false);
@@ -189,7 +190,7 @@ void StandInRow::buildCommandRow()
     auto *commandLine = new QHBoxLayout;
     command_ = new QLabel(commandRow_);
     command_->setTextFormat(Qt::PlainText);
-    command_->setFont(monospaced());
+    command_->setFont(captionMonospaced());
     command_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     copy_ = new QToolButton(commandRow_);
     copy_->setIcon(SymbolIcon::icon(QStringLiteral("doc.on.doc")));

@@ -16,12 +16,12 @@
 
 namespace {
 constexpr int markWidth = 16;
-constexpr int gap = 8;
+constexpr int outcomeGap = 8;
 constexpr int rowSpacing = 7;
 
 int textWidth(int width)
 {
-    return std::max(40, width - markWidth - gap);
+    return std::max(40, width - markWidth - outcomeGap);
 }
 } // namespace
 
@@ -119,13 +119,13 @@ void GroupOutcomeList::paintEvent(QPaintEvent *event)
                                   GroupInk::color(outcome.state.tint()));
             painter.setFont(nameFont);
             painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawText(QRect(markWidth + gap, y, text, nameMetrics.height()),
+            painter.drawText(QRect(markWidth + outcomeGap, y, text, nameMetrics.height()),
                              Qt::AlignLeft | Qt::AlignVCenter,
                              nameMetrics.elidedText(outcome.name, Qt::ElideRight, text));
             painter.setFont(detailFont);
             // The answer in words is text: its status ink, not the status colour itself.
             painter.setPen(ThemedColor::ink(GroupInk::name(outcome.state.tint())).current());
-            painter.drawText(QRect(markWidth + gap, y + nameMetrics.height() + 1, text, height),
+            painter.drawText(QRect(markWidth + outcomeGap, y + nameMetrics.height() + 1, text, height),
                              Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                              outcome.state.detail(doneWord_));
         }

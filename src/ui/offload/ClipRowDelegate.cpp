@@ -67,7 +67,7 @@ QFont detailFont(bool failure)
     return font;
 }
 
-QFont nameFont()
+QFont clipNameFont()
 {
     QFont mono(DesignFonts::monospacedFamily());
     mono.setPixelSize(Font::vtFootnote().pixelSize());
@@ -82,7 +82,7 @@ int lineHeight()
 
 int mainHeight()
 {
-    return std::max({20, QFontMetrics(nameFont()).height(), QFontMetrics(detailFont(false)).height()});
+    return std::max({20, QFontMetrics(clipNameFont()).height(), QFontMetrics(detailFont(false)).height()});
 }
 
 // The slim bar's caption is centred on it and stands a pixel over either edge, at any text size.
@@ -215,7 +215,7 @@ void ClipRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                           QFontMetrics(small).elidedText(stamp, Qt::ElideRight, w));
         right -= w + 8;
     }
-    const QFont mono = nameFont();
+    const QFont mono = clipNameFont();
     painter->setFont(mono);
     painter->setPen(SystemColors::value(SystemColor::label, scheme));
     painter->drawText(

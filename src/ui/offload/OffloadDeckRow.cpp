@@ -87,7 +87,7 @@ constexpr int verdictLeast = 60;
 // A deck name gives up to 15% of its size before it is cut.
 constexpr double nameLeastScale = 0.85;
 
-QFont nameFont(double scale)
+QFont deckNameFont(double scale)
 {
     QFont font = Font::vtSupport();
     font.setWeight(QFont::Medium);
@@ -208,7 +208,7 @@ QWidget *OffloadDeckRow::buildLine()
     mark_ = new SymbolView(QStringLiteral("circle"), 13, SystemColor::tertiaryLabel, tap_);
     mark_->setFrameWidth(HyperDeckTransportView::markSlot);
     name_ = new VTElidedLabel(Qt::ElideRight, tap_);
-    name_->setFont(nameFont(1));
+    name_->setFont(deckNameFont(1));
     // One width in every row, so the host, verdict and bar stand in columns down the card.
     name_->setFixedWidth(nameWidth);
     host_ = label(QString(), monospaced(10), tap_);
@@ -627,9 +627,9 @@ void OffloadDeckRow::fitName(bool stacked)
     const int spacing = tap_->layout()->spacing();
     const int room = stacked ? tap_->width() - leastWidth({mark_, host_, chip_}, spacing) - 3 * spacing
                              : name_->maximumWidth();
-    const QFont full = nameFont(1);
+    const QFont full = deckNameFont(1);
     const bool shrink = QFontMetricsF(full).horizontalAdvance(name_->fullText()) + 1 > room;
-    const QFont font = shrink ? nameFont(nameLeastScale) : full;
+    const QFont font = shrink ? deckNameFont(nameLeastScale) : full;
     if (name_->font() != font)
         name_->setFont(font);
 }

@@ -10,7 +10,7 @@
 #include <QMenu>
 
 namespace {
-bool hasSheet(const QString &name)
+bool compactHasSheet(const QString &name)
 {
     return ViewServices::shared().deviceSheets.contains(name);
 }
@@ -54,19 +54,19 @@ void CompactMenu::rebuild()
         addPanels(items);
         addPresets(items);
     }
-    if (PanelHeaderRow::labelsAvailable(controller_) && hasSheet(QStringLiteral("Labels"))) {
+    if (PanelHeaderRow::labelsAvailable(controller_) && compactHasSheet(QStringLiteral("Labels"))) {
         items.addSeparator();
         items.addAction(SymbolIcon::icon(QStringLiteral("tag")), tr("Labels…"), this,
                         [this] { openSheet_(QStringLiteral("Labels")); });
     }
-    if (PanelHeaderRow::routeLogAvailable(controller_) && hasSheet(QStringLiteral("RouteLog"))) {
+    if (PanelHeaderRow::routeLogAvailable(controller_) && compactHasSheet(QStringLiteral("RouteLog"))) {
         const qint64 foreign = controller_.routeLog().foreignRouteCount();
         items.addAction(SymbolIcon::icon(QStringLiteral("list.bullet.rectangle")),
                         foreign == 0 ? tr("Route Log…") : tr("Route Log (%1)…").arg(foreign), this,
                         [this] { openSheet_(QStringLiteral("RouteLog")); });
     }
     items.addSeparator();
-    if (hasSheet(QStringLiteral("Phone/DeviceInfo")))
+    if (compactHasSheet(QStringLiteral("Phone/DeviceInfo")))
         items.addAction(SymbolIcon::icon(QStringLiteral("info.circle")), tr("Device…"), this,
                         [this] { openSheet_(QStringLiteral("Phone/DeviceInfo")); });
 }
@@ -123,7 +123,7 @@ void CompactMenu::addPanels(QMenu &items)
 
 void CompactMenu::addPresets(QMenu &items)
 {
-    if (!hasSheet(QStringLiteral("Presets")))
+    if (!compactHasSheet(QStringLiteral("Presets")))
         return;
     items.addSection(tr("Presets"));
     const QList<Salvo> salvos = controller_.visibleSalvos();

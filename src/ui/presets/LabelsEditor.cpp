@@ -49,16 +49,16 @@
 
 namespace {
 
-struct Entry {
+struct LabelEntry {
     QString caption;
     QString symbol;
     void (LabelsEditor::*action)();
     bool destructive = false;
 };
 
-const QList<Entry> &entries()
+const QList<LabelEntry> &entries()
 {
-    static const QList<Entry> list{
+    static const QList<LabelEntry> list{
         {QStringLiteral("Paste from Spreadsheet…"), QStringLiteral("doc.on.clipboard"),
          &LabelsEditor::openPaste},
         {QStringLiteral("Import File…"), QStringLiteral("square.and.arrow.down"),
@@ -212,7 +212,7 @@ QWidget *LabelsEditor::importExportSection()
     header->setFont(Font::vtSection());
     column->addWidget(header);
     for (int i = 0; i < entries().size(); ++i) {
-        const Entry &entry = entries()[i];
+        const LabelEntry &entry = entries()[i];
         auto *button =
             new QPushButton(SymbolIcon::icon(entry.symbol), vtLiteralMnemonics(entry.caption), box);
         button->setAutoDefault(false);
@@ -276,7 +276,7 @@ void LabelsEditor::refreshChrome()
 void LabelsEditor::fillMenu(QMenu &menu)
 {
     for (int i = 0; i < entries().size(); ++i) {
-        const Entry &entry = entries()[i];
+        const LabelEntry &entry = entries()[i];
         if (i == entries().size() - 1 && !controller_.isConnected())
             continue;
         if (i == 2 || i == 4)

@@ -10,7 +10,7 @@
 
 namespace {
 constexpr double symbolSize = 10;
-constexpr double gap = 4;
+constexpr double whoGap = 4;
 } // namespace
 
 QColor WhoCell::ink(const RouteLogEntry &entry, const DesignEnv &env)
@@ -31,13 +31,13 @@ void WhoCell::paint(QPainter &painter, const QRectF &rect, const RouteLogEntry &
     if (!compact) {
         QFont font = Font::vtFootnote();
         font.setWeight(QFont::Medium);
-        const double room = std::max(0.0, rect.width() - (symbol.isEmpty() ? 0 : symbolSize + gap));
+        const double room = std::max(0.0, rect.width() - (symbol.isEmpty() ? 0 : symbolSize + whoGap));
         const LaidText &label = LaidText::of(entry.whoLabel(), font, room, Qt::ElideMiddle);
         painter.setFont(font);
         painter.setPen(color);
         label.draw(painter, QRectF(right - label.width, rect.top(), label.width, rect.height()),
                    Qt::AlignLeft);
-        right -= label.width + (label.width > 0 ? gap : 0);
+        right -= label.width + (label.width > 0 ? whoGap : 0);
     }
     if (!symbol.isEmpty()) {
         const QRectF box(right - symbolSize, rect.center().y() - symbolSize / 2, symbolSize, symbolSize);
