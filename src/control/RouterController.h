@@ -12,6 +12,7 @@
 #include "core/ConnectionStatus.h"
 #include "core/DeviceKind.h"
 #include "core/MultiViewConfig.h"
+#include "core/PortNumbers.h"
 #include "core/ReportableError.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriver.h"
@@ -77,6 +78,12 @@ public:
     {
         noteRead(ViewRead::Fact::ports);
         return state_;
+    }
+    // Which of the state's ports shows each number.
+    const PortNumbers &portNumbers(PortKind kind) const
+    {
+        noteRead(ViewRead::Fact::ports);
+        return kind == PortKind::source ? sourceNumbers_ : destinationNumbers_;
     }
     const ConnectionStatus &status() const
     {
@@ -410,6 +417,9 @@ private:
 
     RouterConnection connection_;
     RouterState state_;
+    // Follow state_'s ports: only a new state moves a port or its number (labels change in place).
+    PortNumbers sourceNumbers_;
+    PortNumbers destinationNumbers_;
     ConnectionStatus status_ = ConnectionStatus::disconnected();
     QString statusMessage_;
     std::optional<QString> lastError_;

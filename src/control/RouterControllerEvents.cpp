@@ -203,6 +203,8 @@ void RouterController::applyState(const RouterState &newState)
 
     if (newState != state_) {
         state_ = newState;
+        sourceNumbers_.follow(state_.sources);
+        destinationNumbers_.follow(state_.destinations);
         notify();
     }
     settings_.settleIdentifyDebt();

@@ -1,6 +1,7 @@
 #include "osc/OSCDirectory.h"
 
 #include "core/Port.h"
+#include "core/PortNumbers.h"
 #include "core/TextRules.h"
 
 #include <QStringList>
@@ -99,17 +100,18 @@ std::expected<QUuid, OSCRefusal> OSCDirectory::resolve(const QString &word) cons
 }
 
 std::expected<int, OSCRefusal> OSCDirectory::resolvePort(const OSCPortRef &ref, const QList<Port> &ports,
-                                                         const QString &noun, const QString &device)
+                                                         const PortNumbers &numbers, const QString &noun,
+                                                         const QString &device)
 {
-    const QString word = noun.toLower();
     if (const auto *number = std::get_if<qint64>(&ref.value)) {
-        for (const Port &port : ports) {
-            if (port.number() == *number)
-                return port.index;
-        }
-        return std::unexpected(OSCRefusal{device + QStringLiteral(" has no ") + word + QStringLiteral(" ") +
-                                          QString::number(*number) + QStringLiteral(".")});
+        const std::optional<qsizetype> at = numbers.find(*number);
+        if (at && *at < ports.size() && ports[*at].number() == *number)
+            return ports[*at].index;
+        return std::unexpected(OSCRefusal{device + QStringLiteral(" has no ") + noun.toLower() +
+                                          QStringLiteral(" ") + QString::number(*number) +
+                                          QStringLiteral(".")});
     }
+    const QString word = noun.toLower();
     const QString &label = std::get<QString>(ref.value);
     QList<const Port *> matches;
     for (const Port &port : ports) {
@@ -121,11 +123,11 @@ std::expected<int, OSCRefusal> OSCDirectory::resolvePort(const OSCPortRef &ref, 
     if (matches.isEmpty())
         return std::unexpected(OSCRefusal{device + QStringLiteral(" has no ") + word +
                                           QStringLiteral(" labelled “") + label + QStringLiteral("”.")});
-    QStringList numbers;
+    QStringList shown;
     for (const Port *port : matches)
-        numbers.append(QString::number(port->number()));
+        shown.append(QString::number(port->number()));
     return std::unexpected(OSCRefusal{QString::number(matches.size()) + QStringLiteral(" ") + word +
                                       QStringLiteral("s on ") + device + QStringLiteral(" are labelled “") +
-                                      label + QStringLiteral("” (") + numbers.join(QStringLiteral(", ")) +
+                                      label + QStringLiteral("” (") + shown.join(QStringLiteral(", ")) +
                                       QStringLiteral("). Send the number instead.")});
 }

@@ -10,6 +10,7 @@
 #include <expected>
 #include <optional>
 
+class PortNumbers;
 struct Port;
 
 // The devices (or groups) that addresses may name, in the caller's order. Each entry is
@@ -36,9 +37,10 @@ public:
     QString addressToken(const QUuid &id) const;
     std::expected<QUuid, OSCRefusal> resolve(const QString &word) const;
     // A port's number is its device number when it has one, else its index + 1; the result is
-    // the port's index. `noun` is lower-cased in the texts.
+    // the port's index. `numbers` follows `ports`. `noun` is lower-cased in the texts.
     static std::expected<int, OSCRefusal> resolvePort(const OSCPortRef &ref, const QList<Port> &ports,
-                                                      const QString &noun, const QString &device);
+                                                      const PortNumbers &numbers, const QString &noun,
+                                                      const QString &device);
     // The id in upper-case canonical text, as addresses write it.
     static QString idText(const QUuid &id);
 

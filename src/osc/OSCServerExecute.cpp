@@ -128,12 +128,14 @@ OSCServer::Outcome OSCServer::route(const OSCCommands::Route &command, const Pee
     const QString &name = found->device->name;
     RouterController &controller = *found->controller;
     const RouterState &state = controller.state();
-    const auto destination =
-        OSCDirectory::resolvePort(command.destination, state.destinations, QStringLiteral("Output"), name);
+    const auto destination = OSCDirectory::resolvePort(command.destination, state.destinations,
+                                                       controller.portNumbers(PortKind::destination),
+                                                       QStringLiteral("Output"), name);
     if (!destination)
         return std::unexpected(destination.error());
     const auto source =
-        OSCDirectory::resolvePort(command.source, state.sources, QStringLiteral("Input"), name);
+        OSCDirectory::resolvePort(command.source, state.sources, controller.portNumbers(PortKind::source),
+                                  QStringLiteral("Input"), name);
     if (!source)
         return std::unexpected(source.error());
     std::optional<int> level;
@@ -267,8 +269,9 @@ OSCServer::Outcome OSCServer::lock(const OSCCommands::Lock &command, const Peer 
     const QString &name = found->device->name;
     RouterController &controller = *found->controller;
     const RouterState &state = controller.state();
-    const auto destination =
-        OSCDirectory::resolvePort(command.destination, state.destinations, QStringLiteral("Output"), name);
+    const auto destination = OSCDirectory::resolvePort(command.destination, state.destinations,
+                                                       controller.portNumbers(PortKind::destination),
+                                                       QStringLiteral("Output"), name);
     if (!destination)
         return std::unexpected(destination.error());
     const QString label = destinationLabel(state, *destination);

@@ -1,5 +1,6 @@
 #include "core/ConnectionStatus.h"
 #include "core/MultiViewConfig.h"
+#include "core/PortNumbers.h"
 #include "core/RouterState.h"
 #include "core/RoutingModes.h"
 #include "core/Salvo.h"
@@ -119,6 +120,30 @@ TEST(RoutingState, IndexOfNumber)
     };
     for (const Row &row : rows)
         EXPECT_EQ(row.state->indexOfNumber(row.number, row.kind), row.index) << "number " << row.number;
+}
+
+// A number names the first port that shows it, and the lookup follows a list whose numbers move
+// without following one whose labels alone change.
+TEST(RoutingState, PortNumbersFollowTheirList)
+{
+    PortNumbers numbers;
+    EXPECT_EQ(numbers.find(1), std::nullopt);
+    QList<Port> ports = {source(0), source(1), source(2)};
+    numbers.follow(ports);
+    EXPECT_EQ(numbers.find(3), 2);
+    EXPECT_EQ(numbers.find(0), std::nullopt);
+
+    ports = {source(0, 7), source(1, 3), source(2, 7)}; // as many ports, numbered by the device
+    numbers.follow(ports);
+    EXPECT_EQ(numbers.find(7), 0);
+    EXPECT_EQ(numbers.find(3), 1);
+    EXPECT_EQ(numbers.find(2), std::nullopt);
+
+    ports[0].label = QStringLiteral("Renamed");
+    ports.append(source(9));
+    numbers.follow(ports);
+    EXPECT_EQ(numbers.find(10), 3);
+    EXPECT_EQ(numbers.find(7), 0);
 }
 
 TEST(RoutingState, FedByDetail)

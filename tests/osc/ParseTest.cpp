@@ -1,5 +1,6 @@
 #include "OSCPrinters.h"
 #include "core/Port.h"
+#include "core/PortNumbers.h"
 #include "osc/OSCCommand.h"
 #include "osc/OSCDirectory.h"
 
@@ -175,7 +176,10 @@ QList<Port> ports(int count, bool deviceNumbers, const QStringList &labels = {})
 TEST(OSCDirectoryTest, PortsResolveByTheirOwnNumberingAndByLabel)
 {
     const auto resolve = [](const OSCPortRef &ref, const QList<Port> &list) {
-        return OSCDirectory::resolvePort(ref, list, QStringLiteral("Output"), QStringLiteral("Main"));
+        PortNumbers numbers;
+        numbers.follow(list);
+        return OSCDirectory::resolvePort(ref, list, numbers, QStringLiteral("Output"),
+                                         QStringLiteral("Main"));
     };
     EXPECT_EQ(resolve(OSCPortRef::number(0), ports(16, true)).value(), 0);
     EXPECT_EQ(resolve(OSCPortRef::number(15), ports(16, true)).value(), 15);
