@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/BackgroundWork.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -108,22 +111,31 @@ inline std::vector<Socket> sockets()
 // connection inside this process without reaching the other end yet.
 inline bool busy()
 {
-    const std::vector<Socket> all = sockets();
+    std::vector<Socket> all = sockets();
+    if (std::any_of(all.cbegin(), all.cend(),
+                    [](const Socket &socket) { return socket.connecting || socket.holdsUnsent; }))
+        return true;
+    // Each end finds its other end by address: a flood holds hundreds of connections, and pairing
+    // every socket with every other took a tenth of its main thread.
+    const auto byLocal = [](const Socket &a, const Socket &b) {
+        return std::memcmp(&a.local, &b.local, sizeof a.local) < 0;
+    };
+    std::sort(all.begin(), all.end(), byLocal);
     for (const Socket &socket : all) {
-        if (socket.connecting || socket.holdsUnsent)
-            return true;
-        for (const Socket &other : all) {
-            if (sameAddress(socket.local, other.peer) && sameAddress(socket.peer, other.local) &&
-                socket.written != other.received)
+        Socket key;
+        key.local = socket.peer;
+        const auto [from, to] = std::equal_range(all.cbegin(), all.cend(), key, byLocal);
+        for (auto other = from; other != to; ++other) {
+            if (sameAddress(socket.local, other->peer) && socket.written != other->received)
                 return true;
         }
     }
     return false;
 }
 
-// Runs every event that is ready, and waits for the ones the wire still owes, until nothing is
-// left: posted events, loopback bytes, the answers they provoke, and so on. Fake time does not
-// move here, so what a test sees next does not depend on how busy the machine is.
+// Runs every event that is ready, and waits for the ones the wire and the background pool still
+// owe, until nothing is left: posted events, loopback bytes, the answers they provoke, and so on. Fake time
+// does not move here, so what a test sees next does not depend on how busy the machine is.
 inline void settle()
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
@@ -133,9 +145,11 @@ inline void settle()
         QCoreApplication::sendPostedEvents();
         if (dispatcher->processEvents(QEventLoop::AllEvents))
             continue;
-        if (!busy())
+        // Work a driver handed to the pool is owed as well: under load, time moved on while a
+        // device's answer was still being read there, and the session timed out on fake time.
+        if (!busy() && BackgroundWork::pool().activeThreadCount() == 0)
             return;
-        QTest::qWait(1); // bytes in flight; they wake the loop when they land
+        QTest::qWait(1); // bytes in flight or work on the pool; they wake the loop when they land
     }
 }
 
