@@ -95,9 +95,9 @@ double wrappedHeight(const QFont &font, const QString &title, double width)
         .height();
 }
 
-SelectableRow::Title titleLayout(const QString &title, double width)
+SelectableRow::Title laidOutTitle(const QFont &font, const QString &title, double width)
 {
-    SelectableRow::Title layout{Font::vtBodyEmphasis(), title};
+    SelectableRow::Title layout{font, title};
     layout.height = lineHeights().title;
     if (TypeScale::shared().isAccessibilitySize()) {
         layout.height = std::max(layout.height, wrappedHeight(layout.font, title, width));
@@ -112,6 +112,28 @@ SelectableRow::Title titleLayout(const QString &title, double width)
         layout.text = fitted(QFontMetricsF(layout.font), title, width);
     }
     return layout;
+}
+
+// The titles laid out lately, for as long as the font and the text size stay: a list repaints
+// its rows at each change to any one of them, and a device that renames its ports as fast as it
+// can had every visible title measured, shrunk and cut again at each repaint.
+SelectableRow::Title titleLayout(const QString &title, double width)
+{
+    static QFont font;
+    static double factor = 0;
+    static QHash<std::pair<QString, double>, SelectableRow::Title> laidOut;
+    constexpr qsizetype kept = 4096; // a few screens of rows at a few widths
+    const QFont current = Font::vtBodyEmphasis();
+    const double currentFactor = TypeScale::shared().factor();
+    if (current != font || currentFactor != factor || laidOut.size() >= kept) {
+        laidOut.clear();
+        font = current;
+        factor = currentFactor;
+    }
+    const std::pair<QString, double> key{title, width};
+    if (const auto found = laidOut.constFind(key); found != laidOut.constEnd())
+        return *found;
+    return *laidOut.insert(key, laidOutTitle(current, title, width));
 }
 
 double detailHeight(const SelectableRow &row)

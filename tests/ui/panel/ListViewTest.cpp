@@ -216,6 +216,7 @@ TEST(DestinationList, RowLooksAndMenus)
 
 // A name too long for its row shrinks to as little as 80 % and is then cut, on one line; at the
 // largest text sizes it wraps at its full size, every line drawn, and the row grows to hold it.
+// Back at the first size, it is laid out for that size again, not as last laid out.
 TEST(DestinationList, LongTitlesShrinkOrWrapByTextSize)
 {
     SelectableRow row;
@@ -224,7 +225,7 @@ TEST(DestinationList, LongTitlesShrinkOrWrapByTextSize)
     row.detail = QStringLiteral("1920x1080p59.94");
     row.tint = Qt::blue;
     const double width = 320;
-    for (const double factor : {1.0, 1.2, 2.0}) {
+    for (const double factor : {1.0, 1.2, 2.0, 1.0}) {
         SCOPED_TRACE(factor);
         const TextSizeChecks::ScopedTextSize size(factor);
         const bool large = TypeScale::shared().isAccessibilitySize();
