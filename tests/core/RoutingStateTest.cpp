@@ -122,8 +122,8 @@ TEST(RoutingState, IndexOfNumber)
         EXPECT_EQ(row.state->indexOfNumber(row.number, row.kind), row.index) << "number " << row.number;
 }
 
-// A number names the first port that shows it, and the lookup follows a list whose numbers move
-// without following one whose labels alone change.
+// A number names the first port that shows it, and the lookup follows its list when the ports'
+// numbers change or a port is added, a label changing beside them.
 TEST(RoutingState, PortNumbersFollowTheirList)
 {
     PortNumbers numbers;
