@@ -1,5 +1,7 @@
 // The main of every benchmark program: the code under measure expects a Qt application (a GUI
 // one, on the offscreen platform, for the benchmarks of windows).
+#include "core/ProcessEnd.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef VANTREL_BENCH_GUI
@@ -30,5 +32,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    // The program ends as the application does, so that work a benchmark left running never reads
+    // the statics a return from here would destroy under it.
+#ifdef VANTREL_BENCH_GUI
+    home.remove();
+#endif
+    ProcessEnd::now(0);
 }

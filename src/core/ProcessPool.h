@@ -29,7 +29,8 @@ struct ProcessPoolSetup {
 // A pool for blocking work that lives as long as the process. Work still running when a program
 // leaves through exit() would run on while the statics are destroyed under it, so when the
 // application object goes (or at exit, without one) every pool's work is ended where it can be,
-// then waited for within the bounds, and its threads are joined. The application itself ends
-// without waiting (ProcessEnd), before any static dies. The pool object itself is never deleted: a
-// late caller never reaches freed memory.
+// then waited for within the bounds, and its threads are joined. The application, and every test
+// and benchmark program, ends without waiting (ProcessEnd), before any static dies; the wait serves
+// a leave through exit() (the display's connection lost). The pool object itself is never deleted:
+// a late caller never reaches freed memory.
 QThreadPool *makeProcessPool(const ProcessPoolSetup &setup);

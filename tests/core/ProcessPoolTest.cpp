@@ -2,9 +2,15 @@
 // for, within its bound.
 #include "core/ProcessPool.h"
 
+#include "core/Clock.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -135,4 +141,61 @@ TEST(ProcessPoolAtExit, TheExitWaitsForAllPoolsWithinTwoSeconds)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.printed.contains("work finished"), c.finishes) << run.printed.toStdString();
     }
+}
+
+// Run as a child by the test below: its work reads the clock for ever, long after its test is over.
+TEST(ProcessPoolAtExit, ChildLeavesWorkReadingTheClock)
+{
+    if (qgetenv(childMode) != "clock")
+        GTEST_SKIP() << "run by ProcessPoolAtExit.AProgramEndsUnderWorkThatOutlivedItsTests";
+    auto *started = new QSemaphore;
+    makeProcessPool({.name = QStringLiteral("test.clock")})->start([started] {
+        started->release();
+        for (;;)
+            (void)Clock::now();
+    });
+    started->acquire();
+}
+
+// A test program ends as the application does: work that outlives every bound of the pools' exit
+// wait never reads the statics the end of the program would otherwise destroy under it (which the
+// address sanitizer catches at once).
+TEST(ProcessPoolAtExit, AProgramEndsUnderWorkThatOutlivedItsTests)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childMode), QStringLiteral("clock"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProcessPoolAtExit.ChildLeavesWorkReadingTheClock")});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+}
+
+// Every program built from this tree ends through that same end: a new one that returns from its
+// main instead is found here.
+TEST(ProcessPoolAtExit, EveryProgramEndsAsTheApplicationDoes)
+{
+    const QDir root(QStringLiteral(VANTREL_SOURCE_DIR));
+    static const QRegularExpression main(QStringLiteral(R"(\bint\s+main\s*\()"));
+    QStringList mains;
+    QStringList returning;
+    for (const char *folder : {"src", "tests", "bench"}) {
+        QDirIterator files(root.filePath(QString::fromLatin1(folder)), {QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString code = QString::fromUtf8(file.readAll());
+            if (!main.match(code).hasMatch())
+                continue;
+            mains << root.relativeFilePath(file.fileName());
+            if (!code.contains(u"ProcessEnd::now("))
+                returning << mains.last();
+        }
+    }
+    EXPECT_GE(mains.size(), 4) << "the source folders were not found";
+    EXPECT_TRUE(returning.isEmpty()) << returning.join(u' ').toStdString();
 }

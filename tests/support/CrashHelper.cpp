@@ -6,6 +6,7 @@
 //   wait                   log a line, print "ready", run until killed or asked to quit
 //   recover                start again, wait for the folder scan, quit cleanly
 #include "core/AppLog.h"
+#include "core/ProcessEnd.h"
 #include "diagnostics/CrashReporter.h"
 #include "diagnostics/CrashStore.h"
 
@@ -77,5 +78,6 @@ int main(int argc, char **argv)
         QObject::connect(&reporter, &CrashReporter::scanFinished, &app, &QCoreApplication::quit);
         QTimer::singleShot(15'000, &app, [] { QCoreApplication::exit(3); });
     }
-    return QCoreApplication::exec();
+    // It ends as the application does.
+    ProcessEnd::now(QCoreApplication::exec());
 }

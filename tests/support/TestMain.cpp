@@ -1,6 +1,7 @@
 // Every test executable runs with a private home, so that stores, preferences and logs
 // written by one test run never touch the user's files or another run's.
 #include "core/Preferences.h"
+#include "core/ProcessEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -158,5 +159,10 @@ int main(int argc, char **argv)
     TestApplication::setApplicationName(QStringLiteral("Vantrel"));
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresAgainAtTheEnd);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The program ends as the application does. Work that outlived its tests (a problem report's
+    // section that lost its race, a lookup never answered) runs on past any bound the pools' exit
+    // wait could give, and it would read the statics a return from here destroys under it.
+    home.remove();
+    ProcessEnd::now(result);
 }
