@@ -186,13 +186,15 @@ TEST_P(HttpIntakeUpload, GoesOnWhileTheServiceTakesItAndEndsOnceItStops)
     asked.idleTimeoutMs = idleMs;
     std::optional<HttpAnswer> answer;
     TestSupport::store(intake.send(asked), &answer);
-    // The receiver takes each share at the clock's present time, and the clock moves on between.
+    // The receiver takes each share whole at the clock's present time, and the clock moves on
+    // between: no byte it takes later can pass for one taken after the clock moved.
+    qint64 allowed = 0;
     for (int step = 0; step < GetParam().steps && !answer; ++step) {
         if (step > 0)
             clock_.advance(stepMs);
-        const qint64 before = receiver.taken();
+        allowed += share;
         receiver.allow(share);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.taken() > before || answer; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.taken() >= allowed || answer; }, 10'000));
     }
     if (!GetParam().stallsAfter) {
         receiver.allow(asked.body.size());
