@@ -6,6 +6,7 @@
 
 #ifdef VANTREL_BENCH_GUI
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <cstdlib>
 using BenchApplication = QApplication;
@@ -27,6 +28,10 @@ int main(int argc, char **argv)
     ::setenv("XDG_DATA_HOME", QByteArray(root + "/data").constData(), 1);
     ::setenv("XDG_CONFIG_HOME", QByteArray(root + "/config").constData(), 1);
     ::setenv("XDG_CACHE_HOME", QByteArray(root + "/cache").constData(), 1);
+    // Temporary folders are made inside it too, so that they go with it whatever holds them.
+    if (!QDir().mkpath(home.filePath(QStringLiteral("tmp"))))
+        return 2;
+    ::setenv("TMPDIR", QByteArray(root + "/tmp").constData(), 1);
 #endif
     BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
@@ -35,6 +40,7 @@ int main(int argc, char **argv)
     // The program ends as the application does, so that work a benchmark left running never reads
     // the statics a return from here would destroy under it.
 #ifdef VANTREL_BENCH_GUI
+    ProcessEnd::finishWrites();
     home.remove();
 #endif
     ProcessEnd::now(0);

@@ -31,15 +31,20 @@ void ProcessEnd::keep(std::function<void()> write)
     kept().writes.push_back(std::move(write));
 }
 
-void ProcessEnd::now(int code)
+void ProcessEnd::finishWrites()
 {
     std::vector<std::function<void()>> writes;
     {
         const std::lock_guard guard(kept().lock);
-        writes = kept().writes;
+        writes.swap(kept().writes);
     }
     for (auto write = writes.rbegin(); write != writes.rend(); ++write)
         (*write)();
+}
+
+void ProcessEnd::now(int code)
+{
+    finishWrites();
     std::fflush(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
     // The leak check would otherwise run at exit, which is skipped here.

@@ -14,6 +14,10 @@ namespace ProcessEnd {
 // their registration, as exit hooks do: a journal made later may still write to one made before it.
 void keep(std::function<void()> write);
 
+// Finishes every kept write not yet finished, each once: a program that still has something to do
+// once its journals are whole (take away its private folder) calls this before now().
+void finishWrites();
+
 // Finishes every kept write and ends the process with `code`.
 [[noreturn]] void now(int code);
 

@@ -134,8 +134,9 @@ inline bool busy()
 }
 
 // Runs every event that is ready, and waits for the ones the wire and the background pool still
-// owe, until nothing is left: posted events, loopback bytes, the answers they provoke, and so on. Fake time
-// does not move here, so what a test sees next does not depend on how busy the machine is.
+// owe, until nothing is left: posted events, loopback bytes, the answers they provoke, and so on.
+// Fake time does not move here, so what a test sees next does not depend on how busy the machine
+// is.
 inline void settle()
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();

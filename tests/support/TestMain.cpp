@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -151,6 +152,11 @@ int main(int argc, char **argv)
     ::setenv("XDG_DATA_HOME", QByteArray(root + "/data").constData(), 1);
     ::setenv("XDG_CONFIG_HOME", QByteArray(root + "/config").constData(), 1);
     ::setenv("XDG_CACHE_HOME", QByteArray(root + "/cache").constData(), 1);
+    // Every temporary folder the tests make is made inside the private home, so that it goes with
+    // the home whatever holds it at the end: a fixture kept for the whole run, a child killed.
+    if (!QDir().mkpath(home.filePath(QStringLiteral("tmp"))))
+        return 2;
+    ::setenv("TMPDIR", QByteArray(root + "/tmp").constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     ::testing::InitGoogleTest(&argc, argv);
@@ -162,7 +168,9 @@ int main(int argc, char **argv)
     const int result = RUN_ALL_TESTS();
     // The program ends as the application does. Work that outlived its tests (a problem report's
     // section that lost its race, a lookup never answered) runs on past any bound the pools' exit
-    // wait could give, and it would read the statics a return from here destroys under it.
+    // wait could give, and it would read the statics a return from here destroys under it. The
+    // journals write their last lines before the home goes, so that none makes it again.
+    ProcessEnd::finishWrites();
     home.remove();
     ProcessEnd::now(result);
 }
