@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 using BenchApplication = QApplication;
 #else
@@ -21,16 +22,17 @@ int main(int argc, char **argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Windows read and write preferences and stores: a private home keeps the user's own apart.
     QTemporaryDir home;
-    if (!home.isValid())
+    // Temporary folders are made inside it too, so that they go with it whatever holds them.
+    if (!home.isValid() || !QDir().mkpath(home.filePath(QStringLiteral("tmp")))) {
+        std::fprintf(stderr, "The benchmark's private home could not be made in %s.\n",
+                     qPrintable(QDir::tempPath()));
         return 2;
+    }
     const QByteArray root = home.path().toUtf8();
     ::setenv("HOME", root.constData(), 1);
     ::setenv("XDG_DATA_HOME", QByteArray(root + "/data").constData(), 1);
     ::setenv("XDG_CONFIG_HOME", QByteArray(root + "/config").constData(), 1);
     ::setenv("XDG_CACHE_HOME", QByteArray(root + "/cache").constData(), 1);
-    // Temporary folders are made inside it too, so that they go with it whatever holds them.
-    if (!QDir().mkpath(home.filePath(QStringLiteral("tmp"))))
-        return 2;
     ::setenv("TMPDIR", QByteArray(root + "/tmp").constData(), 1);
 #endif
     BenchApplication app(argc, argv);

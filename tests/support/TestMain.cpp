@@ -145,17 +145,18 @@ void keepOnlyThePartAskedFor()
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    // Every temporary folder the tests make is made inside the private home, so that it goes with
+    // the home whatever holds it at the end: a fixture kept for the whole run, a child killed.
+    if (!home.isValid() || !QDir().mkpath(home.filePath(QStringLiteral("tmp")))) {
+        std::fprintf(stderr, "The tests' private home could not be made in %s.\n",
+                     qPrintable(QDir::tempPath()));
         return 2;
+    }
     const QByteArray root = home.path().toUtf8();
     ::setenv("HOME", root.constData(), 1);
     ::setenv("XDG_DATA_HOME", QByteArray(root + "/data").constData(), 1);
     ::setenv("XDG_CONFIG_HOME", QByteArray(root + "/config").constData(), 1);
     ::setenv("XDG_CACHE_HOME", QByteArray(root + "/cache").constData(), 1);
-    // Every temporary folder the tests make is made inside the private home, so that it goes with
-    // the home whatever holds it at the end: a fixture kept for the whole run, a child killed.
-    if (!QDir().mkpath(home.filePath(QStringLiteral("tmp"))))
-        return 2;
     ::setenv("TMPDIR", QByteArray(root + "/tmp").constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
