@@ -52,6 +52,12 @@ function(vantrel_moc_only_where_declared directory)
     set(read "")
     foreach(source ${sources})
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      # A header whose meta-object code a library of its own compiles (the tests' shared
+      # fixtures) declares nothing here.
+      get_source_file_property(skipped ${source} DIRECTORY ${source_dir} SKIP_AUTOMOC)
+      if(skipped)
+        continue()
+      endif()
       if(EXISTS ${source})
         file(READ ${source} text)
         string(APPEND read "${text}")
