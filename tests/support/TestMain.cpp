@@ -2,12 +2,11 @@
 // written by one test run never touch the user's files or another run's.
 #include "core/Preferences.h"
 #include "core/ProcessEnd.h"
+#include "support/PrivateHome.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -144,20 +143,9 @@ void keepOnlyThePartAskedFor()
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    // Every temporary folder the tests make is made inside the private home, so that it goes with
-    // the home whatever holds it at the end: a fixture kept for the whole run, a child killed.
-    if (!home.isValid() || !QDir().mkpath(home.filePath(QStringLiteral("tmp")))) {
-        std::fprintf(stderr, "The tests' private home could not be made in %s.\n",
-                     qPrintable(QDir::tempPath()));
+    PrivateHome home("The tests'");
+    if (!home.isMade())
         return 2;
-    }
-    const QByteArray root = home.path().toUtf8();
-    ::setenv("HOME", root.constData(), 1);
-    ::setenv("XDG_DATA_HOME", QByteArray(root + "/data").constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", QByteArray(root + "/config").constData(), 1);
-    ::setenv("XDG_CACHE_HOME", QByteArray(root + "/cache").constData(), 1);
-    ::setenv("TMPDIR", QByteArray(root + "/tmp").constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     ::testing::InitGoogleTest(&argc, argv);
@@ -169,9 +157,7 @@ int main(int argc, char **argv)
     const int result = RUN_ALL_TESTS();
     // The program ends as the application does. Work that outlived its tests (a problem report's
     // section that lost its race, a lookup never answered) runs on past any bound the pools' exit
-    // wait could give, and it would read the statics a return from here destroys under it. The
-    // journals write their last lines before the home goes, so that none makes it again.
-    ProcessEnd::finishWrites();
-    home.remove();
+    // wait could give, and it would read the statics a return from here destroys under it.
+    home.leave();
     ProcessEnd::now(result);
 }
