@@ -57,12 +57,14 @@ LD_PRELOAD=$hanging_lookup ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_as
   "$vantrel" >"$home/vantrel.log" 2>&1 &
 pid=$!
 trap 'kill "$pid" "$hub_pid" "$ftp_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-# Two panels reach the router through the proxy, and stay connected.
+# Two panels reach the router through the proxy, and stay connected. The services may take a while
+# to come up (the sanitizer build, beside a full test run, has taken over 30 s): up to 120 s is
+# waited for them, well inside the test's own time limit; the quit's own 5 s is what is judged.
 python3 - "$proxy_port" >"$home/panels.log" 2>&1 <<'PY' &
 import socket, sys, time
 port = int(sys.argv[1])
 panels = []
-for _ in range(300):
+for _ in range(1200):
     try:
         panels.append(socket.create_connection(("127.0.0.1", port)))
         if len(panels) == 2:
@@ -76,7 +78,7 @@ time.sleep(600)
 PY
 panels_pid=$!
 trap 'kill "$pid" "$hub_pid" "$ftp_pid" "$panels_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
-for _ in $(seq 300); do
+for _ in $(seq 1200); do
   grep -q "panels 2" "$home/panels.log" && grep -q listing "$home/ftp.log" &&
     grep -q "hanging lookup: switcher.never.invalid" "$home/vantrel.log" &&
     grep -q "hanging lookup: deck.never.invalid" "$home/vantrel.log" && break
