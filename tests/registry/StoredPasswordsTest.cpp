@@ -31,6 +31,19 @@ bool passwordLiftLedgered()
     });
 }
 
+// The list's file without the entries' ids: a random id may hold any run of hex digits, a
+// password's digits among them.
+QByteArray withoutIds(const QByteArray &file)
+{
+    QJsonArray entries = QJsonDocument::fromJson(file).array();
+    for (QJsonValueRef entry : entries) {
+        QJsonObject object = entry.toObject();
+        object.remove(QStringLiteral("id"));
+        entry = object;
+    }
+    return QJsonDocument(entries).toJson();
+}
+
 } // namespace
 
 // A list written by a build that kept the password typed into a destination address in the file.
@@ -98,7 +111,7 @@ TEST_F(StoredPasswordsTest, AKeyringPasswordIsKeptAndTheAddressOnesLeaveTheFile)
                   QStringLiteral("smb://op:Unused9@10.97.1.32/media")});
     open();
 
-    const QByteArray file = bytes(QStringLiteral("connections.json"));
+    const QByteArray file = withoutIds(bytes(QStringLiteral("connections.json")));
     for (const char *gone : {"S3cretOld", "2024", "Old@", "Unused9"})
         EXPECT_FALSE(file.contains(gone)) << gone;
     EXPECT_EQ(savedAddresses(),
