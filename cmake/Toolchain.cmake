@@ -116,6 +116,19 @@ if(VANTREL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# GCC collects its own garbage from 128 MB of heap on, and again each time the heap doubles. Our
+# batches reach 0.5-2 GB, and that marking took a tenth of a cold build's compile time: collecting
+# from 1 GB on, a whole build took 1,892 CPU-s instead of 2,154. It costs up to about 300 MB more a
+# compiler, so it is only taken where the machine has 1.5 GB for each processor, as many compilers
+# as run at once by default, and not in the sanitizer build, whose compilers hold far more: there,
+# 15 at once took all but 30 MB of a 24 GB machine.
+cmake_host_system_information(RESULT memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+cmake_host_system_information(RESULT processors QUERY NUMBER_OF_LOGICAL_CORES)
+math(EXPR memory_needed_mb "${processors} * 1536")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT VANTREL_SANITIZE AND memory_mb GREATER_EQUAL memory_needed_mb)
+  add_compile_options(--param=ggc-min-heapsize=1048576)
+endif()
+
 # Programs keep their debug information compressed with zstd: a test program shrinks to about a
 # third for a fraction of a second of linking, and gdb and addr2line read it. Not in the sanitizer
 # build, whose reports are symbolized by a tool that reads only uncompressed or zlib sections.
