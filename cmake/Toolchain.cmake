@@ -117,8 +117,8 @@ if(VANTREL_SANITIZE)
 endif()
 
 # GCC collects its own garbage from 128 MB of heap on, and again each time the heap doubles. Our
-# batches reach 0.5-2 GB, and that marking took a tenth of a cold build's compile time: collecting
-# from 1 GB on, a whole build took 1,892 CPU-s instead of 2,154. It costs up to about 300 MB more a
+# batches reach 0.5-2 GB: collecting from 1 GB on, a whole build 13 at once took 1,892 CPU-s instead
+# of 2,154, and a cold build on two processors 4% less step time. It costs up to about 300 MB more a
 # compiler, so it is only taken where the machine has 1.5 GB for each processor, as many compilers
 # as run at once by default, and not in the sanitizer build, whose compilers hold far more: there,
 # 15 at once took all but 30 MB of a 24 GB machine.
