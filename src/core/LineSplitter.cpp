@@ -10,7 +10,11 @@ LineSplitter::LineSplitter(Ends kind, QByteArray delimiter, qsizetype limit)
     : kind_(kind)
     , delimiter_(std::move(delimiter))
     , limit_(limit)
-{ }
+{
+    if (kind_ == Ends::anyByte)
+        for (const char end : delimiter_)
+            ends_[static_cast<unsigned char>(end)] = true;
+}
 
 LineSplitter LineSplitter::endingAtAnyOf(QByteArray ends, qsizetype limit)
 {
@@ -33,8 +37,10 @@ qsizetype LineSplitter::findEnd(qsizetype from) const
 {
     if (kind_ == Ends::sequence)
         return bytes_.indexOf(delimiter_, from);
+    if (delimiter_.size() == 1)
+        return bytes_.indexOf(delimiter_.front(), from);
     const auto end = std::find_if(bytes_.cbegin() + from, bytes_.cend(),
-                                  [this](char byte) { return delimiter_.contains(byte); });
+                                  [this](char byte) { return ends_[static_cast<unsigned char>(byte)]; });
     return end == bytes_.cend() ? -1 : end - bytes_.cbegin();
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,9 @@ private:
 
     Ends kind_;
     QByteArray delimiter_;
+    // The bytes that end a line where any one of them does, by value: a scan asks this of every
+    // byte received, and asking the delimiter itself was a tenth of a flooded driver's work.
+    std::array<bool, 256> ends_{};
     qsizetype limit_;
     QByteArray bytes_;
     qsizetype start_ = 0; // where the pending bytes begin; consumed bytes are dropped lazily

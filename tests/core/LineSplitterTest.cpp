@@ -28,9 +28,10 @@ TEST(LineSplitter, CutsTheSameLinesWhateverTheChunking)
         {"empty-line frames", LineSplitter("\n\n", 100), "A:\n1\n\nB:\n\n\nC", {"A:\n1", "B:"}, "\nC"},
         {"CR or LF lines",
          LineSplitter::endingAtAnyOf("\r\n", 100),
-         "a\r\nb\rc\nd",
-         {"a", "", "b", "c"},
+         "a\r\nb\rc\xe9\nd",
+         {"a", "", "b", "c\xe9"},
          "d"},
+        {"LF lines", LineSplitter::endingAtAnyOf("\n", 100), "a\r\nb\xff\n\nc", {"a\r", "b\xff", ""}, "c"},
     };
     for (const SplitCase &c : cases) {
         for (qsizetype chunk : {qsizetype{1}, qsizetype{2}, qsizetype{5}, c.stream.size()}) {
