@@ -1,9 +1,12 @@
 #include "offload/transfer/GioShareMounter.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -92,13 +95,29 @@ ShareMounter::Outcome GioShareMounter::mount(const QString &url, const QString &
         gio.waitForFinished(3000);
         return {Failure::unreachable, QString()};
     }
-    if (gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0)
+    if (gio.exitStatus() == QProcess::NormalExit && gio.exitCode() == 0) {
+        // Not listed in time, the caller says the share mounted but the system did not say where.
+        awaitListed(url, &MountTable::current, listingMs);
         return {};
+    }
     QString message = QString::fromUtf8(gio.readAllStandardError()).trimmed();
     // "gio: smb://nas/media/: Failed to mount …": the location adds nothing for the operator.
     static const QRegularExpression lead(QStringLiteral("^gio: \\S+: "));
     message.remove(lead);
     return {classify(message), message};
+}
+
+bool GioShareMounter::awaitListed(const QString &url, const std::function<MountTable()> &read, int limitMs)
+{
+    const QUrl parsed(url);
+    const QString share = parsed.path().section(u'/', 1, 1);
+    const QDeadlineTimer limit(limitMs);
+    while (!read().shareMountPoint(share, parsed.host())) {
+        if (limit.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 ShareMounter &ShareMounter::system()

@@ -2,6 +2,8 @@
 
 #include "offload/transfer/ShareMounter.h"
 
+#include <functional>
+
 // Mounts through `gio mount`, run as a child without a shell: the user and password go to its
 // prompts on standard input, never into its arguments or environment. Nothing is unmounted.
 // Kernel SMB mounts need root and are not attempted.
@@ -15,5 +17,11 @@ public:
     // The failure a message of gio's stands for.
     static Failure classify(const QString &message);
 
+    // gio returns once gvfs holds the mount, and gvfs's FUSE folder lists the share a moment later:
+    // on a busy machine that moment outlasts one look, and a share just mounted was reported as
+    // mounted nowhere. True once `read` lists the share of `url`; false after `limitMs`.
+    static bool awaitListed(const QString &url, const std::function<MountTable()> &read, int limitMs);
+
     static constexpr int timeoutMs = 60000;
+    static constexpr int listingMs = 5000;
 };

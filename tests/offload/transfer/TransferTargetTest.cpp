@@ -346,6 +346,26 @@ TEST(TransferTargetResolve, SharesThroughTheMounter)
         QStringLiteral("The share mounted but the system did not say where."));
 }
 
+// A share gio has just mounted is waited for until gvfs's folder lists it, and no longer than the
+// limit where it never does.
+TEST(TransferTargetMounts, AMountJustMadeIsWaitedForUntilListed)
+{
+    const QString gvfs = MountTable::gvfsRoot();
+    const QByteArray mountinfo =
+        "40 22 0:60 / " + gvfs.toUtf8() + " rw,nosuid shared:9 - fuse.gvfsd-fuse gvfsd-fuse rw,user_id=0\n";
+    const MountTable listed =
+        MountTable::fromText(mountinfo, gvfs, {QStringLiteral("smb-share:server=nas,share=clips,user=op")});
+    int reads = 0;
+    EXPECT_TRUE(GioShareMounter::awaitListed(
+        QStringLiteral("smb://op@nas/clips"),
+        [&] { return ++reads < 3 ? MountTable::fromText(mountinfo, gvfs, {}) : listed; }, 10'000));
+    EXPECT_EQ(reads, 3);
+    reads = 0;
+    EXPECT_FALSE(GioShareMounter::awaitListed(
+        QStringLiteral("smb://nas/other"), [&] { return ++reads, listed; }, 0));
+    EXPECT_EQ(reads, 1);
+}
+
 TEST(TransferTargetResolve, GioMessagesAndFtpServers)
 {
     EXPECT_EQ(
