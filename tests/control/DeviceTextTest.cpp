@@ -90,6 +90,11 @@ E::CommandRefused longest(std::type_identity<E::CommandRefused>)
 {
     return {flood()};
 }
+// A count, no text.
+E::PartsUnknown longest(std::type_identity<E::PartsUnknown>)
+{
+    return {1};
+}
 
 template <size_t... kind>
 std::vector<RouterDriverEvent> everyKind(std::index_sequence<kind...>)

@@ -157,6 +157,11 @@ Naming naming<DriverEvent::CommandRefused>(int)
 {
     return {};
 }
+template <>
+Naming naming<DriverEvent::PartsUnknown>(int)
+{
+    return {};
+}
 
 template <size_t... Kind>
 Naming everyKindNaming(int index, std::index_sequence<Kind...>)

@@ -80,6 +80,8 @@ public:
     // Every command `apply` reads, with the fields of its body that number the switcher's parts.
     static const QList<ATEMCommandLayout> &commandLayouts();
     const ATEMTopology &topology() const { return topology_; }
+    // The settings kept per M/E, published while that M/E is driven.
+    const std::map<int, QMap<QString, QString>> &blockConfig() const { return blockConfig_; }
     // Yields the first `connected` state once the initial dump is complete.
     void announceIfReady();
     // Destination → source on the one level.

@@ -59,6 +59,25 @@ TEST_F(ATEMControllerTest, SelectedMixEffectBlockSteersLaterCommands)
     EXPECT_EQ(controller->deviceConfig().raw.value(QStringLiteral("me.selected")), QStringLiteral("1"));
 }
 
+// What a switcher reports of parts it does not have reaches neither the panel's settings nor the
+// routing, and the row says the device reported them.
+TEST_F(ATEMControllerTest, ReportsOfPartsTheSwitcherDoesNotHaveAreCountedOnTheRow)
+{
+    const QMap<QString, QString> before = controller->deviceConfig().raw;
+    const QByteArray keyer = ATEMPacket::command("KeOn", QByteArray::fromHex("05000100"));
+    const QByteArray aux = Fixture::bus("AuxS", 2, 1);
+    device.sendReliable(keyer + aux + Fixture::bus("PrgI", 2, 3));
+    device.sendReliable(ATEMPacket::command("DskS", QByteArray::fromHex("02010000")));
+    ASSERT_TRUE(
+        runUntil([&] { return controller->reportBounds().cutCount(ReportBounds::Kind::unknownParts) == 4; },
+                 1000, 20));
+    EXPECT_EQ(controller->lastError(),
+              QStringLiteral("This device reported the state of parts it does not have, which was ignored."));
+    EXPECT_EQ(controller->deviceConfig().raw, before);
+    EXPECT_EQ(shown(0), 1);
+    EXPECT_EQ(shown(4), std::nullopt);
+}
+
 TEST(ATEMRegistryTest, SwitcherRecordsGetTheSwitcherDriversFromTheFactory)
 {
     DriverRegistry::registerAll();

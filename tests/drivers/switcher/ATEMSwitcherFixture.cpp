@@ -222,15 +222,16 @@ QByteArray ATEMSwitcherFixture::productName(const QString &name)
     return ATEMPacket::command("_pin", body);
 }
 
-QByteArray ATEMSwitcherFixture::topology(const Parts &parts)
+QByteArray ATEMSwitcherFixture::topology(const Parts &parts, bool multiViewersInTop)
 {
     QByteArray body(24, '\0');
     body[0] = char(parts.mixEffects);
     body[1] = 40; // sources
     body[2] = char(parts.downstreamKeyers);
     body[3] = char(parts.aux);
-    body[6] = char(parts.multiViewers);
-    body[11] = char(parts.superSources);
+    if (multiViewersInTop)
+        body[6] = char(parts.multiViewers);
+    body[multiViewersInTop ? 11 : 10] = char(parts.superSources);
     return ATEMPacket::command("_top", body);
 }
 

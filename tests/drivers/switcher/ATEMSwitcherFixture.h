@@ -103,8 +103,9 @@ public:
         int multiViewers = 1;
         int superSources = 1;
     };
-    // The block as protocol 2.30 and later lay it out, with the multiviewers at byte 6.
-    static QByteArray topology(const Parts &parts);
+    // The block as protocol 2.30 and later lay it out, with the multiviewers at byte 6; before,
+    // the counts after byte 5 sit one byte lower and the multiviewers are not in it.
+    static QByteArray topology(const Parts &parts, bool multiViewersInTop = true);
     static QByteArray inputProperties(int id, const QString &name, int portType = 0, int availability = 0);
     static QByteArray bus(const char *name, int index, int source);
     static QByteArray tally(const QList<std::pair<int, int>> &sourcesAndFlags);
