@@ -61,7 +61,8 @@ QByteArray bus(const char *name, int me, int source)
 // The blocks a 4 M/E Constellation sends after the hello, the ones this side ignores included.
 QList<QByteArray> dumpBlocks()
 {
-    QList<QByteArray> blocks{block("_ver", 4, {{1, 2}, {3, 30}}), block("_top", 12, {{3, 24}})};
+    QList<QByteArray> blocks{block("_ver", 4, {{1, 2}, {3, 30}}),
+                             block("_top", 24, {{0, 4}, {1, 80}, {2, 4}, {3, 24}, {6, 4}, {11, 2}})};
     QByteArray name = QByteArray("ATEM 4 M/E Constellation HD");
     name.resize(44, '\0');
     blocks.append(ATEMPacket::command("_pin", name));
