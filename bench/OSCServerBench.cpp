@@ -27,6 +27,7 @@
 #include "support/BenchSmoke.h"
 #include "support/FakeClock.h"
 #include "support/Floors.h"
+#include "support/OwnPort.h"
 #include "support/QuietDriver.h"
 
 #include <QCoreApplication>
@@ -45,13 +46,6 @@ namespace {
 
 void discardSystemLog(QtMsgType, const QMessageLogContext &, const QString &)
 { }
-
-quint16 freePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
-}
 
 // The barest reading of a message: the address and the type tags up to their zero bytes, then each
 // argument's bytes by its tag, strings made into texts.
@@ -158,8 +152,13 @@ public:
         server.setStore(store.get());
         store->controller(records.front())->connect();
         settle();
-        serverPort = freePort();
-        server.start(serverPort, false, std::nullopt);
+        serverPort = TestSupport::startOnOwnPort([this](quint16 port) {
+            server.start(port, false, std::nullopt);
+            if (server.phase().kind == OSCServer::Phase::Kind::listening)
+                return TestSupport::PortTry::started;
+            return server.phase().text.contains(u"already in use") ? TestSupport::PortTry::taken
+                                                                   : TestSupport::PortTry::failed;
+        });
         client.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
     }
     ~Room()

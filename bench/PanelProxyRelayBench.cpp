@@ -11,6 +11,7 @@
 #include "drivers/router/proxy/VideohubPanelProxy.h"
 #include "support/BenchFloor.h"
 #include "support/BenchSmoke.h"
+#include "support/OwnPort.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -36,13 +37,6 @@ constexpr double socatFactor = 1.5;
 // socat's median here.
 constexpr double socatHereUs = 217;
 const QHostAddress loopback(QStringLiteral("127.0.0.1"));
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(loopback, 0);
-    return probe.serverPort();
-}
 
 bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
 {
@@ -119,7 +113,7 @@ std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
         panel->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         panels.push_back(std::move(panel));
     }
-    // At least: a probe of socat's readiness may still be reaching the router meanwhile.
+    // Each panel's session has reached the router.
     if (!runUntil([&] { return router.sessions >= sessionsBefore + panelCount; }))
         return {};
 
@@ -153,7 +147,7 @@ std::vector<double> relayLatencies(EchoRouter &router, quint16 port)
 void BM_PanelProxyRelay(benchmark::State &state)
 {
     EchoRouter router;
-    const quint16 proxyPort = freePort();
+    const quint16 proxyPort = TestSupport::candidatePort();
     VideohubPanelProxy proxy(VideohubPanelProxy::Endpoints{
         QStringLiteral("127.0.0.1"), proxyPort, QStringLiteral("127.0.0.1"), router.port(), false});
     std::atomic<bool> listening = false;
@@ -164,21 +158,20 @@ void BM_PanelProxyRelay(benchmark::State &state)
     proxy.setCallbacks(callbacks);
     proxy.start();
 
-    const quint16 socatPort = freePort();
     QProcess socat;
     socat.start(QStringLiteral("socat"),
-                {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,nodelay").arg(socatPort),
+                {QStringLiteral("TCP-LISTEN:0,bind=127.0.0.1,reuseaddr,fork,nodelay"),
                  QStringLiteral("TCP:127.0.0.1:%1,nodelay").arg(router.port())});
     if (!socat.waitForStarted(5000)) {
         state.SkipWithError("socat is not installed (scripts/setup.sh installs it)");
         return;
     }
-    // socat listens a moment after it starts; a probe connection that gets through is relayed
-    // to the router like any other and then closed.
+    // socat listens a moment after it starts, on a port of the system's choosing, read from the
+    // socket it holds.
+    quint16 socatPort = 0;
     const bool socatReady = runUntil([&] {
-        QTcpSocket probe;
-        probe.connectToHost(loopback, socatPort);
-        return probe.waitForConnected(100);
+        socatPort = TestSupport::processPort(socat.processId(), true).value_or(0);
+        return socatPort != 0;
     });
     if (!runUntil([&] { return listening.load(); }) || !socatReady) {
         state.SkipWithError("the proxy or socat did not start listening");

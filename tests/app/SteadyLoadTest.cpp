@@ -25,15 +25,17 @@ protected:
 // panel's control bar inked a new icon on every refresh).
 TEST_F(SteadyLoad, RoutesLeaveNothingBehindOnceTheLogsAreFull)
 {
-    const quint16 port = OSCTest::freePort();
     Preferences::settings()->setValue(QStringLiteral("oscEnabled"), true);
-    Preferences::settings()->setValue(QStringLiteral("oscPort"), int(port));
     QList<RouterConnection> devices;
     for (const char *name : {"Router A", "Router B", "Router C"})
         devices.append(simulated(QString::fromLatin1(name), std::nullopt, 64, 64));
     launchWith(devices);
     OSCServer::shared().setStore(&store());
-    OSCServer::shared().applyPreferences();
+    const quint16 port = TestSupport::startOnOwnPort([](quint16 candidate) {
+        Preferences::settings()->setValue(QStringLiteral("oscPort"), int(candidate));
+        OSCServer::shared().applyPreferences();
+        return OSCTest::tried(OSCServer::shared());
+    });
     ASSERT_EQ(OSCServer::shared().phase().kind, OSCServer::Phase::Kind::listening);
     LinkEngine links;
     links.setRegistry(&store());

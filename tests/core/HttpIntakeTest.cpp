@@ -265,7 +265,7 @@ TEST(HttpIntake, NamesARefusedConnection)
 {
     HttpIntake intake;
     HttpRequest asked;
-    asked.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::freePort()));
+    asked.url = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(TestSupport::closedPort()));
     asked.bodyLimit = limit;
     asked.timeoutMs = 5000;
     const Exchange run = runOnce(intake, asked);

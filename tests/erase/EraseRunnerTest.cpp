@@ -440,3 +440,32 @@ TEST_F(EraseRunnerTest, TheNewestEraseOfAnAddressIsFoundByThatAddress)
     ASSERT_TRUE(runner.job(QStringLiteral("10.0.0.5")));
     EXPECT_EQ(runner.job(QStringLiteral("10.0.0.5"))->verdict, QStringLiteral("Fourth — not sent."));
 }
+
+// A deck's panel reads its seal on every redraw: the offload's deck list and the deck's clip text
+// are decoded once, and again only once the text changes.
+TEST_F(EraseRunnerTest, TheSealDecodesEachTextOnceUntilItChanges)
+{
+    const RouterConnection deck = addDeck(QStringLiteral("Deck 1"));
+    const RouterConnection offload = addOffload({deck}, 2);
+    const auto decodesOverRedraws = [&](qint64 verified) {
+        const qint64 before = DeckSeal::Decoded::shared().decodes();
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(DeckSeal::read(deck.host, *store).verdict.verified, verified);
+        return DeckSeal::Decoded::shared().decodes() - before;
+    };
+    EXPECT_EQ(decodesOverRedraws(2), 2) << "the deck list and the clip text";
+    EXPECT_EQ(decodesOverRedraws(2), 0);
+
+    QList<HyperDeckTransferConfig::ClipRow> three;
+    for (int i = 0; i < 3; ++i)
+        three << HyperDeckTransferConfig::ClipRow{QStringLiteral("N") + QString::number(i),
+                                                  10,
+                                                  QStringLiteral("verified"),
+                                                  10,
+                                                  QString(),
+                                                  QString(),
+                                                  QStringLiteral("/N") + QString::number(i),
+                                                  QStringLiteral("whole")};
+    offloadSays(offload, deck, u".clips", HyperDeckTransferConfig::encodeRows(three));
+    EXPECT_EQ(decodesOverRedraws(3), 1) << "only the changed clip text";
+}

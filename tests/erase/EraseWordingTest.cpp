@@ -85,8 +85,13 @@ TEST(EraseWording, VerdictsTenseAndRoute)
     EXPECT_EQ(EraseTense::kind(QStringLiteral("Reading the card back")), EraseTense::Kind::erasing);
     EXPECT_EQ(EraseTense::kind(QStringLiteral("Opening a session on the deck…")),
               EraseTense::Kind::preflight);
-    EXPECT_TRUE(EraseRoute::sentence(std::nullopt).startsWith(u"direct — "));
-    EXPECT_TRUE(EraseRoute::sentence(QStringLiteral("T")).startsWith(u"via T — "));
+    // Whole, as the run card and the report print them; the apostrophe is ASCII.
+    EXPECT_EQ(EraseRoute::sentence(std::nullopt).toStdString(),
+              "direct — nothing will re-check the card afterwards; the deck's own answer is the only word "
+              "there is");
+    EXPECT_EQ(EraseRoute::sentence(QStringLiteral("Cart Offload")).toStdString(),
+              "via Cart Offload — it will re-check the card still holds what was listed, refuse if a copy is "
+              "in flight, and list it again afterwards");
     EraseEntry a;
     EraseEntry b = a;
     b.transcript = QStringLiteral("x");

@@ -623,11 +623,7 @@ TEST_F(SonyPanelLoss, ItsRelayStandsInAgainOnceThePanelIsBack)
     SonyProxyRoute route;
     route.camera = 3;
     route.listenHost = QStringLiteral("127.0.0.96");
-    {
-        QUdpSocket probe;
-        probe.bind(QHostAddress(route.listenHost), 0);
-        route.listenPort = probe.localPort();
-    }
+    route.listenPort = TestSupport::candidatePort();
     route.cameraHost = QStringLiteral("127.0.0.95");
     route.cameraPort = camera.localPort();
     RouterConnection record = RouterTestSupport::loopbackRecord(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostilePeer.h"
+#include "support/OwnPort.h"
 
 #include "core/ClockTimer.h"
 #include "drivers/camera/panel/SonyDeviceFixture.h"
@@ -57,11 +58,8 @@ public:
             while (head_.hasPendingDatagrams())
                 head_.receiveDatagram();
         });
-        for (const QString &standIn : standIns) {
-            QUdpSocket probe;
-            probe.bind(QHostAddress(standIn), 0);
-            standInPorts_.append(probe.localPort());
-        }
+        for (qsizetype i = 0; i < standIns.size(); ++i)
+            standInPorts_.append(TestSupport::candidatePort());
         QObject::connect(&ticks_, &ClockTimer::timeout, this, &HostileSonyPanel::pump);
     }
 

@@ -97,8 +97,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return controller->isConnected() && controller->state().destinations.size() == hubPorts; },
             20'000));
-        port = OSCTest::freePort();
-        server.start(port, false, std::nullopt);
+        port = OSCTest::startOnOwnPort(server);
         ASSERT_EQ(server.phase().kind, OSCServer::Phase::Kind::listening) << qPrintable(server.phase().text);
         QObject::connect(&watchdog, &HangWatchdog::hang,
                          [this](const CrashRecord &record) { hangs.append(record.durationMs); });
@@ -194,13 +193,6 @@ std::vector<QByteArray> routeBundles()
     return bundles;
 }
 
-quint16 freeDatagramPort(const QString &address)
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(address), 0);
-    return probe.localPort();
-}
-
 } // namespace
 
 // Four processes on this computer sending /vantrel/ping as fast as the socket takes it.
@@ -240,20 +232,20 @@ TEST_F(ListenerFlood, EveryListenerHoldsNoHangUnderAFlood)
     peers.setAsking(true);
     PanelProxyHost proxies;
     RouterConnection proxied = RouterTestSupport::loopbackRecord(
-        QStringLiteral("Proxied"), RouterVendor::blackmagicVideohub, TestSupport::freePort());
+        QStringLiteral("Proxied"), RouterVendor::blackmagicVideohub, TestSupport::closedPort());
     proxied.panelProxy = PanelProxySettings{};
     proxied.panelProxy->enabled = true;
     proxied.panelProxy->listenHost = QStringLiteral("127.0.0.1");
-    proxied.panelProxy->listenPort = TestSupport::freePort();
+    proxied.panelProxy->listenPort = TestSupport::candidatePort();
     proxies.sync(proxied);
     SonyVISCAProxy relay;
-    relay.discoveryPort = freeDatagramPort(QStringLiteral("0.0.0.0"));
+    relay.discoveryPort = TestSupport::candidatePort();
     relay.cameraDiscoveryPort = relay.discoveryPort;
     SonyProxyRoute route;
     route.listenHost = QStringLiteral("127.0.0.70");
-    route.listenPort = freeDatagramPort(route.listenHost);
+    route.listenPort = TestSupport::candidatePort();
     route.cameraHost = QStringLiteral("127.0.0.71");
-    route.cameraPort = freeDatagramPort(route.cameraHost);
+    route.cameraPort = TestSupport::deafPort(QHostAddress(route.cameraHost));
     relay.start({route}, NetworkInterface::ipv4(QStringLiteral("127.0.0.72")), QStringLiteral("127.0.0.72"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -74,8 +74,7 @@ protected:
         controller = store->controller(store->connections().first());
         controller->connect();
         ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return controller->isConnected(); }));
-        port = OSCTest::freePort();
-        server.start(port, false, std::nullopt);
+        port = OSCTest::startOnOwnPort(server);
         ASSERT_EQ(server.phase().kind, OSCServer::Phase::Kind::listening) << qPrintable(server.phase().text);
     }
 

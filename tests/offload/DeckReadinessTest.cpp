@@ -79,7 +79,7 @@ TEST_F(DeckReadinessTest, IdentityComesBeforeTheTransportStatus)
 
 TEST_F(DeckReadinessTest, ASilentControlPortHoldsTheDeckAsUnreachable)
 {
-    const auto answer = ask(TestSupport::freePort(), std::nullopt);
+    const auto answer = ask(TestSupport::closedPort(), std::nullopt);
     ASSERT_EQ(heldAs(answer), HoldKind::unreachable);
     EXPECT_TRUE(std::get<TransferEngine::DeckHeld>(answer).sentence.startsWith(
         QStringLiteral("This deck did not answer its control port")));

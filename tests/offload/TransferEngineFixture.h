@@ -9,6 +9,7 @@
 #include "offload/transfer/VolumeDestination.h"
 #include "routelog/ActivityLog.h"
 #include "support/FakeClock.h"
+#include "support/OwnPort.h"
 
 #include <QThreadPool>
 
@@ -104,12 +105,7 @@ protected:
         engine->onReport = [this](const TransferEngine::Report &map) { reports << map; };
     }
     // A loopback port nothing listens on: a connection there is refused at once.
-    static int closedPort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        return server.serverPort();
-    }
+    static int closedPort() { return TestSupport::closedPort(); }
     // A resolved destination, as a successful check leaves it.
     void useLanding(std::shared_ptr<TransferDestination> destination)
     {

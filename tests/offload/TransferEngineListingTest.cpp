@@ -33,12 +33,7 @@ protected:
     void SetUp() override
     {
         TransferEngineTest::SetUp();
-        // The stalled decks beside this one listen at its port on addresses of their own.
-        QList<QHostAddress> decks;
-        for (int i = 1; i <= 5; ++i)
-            decks << QHostAddress(QStringLiteral("127.0.0.%1").arg(i));
-        ASSERT_TRUE(ftp.startVsftpd(QStringLiteral("127.0.0.1"), TestSupport::freePortOn(decks)))
-            << qPrintable(ftp.failure());
+        ASSERT_TRUE(ftp.startVsftpd()) << qPrintable(ftp.failure());
         ftp.put(QStringLiteral("/A001.mov"), "clip");
         ftp.put(QStringLiteral("/2/B10.mov"), "clip-ten");
         ftp.put(QStringLiteral("/2/B2.mov"), "clip-two");
@@ -242,12 +237,24 @@ TEST_F(DeckListingTest, ALateResultOfAnOvertakenListingIsDropped)
 // beside them is listed all the same, long before their time-outs.
 TEST_F(DeckListingTest, StalledDecksHoldBackNoOther)
 {
+    // They listen at the deck's port on addresses of their own, so all five move to a port free
+    // on every one.
     std::vector<std::unique_ptr<QTcpServer>> silent;
+    const quint16 port = TestSupport::startOnOwnPort([&](quint16 candidate) {
+        silent.clear();
+        for (int i = 2; i <= 5; ++i) {
+            silent.push_back(std::make_unique<QTcpServer>());
+            const QHostAddress host(QStringLiteral("127.0.0.%1").arg(i));
+            if (const auto held = TestSupport::listenAt(*silent.back(), host, candidate);
+                held != TestSupport::PortTry::started)
+                return held;
+        }
+        return ftp.tryVsftpd(QStringLiteral("127.0.0.1"), candidate);
+    });
+    ASSERT_GT(port, 0) << qPrintable(ftp.failure());
     QList<TransferSource> sources;
     for (int i = 2; i <= 5; ++i) {
         const QString host = QStringLiteral("127.0.0.%1").arg(i);
-        silent.push_back(std::make_unique<QTcpServer>());
-        ASSERT_TRUE(silent.back()->listen(QHostAddress(host), quint16(ftp.port())));
         sources << TransferSource{QUuid::createUuid(), QStringLiteral("Stalled ") + host, host, {}};
     }
     sources << source;

@@ -198,9 +198,12 @@ TEST_F(IntakeTest, KeepsSubscribersOnAFeedbackChangeAndDropsThemOnAPortChange)
     EXPECT_EQ(server.feedbackTarget(), (OSCServer::Target{"127.0.0.1", 9999}));
     EXPECT_EQ(server.subscribers().size(), 1);
 
-    settings->setValue("oscPort", int(freePort()));
-    settings->sync();
-    server.applyPreferences();
+    TestSupport::startOnOwnPort([&](quint16 other) {
+        settings->setValue("oscPort", int(other));
+        settings->sync();
+        server.applyPreferences();
+        return tried(server);
+    });
     EXPECT_TRUE(server.subscribers().isEmpty());
     EXPECT_EQ(server.phase().kind, OSCServer::Phase::Kind::listening);
 
@@ -217,14 +220,14 @@ TEST_F(IntakeTest, ReportsABadPortAndAPortAnotherProcessHolds)
     server.start(65536, false, std::nullopt);
     EXPECT_EQ(server.phase().text, u"The port must be a number from 1 to 65535.");
 
-    const quint16 taken = freePort();
     QProcess other;
-    other.start(QStringLiteral("oscdump"), {QString::number(taken)});
+    other.start(QStringLiteral("oscdump"), {QStringLiteral("0")});
     ASSERT_TRUE(other.waitForStarted());
-    // The other process holds the port once a socket of ours can no longer have it.
-    ASSERT_TRUE(QTest::qWaitFor([taken] {
-        QUdpSocket probe;
-        return !probe.bind(QHostAddress::LocalHost, taken, QAbstractSocket::DontShareAddress);
+    // The other process holds a port of the system's choosing once its socket shows it.
+    quint16 taken = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        taken = TestSupport::processPort(other.processId(), false).value_or(0);
+        return taken != 0;
     }));
     server.start(taken, false, std::nullopt);
     other.kill();
@@ -239,9 +242,15 @@ TEST_F(IntakeTest, ReportsABadPortAndAPortAnotherProcessHolds)
 TEST_F(IntakeTest, ListensByItselfOnceAHeldPortIsFreed)
 {
     server.stop();
-    const quint16 held = freePort();
+    // Held by a socket of ours at a port no bind of port 0 is given, so that none takes it once
+    // the holder lets go.
     auto holder = std::make_unique<QUdpSocket>();
-    ASSERT_TRUE(holder->bind(QHostAddress::LocalHost, held, QAbstractSocket::DontShareAddress));
+    const quint16 held = TestSupport::startOnOwnPort([&](quint16 port) {
+        return holder->bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress)
+            ? TestSupport::PortTry::started
+            : TestSupport::PortTry::taken;
+    });
+    ASSERT_NE(held, 0);
     server.start(held, false, std::nullopt);
     EXPECT_EQ(server.phase().text,
               QStringLiteral("Port %1 is already in use by another app. Choose another port.").arg(held));

@@ -1,6 +1,7 @@
 // End to end with liblo's own tools: `oscsend` is an independent client and `oscdump` an
 // independent subscriber and feedback receiver, both on loopback.
 #include "OSCFixture.h"
+#include "support/OwnPort.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -29,17 +30,18 @@ protected:
         ServerFixture::TearDown();
     }
 
-    // An oscdump listening on a free port; true once it holds the port.
+    // An oscdump on a port of the system's choosing; true once it holds it. oscdump does not say
+    // which it took, so the port is read from the socket it holds.
     bool startDump()
     {
-        dumpPort = freePort();
-        dump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QString::number(dumpPort)});
+        dump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QStringLiteral("0")});
         if (!dump.waitForStarted())
             return false;
         return QTest::qWaitFor([this] {
-            QUdpSocket probe;
-            return !probe.bind(QHostAddress::LocalHost, dumpPort, QAbstractSocket::DontShareAddress);
-        });
+                   dumpPort = TestSupport::processPort(dump.processId(), false).value_or(0);
+                   return dumpPort != 0 || dump.state() == QProcess::NotRunning;
+               }) &&
+            dumpPort != 0;
     }
 
     // Runs oscsend to the server, then lets the server take the datagram.

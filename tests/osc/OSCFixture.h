@@ -9,6 +9,7 @@
 #include "osc/OSCServer.h"
 #include "registry/ConnectionStore.h"
 #include "support/FakeClock.h"
+#include "support/OwnPort.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,23 @@
 
 namespace OSCTest {
 
-// A port no one listens on now: the system picks it for a moment's socket.
-inline quint16 freePort()
+// What the last start of `server` came to: a port another program holds is tried again elsewhere.
+inline TestSupport::PortTry tried(const OSCServer &server)
 {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
+    if (server.phase().kind == OSCServer::Phase::Kind::listening)
+        return TestSupport::PortTry::started;
+    return server.phase().text.contains(u"already in use") ? TestSupport::PortTry::taken
+                                                           : TestSupport::PortTry::failed;
+}
+
+// `server` listening on loopback at a port of its own; the port, or 0.
+inline quint16 startOnOwnPort(OSCServer &server,
+                              const std::optional<OSCServer::Target> &feedback = std::nullopt)
+{
+    return TestSupport::startOnOwnPort([&](quint16 port) {
+        server.start(port, false, feedback);
+        return tried(server);
+    });
 }
 
 inline RouterConnection simulated(const QString &name, std::optional<RouterVendor> simulates = std::nullopt)
@@ -161,8 +173,7 @@ protected:
         for (const RouterConnection &each : {router, deck, kiPro})
             store->controller(each)->connect();
         settle();
-        port = freePort();
-        server.start(port, false, std::nullopt);
+        port = startOnOwnPort(server);
         ASSERT_EQ(server.phase().kind, OSCServer::Phase::Kind::listening) << qPrintable(server.phase().text);
     }
 

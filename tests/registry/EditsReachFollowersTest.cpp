@@ -24,7 +24,7 @@ protected:
         RegistryFixture::SetUp();
         setAutoConnect(false);
         KeepAwake::install(&inhibitor);
-        listenPort = TestSupport::freePort();
+        listenPort = TestSupport::candidatePort();
         hub = router();
         hub.panelProxy = PanelProxySettings{true, QStringLiteral("127.0.0.1"), listenPort, {}};
         deckOne = deck();

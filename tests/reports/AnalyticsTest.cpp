@@ -221,7 +221,7 @@ TEST_F(AnalyticsTest, ProductBatchesRetryServerFailuresAndKeepTheirBounds)
 
     // A failed batch that comes back to a queue that filled meanwhile loses the newest.
     Analytics::Settings closed = analytics->settings();
-    closed.batch = QUrl(QStringLiteral("http://127.0.0.1:%1/batch/").arg(TestSupport::freePort()));
+    closed.batch = QUrl(QStringLiteral("http://127.0.0.1:%1/batch/").arg(TestSupport::closedPort()));
     analytics->setSettings(closed);
     auto flight = queue.flush();
     for (int i = 0; i < 150; ++i)

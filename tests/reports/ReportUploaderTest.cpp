@@ -138,7 +138,7 @@ TEST(ReportUploader, TransportFailuresAreRetriesWithTheirWords)
         QString reason;
     } cases[] = {
         {"connection refused",
-         QUrl(QStringLiteral("http://127.0.0.1:%1/api/report.php").arg(TestSupport::freePort())),
+         QUrl(QStringLiteral("http://127.0.0.1:%1/api/report.php").arg(TestSupport::closedPort())),
          QStringLiteral("network error 1")},
         {"closed without an answer", hangingUp.endpoint(), QStringLiteral("network error 2")},
         // What a machine without a network meets first: no name resolves.

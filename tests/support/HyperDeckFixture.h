@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OwnPort.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
@@ -63,6 +65,11 @@ public:
     }
 
     quint16 port() const { return server_.serverPort(); }
+    // Listens at `port` on `address` instead, or says why it cannot.
+    TestSupport::PortTry listenAt(const QHostAddress &address, quint16 port)
+    {
+        return TestSupport::listenAt(server_, address, port);
+    }
     bool hasClient() const { return peer_ && peer_->state() == QAbstractSocket::ConnectedState; }
     qsizetype count(const QString &line) const { return lines.count(line); }
 

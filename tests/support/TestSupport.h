@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RouterDriverEvent.h"
-#include "support/FreePort.h"
+#include "support/OwnPort.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

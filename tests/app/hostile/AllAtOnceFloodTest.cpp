@@ -295,7 +295,7 @@ TEST_F(AllAtOnce, EveryKindOSCSendersAndPanelsFloodingTheProxyHoldWithinTheSumOf
     RouterConnection panelsRecord = RouterTestSupport::loopbackRecord(
         QStringLiteral("Panels' Videohub"), RouterVendor::blackmagicVideohub, panelsHubPort);
     panelsRecord.panelProxy =
-        PanelProxySettings{true, QStringLiteral("127.0.0.1"), TestSupport::freePort(), {}};
+        PanelProxySettings{true, QStringLiteral("127.0.0.1"), TestSupport::candidatePort(), {}};
     proxied = panelsRecord.id;
     records.append(panelsRecord);
 
@@ -319,8 +319,7 @@ TEST_F(AllAtOnce, EveryKindOSCSendersAndPanelsFloodingTheProxyHoldWithinTheSumOf
         5000, 10))
         << "the panel proxy does not listen";
     osc.setStore(&store());
-    const quint16 oscPort = OSCTest::freePort();
-    osc.start(oscPort, false, std::nullopt);
+    const quint16 oscPort = OSCTest::startOnOwnPort(osc);
     ASSERT_EQ(osc.phase().kind, OSCServer::Phase::Kind::listening) << qPrintable(osc.phase().text);
     click(hub.id);
     ASSERT_TRUE(runUntil([&] { return panel() && panel()->panel(); }));

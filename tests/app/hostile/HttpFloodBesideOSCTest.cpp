@@ -3,6 +3,7 @@
 // answered throughout, the first as soon as without the flood. An HTTP reader woken first on every
 // pass of the main thread's loop once kept every other reader waiting for seconds.
 #include "HostileAppRig.h"
+#include "support/OwnPort.h"
 
 #include "core/BackgroundWork.h"
 #include "osc/OSCCodec.h"
@@ -113,14 +114,6 @@ struct Flooding {
     std::function<bool(const Row &)> chosen;
 };
 
-// A port no one listens on now: the system picks it for a moment's socket.
-quint16 unusedPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
-    return probe.localPort();
-}
-
 // The rows of the HTTP kinds: theirs is the burst counted in bytes of answers, not in chunks.
 bool isHttp(const Row &row)
 {
@@ -176,7 +169,7 @@ void reportPings(const char *what, const SteadyPinger::Figures &figures)
 
 TEST_P(HttpFloodBesideOSC, PingsAreAnsweredThroughoutAndTheFloodHoldsItsRow)
 {
-    const quint16 port = unusedPort();
+    const quint16 port = TestSupport::candidatePort();
     Preferences::settings()->setValue(QStringLiteral("oscEnabled"), true);
     Preferences::settings()->setValue(QStringLiteral("oscPort"), int(port));
     std::vector<const Row *> rows;

@@ -24,12 +24,7 @@ namespace {
 
 using Keys = QMap<QString, QString>;
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
+using TestSupport::closedPort;
 
 QString refusal(quint16 port)
 {
@@ -388,7 +383,8 @@ TEST_F(CameraRigTest, AHeadThatDropsIsShownMissingRefusesCommandsAndIsDialledAga
 TEST_F(CameraRigTest, AHeadThatWasOffAtConnectIsPickedUpOnTheBackOffOnceItListens)
 {
     VISCAHeadFixture first;
-    const quint16 port = closedPort();
+    // Nothing listens there until the late head takes it.
+    const quint16 port = TestSupport::candidatePort();
     make(rig(RouterVendor::viscaCamera, first.tcpPort(), {head(2, QStringLiteral("Wide"), port)}));
     const RouterDriverEvent missing = status("Couldn't reach camera 2. " + refusal(port));
     driver->connect();

@@ -264,10 +264,7 @@ TEST_F(VISCAWire, ClosedTCPPortFailsAtOnce)
 
 TEST_F(VISCAWire, UDPReadingGoesOnAfterAHeadWasOff)
 {
-    QUdpSocket probe;
-    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.localPort();
-    probe.close();
+    const quint16 port = TestSupport::candidatePort();
     UDPCameraTransport transport(QStringLiteral("127.0.0.1"), port, false);
     ASSERT_TRUE(TestSupport::run(transport.open()));
     QSignalSpy received(&transport, &CameraTransport::received);

@@ -195,11 +195,7 @@ TEST_F(HyperDeckDriverTest, BlankAddressAndRefusedConnection)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->text, HyperDeckDriver::noAddress);
 
-    const quint16 closed = [] {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
-    }();
+    const quint16 closed = TestSupport::closedPort();
     make(QStringLiteral("127.0.0.1"), closed);
     TestSupport::run(driver->connect());
     const auto refused = next<DriverEvent::Error>();

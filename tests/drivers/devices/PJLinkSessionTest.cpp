@@ -222,7 +222,7 @@ TEST_F(PJLinkSessionTest, RepliesInPiecesWithManyLinesOrAnOverlongOneAreReadInOr
 
 TEST_F(PJLinkSessionTest, RefusedConnectionFailsAtOnce)
 {
-    converse({query("POWR")}, {}, TestSupport::freePort());
+    converse({query("POWR")}, {}, TestSupport::closedPort());
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->error().is<PJLinkFailure::Transport>()) << failure().toStdString();
     EXPECT_TRUE(failure().contains(QStringLiteral("127.0.0.1"))) << failure().toStdString();

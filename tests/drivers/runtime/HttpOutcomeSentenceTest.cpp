@@ -222,7 +222,7 @@ TEST_F(HttpOutcomeSentences, EveryHttpDriverSaysEachEndingOnce)
         QHash<QString, QString> endingOf;
         for (const HttpEnding &ending : httpEndings()) {
             const std::unique_ptr<HostileHttpPeer> peer = ending.peer ? ending.peer() : nullptr;
-            const int port = peer ? peer->port() : TestSupport::freePort();
+            const int port = peer ? peer->port() : TestSupport::closedPort();
             const QString text = HttpDriverProbe(clock, vendor, port).firstError(peer.get());
             const std::string where = kind.toStdString() + ", " + ending.name + ": " + text.toStdString();
             ASSERT_FALSE(text.isEmpty()) << where;

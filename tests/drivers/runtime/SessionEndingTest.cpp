@@ -142,12 +142,7 @@ struct Endings {
     QStringList views;
 };
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
+using TestSupport::closedPort;
 
 // The failure the ledger records once for each ending, and words of what the panel shows first.
 struct Told {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../support/FreePort.h"
+#include "../../support/OwnPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,9 @@
 // configuration in a temporary folder, stopped when the peer goes away.
 class FtpPeer {
 public:
-    ~FtpPeer()
+    ~FtpPeer() { stop(); }
+
+    void stop()
     {
         if (process_.state() != QProcess::NotRunning) {
             process_.terminate();
@@ -32,15 +34,19 @@ public:
     // The folder served as "/".
     QString root() const { return dir_.path() + QStringLiteral("/root"); }
     QString failure() const { return failure_; }
+    // The last start failed because another program holds the port it was given.
+    bool portTaken() const { return failure_.contains(u"could not bind listening"); }
 
     // vsftpd, serving `root()` anonymously; "/dest" (and below) takes uploads, folders, appends
     // and renames, as a destination server does. Several decks share one port on loopback
-    // addresses of their own (`address`, `port`); by default a free port on 127.0.0.1.
+    // addresses of their own (`address`, `port`); by default vsftpd takes a port of the system's
+    // choosing on 127.0.0.1.
     // `bytesPerSecond` above 0 slows every transfer down to that rate.
     bool startVsftpd(const QString &address = QStringLiteral("127.0.0.1"), int port = 0,
                      int bytesPerSecond = 0)
     {
         address_ = address;
+        failure_.clear();
         const QString base = dir_.path();
         ::chmod(QFile::encodeName(base).constData(), 0755);
         QDir().mkpath(root() + QStringLiteral("/dest"));
@@ -49,7 +55,7 @@ public:
         const QByteArray dest = QFile::encodeName(root() + QStringLiteral("/dest"));
         if (::chown(dest.constData(), ftpUid(), ftpGid()) != 0)
             return fail(QStringLiteral("cannot hand /dest to the ftp user"));
-        port_ = port > 0 ? port : TestSupport::freePort();
+        port_ = port;
         const QString config =
             QStringLiteral("listen=YES\nlisten_address=%4\nlisten_port=%1\n"
                            "background=NO\nanonymous_enable=YES\nno_anon_password=YES\n"
@@ -64,10 +70,24 @@ public:
         const QString rate =
             bytesPerSecond > 0 ? QStringLiteral("anon_max_rate=%1\n").arg(bytesPerSecond) : QString();
         write(base + QStringLiteral("/vsftpd.conf"), (config + rate).toUtf8());
+        // vsftpd says why it stops on its control channel, standard input when no client has come;
+        // pointed at the output, the reason reaches the failure.
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setChildProcessModifier([] { ::dup2(STDOUT_FILENO, STDIN_FILENO); });
         process_.start(QStringLiteral("/usr/sbin/vsftpd"), {base + QStringLiteral("/vsftpd.conf")});
         if (!process_.waitForStarted(5000))
             return fail(QStringLiteral("vsftpd did not start"));
         return awaitListening();
+    }
+
+    // vsftpd as above at `port`, which another program may hold: then `taken`, for the caller
+    // to try another.
+    TestSupport::PortTry tryVsftpd(const QString &address, int port, int bytesPerSecond = 0)
+    {
+        stop();
+        if (startVsftpd(address, port, bytesPerSecond))
+            return TestSupport::PortTry::started;
+        return portTaken() ? TestSupport::PortTry::taken : TestSupport::PortTry::failed;
     }
 
     // pyftpdlib with the fault handlers of fault_ftp.py, anonymous and as `user` / `password`.
@@ -114,16 +134,18 @@ private:
         return user ? user->pw_gid : 0;
     }
 
+    // Done once vsftpd holds its listening socket: a connection test could reach another
+    // program that holds the port, so the process itself is asked.
     bool awaitListening()
     {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress(address_), quint16(port_));
-            if (socket.waitForConnected(100))
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            if (const auto held = TestSupport::processPort(process_.processId(), true)) {
+                port_ = *held;
                 return true;
-            if (process_.state() == QProcess::NotRunning)
-                return fail(QStringLiteral("vsftpd stopped: ") + process_.readAllStandardError());
-            process_.waitForFinished(25);
+            }
+            if (process_.state() == QProcess::NotRunning || process_.waitForFinished(25))
+                return fail(QStringLiteral("vsftpd stopped: ") +
+                            QString::fromUtf8(process_.readAll()).trimmed());
         }
         return fail(QStringLiteral("vsftpd did not listen"));
     }

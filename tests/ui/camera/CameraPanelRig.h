@@ -11,6 +11,7 @@
 #include "drivers/camera/MockCameraController.h"
 #include "drivers/camera/VISCACommands.h"
 #include "support/FakeClock.h"
+#include "support/OwnPort.h"
 #include "ui/camera/CameraView.h"
 #include "ui/design/SymbolIcon.h"
 
@@ -56,12 +57,7 @@ struct CameraPanelRig : ::testing::Test {
         return made;
     }
 
-    static quint16 closedPort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        return server.serverPort();
-    }
+    static quint16 closedPort() { return TestSupport::closedPort(); }
 
     // One VISCA head on loopback; further heads that never answer when `silent` > 0.
     void startVisca(int silent = 0)

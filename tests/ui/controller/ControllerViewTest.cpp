@@ -1,4 +1,5 @@
 #include "ControllerFixture.h"
+#include "support/OwnPort.h"
 
 #include "app/CutTextChecks.h"
 #include "app/LookChecks.h"
@@ -1089,11 +1090,6 @@ TEST_F(ControllerViewTest, SonyPanelConditionsFromTheRealRelay)
         DriverFactory::DriverType::sonyController, [discoveryPort](const RouterConnection &c) {
             return std::make_unique<SonyControllerDriver>(c, discoveryPort, 300, QThread::currentThread());
         });
-    const auto freePort = [](const char *address) {
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QString::fromLatin1(address)), 0);
-        return probe.localPort();
-    };
     SonyDeviceFixture answers(QStringLiteral("127.0.0.120"), discoveryPort);
     QUdpSocket panelSide;
     ASSERT_TRUE(panelSide.bind(QHostAddress(QStringLiteral("127.0.0.120")), 0));
@@ -1112,10 +1108,10 @@ TEST_F(ControllerViewTest, SonyPanelConditionsFromTheRealRelay)
         made.cameraPort = cameraSide.localPort();
         return made;
     };
-    const quint16 heardPort = freePort("127.0.0.123");
+    const quint16 heardPort = TestSupport::candidatePort();
     sony.sonyProxyRoutes = {route(1, QStringLiteral("127.0.0.122"), holder.localPort()),
                             route(2, QStringLiteral("127.0.0.123"), heardPort),
-                            route(3, QStringLiteral("127.0.0.124"), freePort("127.0.0.124"))};
+                            route(3, QStringLiteral("127.0.0.124"), TestSupport::candidatePort())};
     add(sony);
     RouterController *live = store->controller(sony);
     makeView(live);

@@ -3,6 +3,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/LayoutSubview.h"
 #include "ui/design/PanelColumns.h"
+#include "ui/design/PanelPage.h"
 #include "ui/design/VTCardColumn.h"
 #include "ui/design/VTScrollContent.h"
 #include "ui/design/VTWrapLayout.h"
@@ -340,4 +341,31 @@ TEST(QtLayouts, PanelColumnsStackWhenTooNarrowForBoth)
     ASSERT_EQ(halves.size(), 2);
     EXPECT_EQ(halves[0]->width(), 600);
     EXPECT_EQ(halves[1]->width(), 600);
+}
+
+// A panel's cards keep to a centred column at most 1494 wide, with 16 free on each side of a
+// narrower page, however wide the window is.
+TEST(PanelColumnLimit, TheCardsKeepToACentredColumnOfAtMost1494)
+{
+    const struct {
+        int pageWidth;
+        int x;
+        int width;
+    } cases[] = {
+        {3000, 753, 1494}, // a wide window: the column stops at its limit and sits in the middle
+        {1526, 16, 1494}, // just wide enough for the limit and both sides
+        {1527, 16, 1494}, // one more: the odd point goes to the right
+        {800, 16, 768}, // a narrower page: the sides stay free
+    };
+    for (const auto &c : cases) {
+        auto *cards = new QWidget;
+        cards->setMinimumWidth(100);
+        PanelPage page(0, cards);
+        page.resize(c.pageWidth, 600);
+        page.show();
+        QApplication::processEvents();
+        const QRect placed(cards->mapTo(&page, QPoint(0, 0)), cards->size());
+        EXPECT_EQ(placed.x(), c.x) << c.pageWidth;
+        EXPECT_EQ(placed.width(), c.width) << c.pageWidth;
+    }
 }

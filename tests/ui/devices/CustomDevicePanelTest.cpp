@@ -77,14 +77,15 @@ struct SocatDevice {
 
     bool start()
     {
-        port = TestSupport::freePort();
-        process.start("socat",
-                      {"-d", "-d", "-r", copy(),
-                       QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port), "STDIO"});
+        process.start("socat", {"-d", "-d", "-r", copy(), "TCP-LISTEN:0,bind=127.0.0.1,reuseaddr", "STDIO"});
         if (!process.waitForStarted())
             return false;
-        // socat says when it listens; no probe connection, which it would take as its one peer.
-        return QTest::qWaitFor([&] { return log().contains("listening on"); }, 3000);
+        // socat says when it listens; no probe connection, which it would take as its one peer. The
+        // port of the system's choosing is read from the socket it holds.
+        if (!QTest::qWaitFor([&] { return log().contains("listening on"); }, 3000))
+            return false;
+        port = TestSupport::processPort(process.processId(), true).value_or(0);
+        return port != 0;
     }
     QString log()
     {

@@ -12,6 +12,7 @@
 #include "reports/DiagnosticsIdentity.h"
 #include "reports/ProductEventQueue.h"
 #include "reports/ReportOutbox.h"
+#include "support/OwnPort.h"
 #include "ui/design/EnvScope.h"
 #include "ui/design/Font.h"
 #include "ui/design/ScreenTracker.h"
@@ -1074,12 +1075,7 @@ TEST(FeedbackViews, AnOutboxRowSendsNowAndCopiesTheId)
     ASSERT_TRUE(service.running());
     registry();
     FeedbackViews::install();
-    quint16 closed = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        closed = probe.serverPort();
-    }
+    const quint16 closed = TestSupport::closedPort();
     ReportOutbox &outbox = ReportOutbox::shared();
     outbox.setEndpoint(
         [closed] { return std::optional(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed))); });

@@ -41,10 +41,14 @@ class OffloadOnEngine : public OffloadPanelRig {
 protected:
     FtpPeer deckA;
     FtpPeer deckB;
-    const quint16 controlPort = TestSupport::freePortOn(
-        {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("127.0.0.2"))});
-    HyperDeckFixture controlA{QHostAddress(QStringLiteral("127.0.0.1")), controlPort};
-    HyperDeckFixture controlB{QHostAddress(QStringLiteral("127.0.0.2")), controlPort};
+    HyperDeckFixture controlA;
+    HyperDeckFixture controlB;
+    const quint16 controlPort = TestSupport::startOnOwnPort([this](quint16 port) {
+        const TestSupport::PortTry first = controlA.listenAt(QHostAddress(QStringLiteral("127.0.0.1")), port);
+        return first != TestSupport::PortTry::started
+            ? first
+            : controlB.listenAt(QHostAddress(QStringLiteral("127.0.0.2")), port);
+    });
     QTemporaryDir landing{QDir::currentPath() + QStringLiteral("/offload-landing-XXXXXX")};
     TransferSource a{QUuid::createUuid(), QStringLiteral("Deck A"), QStringLiteral("127.0.0.1"), {}};
     TransferSource b{QUuid::createUuid(), QStringLiteral("Deck B"), QStringLiteral("127.0.0.2"), {}};
@@ -53,19 +57,20 @@ protected:
     // Deck A holds one clip of today; deck B two of today and one of four days ago.
     void startEngine(int deckBRate = 0)
     {
-        const int port = TestSupport::freePortOn(
-            {QHostAddress(QStringLiteral("127.0.0.1")), QHostAddress(QStringLiteral("127.0.0.2"))});
-        ASSERT_GT(port, 0);
-        ASSERT_TRUE(deckA.startVsftpd(QStringLiteral("127.0.0.1"), port)) << deckA.failure().toStdString();
-        ASSERT_TRUE(deckB.startVsftpd(QStringLiteral("127.0.0.2"), port, deckBRate))
-            << deckB.failure().toStdString();
+        const int port = TestSupport::startOnOwnPort([&](quint16 candidate) {
+            const TestSupport::PortTry first = deckA.tryVsftpd(QStringLiteral("127.0.0.1"), candidate);
+            return first != TestSupport::PortTry::started
+                ? first
+                : deckB.tryVsftpd(QStringLiteral("127.0.0.2"), candidate, deckBRate);
+        });
+        ASSERT_GT(port, 0) << deckA.failure().toStdString() << deckB.failure().toStdString();
         const QDateTime now = Clock::now();
         putClip(deckA, QStringLiteral("/1/A001.mov"), now.addSecs(-3600));
         putClip(deckB, QStringLiteral("/1/B000.mov"), now.addDays(-4));
         putClip(deckB, QStringLiteral("/1/B001.mov"), now.addSecs(-1800));
         putClip(deckB, QStringLiteral("/1/B002.mov"), now.addSecs(-600));
 
-        ASSERT_EQ(controlB.port(), controlPort);
+        ASSERT_GT(controlPort, 0);
         controlA.uniqueID.clear();
         controlB.uniqueID.clear();
         const HyperDeckTransportDriver::DeckPorts ports{port, controlPort};

@@ -2,7 +2,7 @@
 
 #include "../../app/TextSizeChecks.h"
 #include "ToldOffload.h"
-#include "support/FreePort.h"
+#include "support/OwnPort.h"
 
 #include "erase/runner/HyperDeckEraseRunner.h"
 #include "routelog/ActivityLog.h"
@@ -1908,7 +1908,7 @@ TEST_F(OffloadPanel, TheHeadlineSaysWhatCanHappenNow)
 // both themes, at the smallest window.
 TEST_F(OffloadPanel, ARefusedServerIsThePagesSentenceAndTheHeaderKeepsTheOffloadOnline)
 {
-    const quint16 closed = TestSupport::freePortOn({QHostAddress::LocalHost});
+    const quint16 closed = TestSupport::closedPort();
     ASSERT_NE(closed, 0);
     RouterConnection row;
     row.name = QStringLiteral("Offload");

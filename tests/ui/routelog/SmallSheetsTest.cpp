@@ -66,7 +66,7 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
                             "oscFeedbackPort", "oscAllowedSenders"})
         Prefs::shared().remove(QLatin1String(key));
-    const quint16 port = TestSupport::freePort();
+    const quint16 port = TestSupport::candidatePort();
     Prefs::shared().setInteger(QStringLiteral("oscPort"), port);
     QTemporaryDir folder;
     ConnectionStore store(folder.path());
@@ -141,10 +141,14 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
 
     if (!oscToolsPresent())
         GTEST_SKIP() << "liblo-tools is not installed";
-    const quint16 dumpPort = TestSupport::freePort();
     QProcess dump;
-    dump.start(QStringLiteral("oscdump"), {QString::number(dumpPort)});
+    dump.start(QStringLiteral("oscdump"), {QStringLiteral("0")});
     ASSERT_TRUE(dump.waitForStarted());
+    quint16 dumpPort = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        dumpPort = TestSupport::processPort(dump.processId(), false).value_or(0);
+        return dumpPort != 0;
+    }));
     QProcess::execute(QStringLiteral("oscsend"),
                       {QStringLiteral("127.0.0.1"), QString::number(port),
                        QStringLiteral("/vantrel/subscribe"), QStringLiteral("i"), QString::number(dumpPort)});
@@ -196,7 +200,7 @@ TEST(OSCSettingsPane, NamesAFeedbackReceiverThatCannotBeReached)
     for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
                             "oscFeedbackPort", "oscAllowedSenders"})
         Prefs::shared().remove(QLatin1String(key));
-    Prefs::shared().setInteger(QStringLiteral("oscPort"), TestSupport::freePort());
+    Prefs::shared().setInteger(QStringLiteral("oscPort"), TestSupport::candidatePort());
     LogRouter router;
     QTemporaryDir folder;
     {
@@ -271,7 +275,7 @@ TEST(OSCSettingsPane, TheLastHeardLineStopsAtThreeLines)
     for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
                             "oscFeedbackPort", "oscAllowedSenders"})
         Prefs::shared().remove(QLatin1String(key));
-    const quint16 port = TestSupport::freePort();
+    const quint16 port = TestSupport::candidatePort();
     Prefs::shared().setInteger(QStringLiteral("oscPort"), port);
     Prefs::shared().setFlag(QStringLiteral("oscEnabled"), true);
     QTemporaryDir folder;
@@ -316,7 +320,7 @@ TEST(OSCSettingsPane, TheLastHeardLineShowsABoundedPlainAddress)
     for (const char *key : {"oscEnabled", "oscPort", "oscAcceptFromNetwork", "oscFeedbackHost",
                             "oscFeedbackPort", "oscAllowedSenders"})
         Prefs::shared().remove(QLatin1String(key));
-    const quint16 port = TestSupport::freePort();
+    const quint16 port = TestSupport::candidatePort();
     Prefs::shared().setInteger(QStringLiteral("oscPort"), port);
     Prefs::shared().setFlag(QStringLiteral("oscEnabled"), true);
     QTemporaryDir folder;
@@ -355,7 +359,7 @@ TEST(OfflineDevicesSheet, ListsWhatIsNotOnlineAndConnectsAll)
     hubA.vendor = RouterVendor::blackmagicVideohub;
     hubA.name = QStringLiteral("Hub A");
     hubA.host = QStringLiteral("127.0.0.1");
-    hubA.port = TestSupport::freePort();
+    hubA.port = TestSupport::candidatePort();
     RouterConnection hubB = hubA;
     hubB.id = QUuid::createUuid();
     hubB.name = QStringLiteral("Hub B");

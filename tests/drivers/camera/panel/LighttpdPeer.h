@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/OwnPort.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -39,11 +41,7 @@ public:
         write(root + "/www/-wvhttp-01-/info.cgi", "camno:=3\n");
         write(root + "/www/-wvhttp-01-/control.cgi", "OK\n");
         write(root + "/users", (user + u':' + password + u'\n').toUtf8());
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            port_ = probe.serverPort();
-        }
+        port_ = TestSupport::candidatePort();
         write(
             root + "/lighttpd.conf",
             ("server.document-root = \"" + root +

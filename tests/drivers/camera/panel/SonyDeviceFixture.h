@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
+#include "support/OwnPort.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -39,13 +40,8 @@ public:
         QObject::connect(&socket_, &QUdpSocket::readyRead, this, &SonyDeviceFixture::read);
     }
 
-    // A UDP port free on every address a moment ago, to stand for the discovery port.
-    static quint16 freeDiscoveryPort()
-    {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::AnyIPv4, 0);
-        return probe.localPort();
-    }
+    // A UDP port to stand for the discovery port, which the driver binds on every address.
+    static quint16 freeDiscoveryPort() { return TestSupport::candidatePort(); }
 
     bool isBound() const { return socket_.state() == QAbstractSocket::BoundState; }
     quint16 port() const { return socket_.localPort(); }

@@ -23,13 +23,6 @@
 
 namespace {
 
-quint16 freePort(const QString &address)
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(address), 0);
-    return probe.localPort();
-}
-
 SonyProxyRoute relayRoute(int camera, const QString &listenHost, int listenPort,
                           const QString &cameraHost = {}, int cameraPort = 0)
 {
@@ -70,15 +63,15 @@ struct SonyRelayTest : ::testing::Test {
     QSignalSpy cleared{&relay, &SonyVISCAProxy::selectionCleared};
     QSignalSpy failures{&relay, &SonyVISCAProxy::routeFailure};
     QSignalSpy statuses{&relay, &SonyVISCAProxy::routeStatus};
-    quint16 one = freePort("127.0.0.50");
-    quint16 two = freePort("127.0.0.51");
+    quint16 one = TestSupport::candidatePort();
+    quint16 two = TestSupport::candidatePort();
 
     void SetUp() override
     {
         Clock::install(&clock);
         // The stand-ins' discovery answers have tests of their own; here they stay off the
         // cameras' fixed port, which other programs on this computer may hold.
-        relay.discoveryPort = freePort("0.0.0.0");
+        relay.discoveryPort = TestSupport::candidatePort();
         relay.cameraDiscoveryPort = relay.discoveryPort;
         relay.cameraEnquiryMs = 50;
     }
@@ -241,7 +234,7 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     SonyDeviceFixture panelAnswers("127.0.0.20", discoveryPort);
     Peer panel("127.0.0.20");
     Peer camera("127.0.0.61");
-    const quint16 standIn = freePort("127.0.0.50");
+    const quint16 standIn = TestSupport::candidatePort();
     RouterConnection record;
     record.name = "Sony desk";
     record.vendor = RouterVendor::sonyController;

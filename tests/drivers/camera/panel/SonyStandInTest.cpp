@@ -120,21 +120,14 @@ TEST(SonyStandInAnswer, BroadcastAddressesOfTheInterfaces)
     EXPECT_EQ(SonyVISCAProxy::broadcastAddresses({wired, point}), QSet<quint32>({0xFFFFFFFFu, 0xC0A800FFu}));
 }
 
-quint16 freeWildcardPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
+using TestSupport::candidatePort;
 
 SonyProxyRoute standInRoute(int camera, const QString &listenHost, const QString &cameraHost)
 {
     SonyProxyRoute made;
     made.camera = camera;
     made.listenHost = listenHost;
-    QUdpSocket probe;
-    probe.bind(QHostAddress(listenHost), 0);
-    made.listenPort = probe.localPort();
+    made.listenPort = candidatePort();
     made.cameraHost = cameraHost;
     made.cameraPort = 52381;
     return made;
@@ -175,14 +168,14 @@ private:
 
 struct SonyStandInTest : ::testing::Test {
     FakeClock clock;
-    quint16 cameraPort = freeWildcardPort();
+    quint16 cameraPort = candidatePort();
     SonyDeviceFixture camera1{"127.0.0.61", cameraPort, cameraAnswer};
     SonyDeviceFixture camera2{"127.0.0.62", cameraPort,
                               framed({"MODEL:Y", "IPADR:10.0.0.10", "MAC:08-00-46-00-00-02"})};
     SonyDeviceFixture camera3{"127.0.0.63", cameraPort, cameraAnswer.mid(1)};
     SonyVISCAProxy relay;
     QSignalSpy statuses{&relay, &SonyVISCAProxy::routeStatus};
-    quint16 discoveryPort = freeWildcardPort();
+    quint16 discoveryPort = candidatePort();
 
     void SetUp() override
     {

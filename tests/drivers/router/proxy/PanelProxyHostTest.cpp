@@ -26,7 +26,7 @@
 
 namespace {
 
-using TestSupport::freePort;
+using TestSupport::candidatePort;
 
 class HeldInhibitor : public KeepAwakeInhibitor {
 public:
@@ -166,7 +166,7 @@ TEST_F(PanelProxyHostTest, RefusesUnusableSettingsAndIgnoresOtherDevices)
 TEST_F(PanelProxyHostTest, KeepsTheComputerAwakeWhileListeningAndAnswersOnlyTheFirstLevel)
 {
     PanelProxyHost host;
-    const int port = freePort();
+    const int port = candidatePort();
     const RouterConnection record =
         videohub(QStringLiteral(" 127.0.0.1 "), 9990, QStringLiteral("127.0.0.1"), port);
     host.sync(record);
@@ -208,7 +208,7 @@ TEST_F(PanelProxyHostTest, OnlyAChangeOfAddressRestartsAProxyAndTheLastListenerH
         }
         return lines;
     };
-    const int port = freePort();
+    const int port = candidatePort();
     RouterConnection first = videohub(QStringLiteral("127.0.0.1"), 9990, QStringLiteral("127.0.0.1"), port);
     host.sync(first);
     ASSERT_TRUE(listening(first));
@@ -220,7 +220,7 @@ TEST_F(PanelProxyHostTest, OnlyAChangeOfAddressRestartsAProxyAndTheLastListenerH
         << "new labels go to the running proxy";
     EXPECT_EQ(proxyLines().size(), logged);
 
-    const int other = freePort();
+    const int other = candidatePort();
     first.panelProxy->listenPort = other;
     host.sync(first);
     const QString portText = QString::number(port);
@@ -234,7 +234,7 @@ TEST_F(PanelProxyHostTest, OnlyAChangeOfAddressRestartsAProxyAndTheLastListenerH
 
     // The router's own address on another port is a listener of its own.
     const RouterConnection second =
-        videohub(QStringLiteral("127.0.0.1"), 9990, QStringLiteral("127.0.0.1"), freePort());
+        videohub(QStringLiteral("127.0.0.1"), 9990, QStringLiteral("127.0.0.1"), candidatePort());
     host.sync(second);
     ASSERT_TRUE(listening(second));
     host.stop(first.id);
@@ -250,7 +250,7 @@ TEST_F(PanelProxyHostTest, AHeldMainThreadGetsTheSessionsOnceAsTheyAreAfterABurs
     RouterOnItsThread router;
     PanelProxyHost host;
     RouterConnection record =
-        videohub(QStringLiteral("127.0.0.1"), router.port(), QStringLiteral("127.0.0.1"), freePort());
+        videohub(QStringLiteral("127.0.0.1"), router.port(), QStringLiteral("127.0.0.1"), candidatePort());
     constexpr int hosts = VideohubPanelProxy::maxPanels / VideohubPanelProxy::maxPanelsPerHost;
     // Named panels, so that no lookup of their names changes them after the burst.
     for (int address = 1; address <= hosts; ++address)

@@ -20,7 +20,7 @@
 
 namespace {
 
-using TestSupport::freePort;
+using TestSupport::candidatePort;
 
 const QHostAddress loopback(QStringLiteral("127.0.0.1"));
 // Bytes a Videohub sends on connect, with a carriage return and a byte that is not UTF-8, which
@@ -102,7 +102,7 @@ class VideohubPanelProxyTest : public ::testing::Test {
 protected:
     void startProxy(quint16 routerPort, const QHash<QString, QString> &names = {}, bool loopbackOnly = false)
     {
-        port = freePort();
+        port = candidatePort();
         proxy = std::make_unique<VideohubPanelProxy>(VideohubPanelProxy::Endpoints{
             QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), routerPort, loopbackOnly});
         proxy->setNames(names);
@@ -213,7 +213,7 @@ TEST_F(VideohubPanelProxyTest, OneHostHoldsAtMostItsShareOfThePanelPlaces)
 
 TEST_F(VideohubPanelProxyTest, EndsASessionTheRouterRefuses)
 {
-    startProxy(freePort());
+    startProxy(candidatePort());
     const auto panel = connectPanel(QStringLiteral("127.0.0.2"));
     ASSERT_TRUE(waitUntil([&] { return panel->state() == QAbstractSocket::UnconnectedState; }));
     ASSERT_TRUE(waitUntil([&] { return !reports.notes.filter(QStringLiteral("dropped")).isEmpty(); }));
@@ -333,7 +333,7 @@ protected:
     FakeRouter router;
     Reports reports;
     FakeClock clock;
-    const quint16 port = freePort();
+    const quint16 port = candidatePort();
     const std::shared_ptr<PanelClaimLedger> ledger = std::make_shared<PanelClaimLedger>();
     PanelProxyWorker worker{
         {QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), router.server.serverPort(), false},
@@ -666,7 +666,7 @@ TEST(PanelProxyAnswerCheckTest, EndsAPanelsSessionWhoseRouterGivesNoAnswerWithin
     FakeClock clock;
     Clock::install(&clock);
     Reports reports;
-    const quint16 port = freePort();
+    const quint16 port = candidatePort();
     {
         PanelProxyWorker worker({QStringLiteral("127.0.0.1"), port, QString(), 9990, false},
                                 std::make_shared<PanelClaimLedger>());
