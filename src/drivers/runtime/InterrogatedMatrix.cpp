@@ -17,6 +17,15 @@ InterrogatedMatrix::InterrogatedMatrix(const RouterConnection &connection, Rules
     QObject::connect(&silenceCheck_, &ClockTimer::timeout, &silenceCheck_, [this] { checkSilence(); });
 }
 
+RouterLevel InterrogatedMatrix::levelNamed(int index)
+{
+    if (index == 0)
+        return RouterLevel{0, QStringLiteral("Video"), LevelKind::video};
+    static constexpr LevelKind kinds[] = {LevelKind::video, LevelKind::audio, LevelKind::data,
+                                          LevelKind::multi};
+    return RouterLevel{index, QStringLiteral("Level ") + QString::number(index + 1), kinds[index % 4]};
+}
+
 QString InterrogatedMatrix::matrixSize(int sources, int destinations)
 {
     return QString::number(sources) + QChar(0x00D7) + QString::number(destinations);
@@ -34,9 +43,18 @@ void InterrogatedMatrix::expectAnswer(int destination)
     rechecks_.insert(destination, Clock::monotonicMs());
 }
 
+const QMap<int, int> &InterrogatedMatrix::routing(int level) const
+{
+    static const QMap<int, int> none;
+    const auto found = routing_.constFind(level);
+    return found == routing_.cend() ? none : *found;
+}
+
 bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
 {
     answered_ = true;
+    if (level < 0 || level >= rules_.levelLimit)
+        return false;
     if (destination >= destinationCount_ || source >= sourceCount_) {
         if (!rangeWarned_) {
             rangeWarned_ = true;
@@ -49,10 +67,16 @@ bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
         recheck != rechecks_.cend() && Clock::monotonicMs() - *recheck <= rules_.answerTimeoutMs;
     if (recheck != rechecks_.cend())
         rechecks_.erase(recheck);
-    const auto known = routing_.constFind(destination);
-    if (connectedEmitted_ && !forced && known != routing_.cend() && *known == source)
+    if (!routing_.contains(level)) {
+        routing_.insert(level, {});
+        if (connectedEmitted_)
+            emit_(DriverEvent::StateReplaced{state()});
+    }
+    QMap<int, int> &table = routing_[level];
+    const auto known = table.constFind(destination);
+    if (connectedEmitted_ && !forced && known != table.cend() && *known == source)
         return true;
-    routing_.insert(destination, source);
+    table.insert(destination, source);
     if (connectedEmitted_)
         emit_(DriverEvent::RouteChanged{level, destination, source});
     else
@@ -88,8 +112,10 @@ RouterState InterrogatedMatrix::state() const
     for (int i = 0; i < destinationCount_; ++i)
         state.destinations << Port{i, PortKind::destination, QStringLiteral("Out ") + QString::number(i + 1),
                                    std::nullopt};
-    state.levels << RouterLevel{0, QStringLiteral("Video"), LevelKind::video};
-    for (auto it = routing_.cbegin(); it != routing_.cend(); ++it)
-        state.routing.set(0, it.key(), it.value());
+    for (auto level = routing_.cbegin(); level != routing_.cend(); ++level) {
+        state.levels << levelNamed(level.key());
+        for (auto it = level->cbegin(); it != level->cend(); ++it)
+            state.routing.set(level.key(), it.key(), it.value());
+    }
     return state;
 }
