@@ -13,6 +13,7 @@ InterrogatedMatrix::InterrogatedMatrix(const RouterConnection &connection, Rules
     , finalizeTimer_(rules_.settleMs, ClockTimer::Kind::singleShot)
     , silenceCheck_(rules_.silenceCheckMs, ClockTimer::Kind::singleShot)
 {
+    routing_.insert(0, QList<int>(destinationCount_, unknown));
     QObject::connect(&finalizeTimer_, &ClockTimer::timeout, &finalizeTimer_, [this] { finalize(); });
     QObject::connect(&silenceCheck_, &ClockTimer::timeout, &silenceCheck_, [this] { checkSilence(); });
 }
@@ -43,11 +44,16 @@ void InterrogatedMatrix::expectAnswer(int destination)
     rechecks_.insert(destination, Clock::monotonicMs());
 }
 
-const QMap<int, int> &InterrogatedMatrix::routing(int level) const
+QMap<int, int> InterrogatedMatrix::routing(int level) const
 {
-    static const QMap<int, int> none;
+    QMap<int, int> table;
     const auto found = routing_.constFind(level);
-    return found == routing_.cend() ? none : *found;
+    if (found == routing_.cend())
+        return table;
+    for (int destination = 0; destination < found->size(); ++destination)
+        if (const int source = found->at(destination); source != unknown)
+            table.insert(destination, source);
+    return table;
 }
 
 bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
@@ -68,15 +74,14 @@ bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
     if (recheck != rechecks_.cend())
         rechecks_.erase(recheck);
     if (!routing_.contains(level)) {
-        routing_.insert(level, {});
+        routing_.insert(level, QList<int>(destinationCount_, unknown));
         if (connectedEmitted_)
             emit_(DriverEvent::StateReplaced{state()});
     }
-    QMap<int, int> &table = routing_[level];
-    const auto known = table.constFind(destination);
-    if (connectedEmitted_ && !forced && known != table.cend() && *known == source)
+    int &known = routing_[level][destination];
+    if (connectedEmitted_ && !forced && known == source)
         return true;
-    table.insert(destination, source);
+    known = source;
     if (connectedEmitted_)
         emit_(DriverEvent::RouteChanged{level, destination, source});
     else
@@ -114,8 +119,9 @@ RouterState InterrogatedMatrix::state() const
                                    std::nullopt};
     for (auto level = routing_.cbegin(); level != routing_.cend(); ++level) {
         state.levels << levelNamed(level.key());
-        for (auto it = level->cbegin(); it != level->cend(); ++it)
-            state.routing.set(level.key(), it.key(), it.value());
+        for (int destination = 0; destination < level->size(); ++destination)
+            if (const int source = level->at(destination); source != unknown)
+                state.routing.set(level.key(), destination, source);
     }
     return state;
 }

@@ -55,7 +55,7 @@ public:
     int destinationCount() const { return destinationCount_; }
     bool connectedEmitted() const { return connectedEmitted_; }
     // Destination to source on the level; empty for a level never reported.
-    const QMap<int, int> &routing(int level = 0) const;
+    QMap<int, int> routing(int level = 0) const;
     // The levels known so far, ascending.
     QList<int> levels() const { return routing_.keys(); }
     RouterState state() const;
@@ -82,7 +82,10 @@ private:
     QString deviceName_;
     int sourceCount_;
     int destinationCount_;
-    QMap<int, QMap<int, int>> routing_{{0, {}}}; // level → destination → source
+    // Level → each destination's source, `unknown` for one never reported: a router may speak of
+    // every crosspoint of every level, and a table as long as the matrix costs 4 bytes for each.
+    static constexpr int unknown = -1;
+    QMap<int, QList<int>> routing_;
     bool connectedEmitted_ = false;
     bool answered_ = false;
     bool rangeWarned_ = false;

@@ -70,7 +70,7 @@ public:
 
     qint64 lastInboundMs() const { return lastInboundMs_; }
     const QList<PendingCommand> &pendingCommands() const { return pendingCommands_; }
-    const QMap<int, int> &routing(int level = 0) const { return matrix_.routing(level); }
+    QMap<int, int> routing(int level = 0) const { return matrix_.routing(level); }
     bool connectedEmitted() const { return matrix_.connectedEmitted(); }
     RouterState state() const { return matrix_.state(); }
 
