@@ -276,8 +276,9 @@ void DeviceSettings::mergeTeranex(const QString &key, const std::optional<QStrin
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return;
+    // The texts the settings map holds are shared, not copied: a converter's pairs are held once.
     if (value)
-        teranexConfig_.merge(key.left(slash), {{key.mid(slash + 1), *value}});
+        teranexConfig_.set(key, *value);
     else
         teranexConfig_.values.remove(key);
     session_.changed();

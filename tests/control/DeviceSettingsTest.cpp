@@ -66,6 +66,19 @@ TEST_F(DeviceSettingsTest, ReportedValuesMergeInOneFlushAndTheTransportIsTold)
     EXPECT_TRUE(settings->deviceConfig().raw.isEmpty());
 }
 
+// A converter's pairs are held by the settings map and by its per-block view: the same texts,
+// never a copy for each.
+TEST_F(DeviceSettingsTest, ConverterPairsAreHeldOnceForBothViews)
+{
+    settings->apply({{QStringLiteral("VIDEO PROC AMP/Gain"), QString(200, u'g')}});
+    clock.advance(DeviceSettings::configFlushMs);
+    const QMap<QString, QString> &raw = settings->deviceConfig().raw;
+    const QMap<QString, QString> &perBlock = settings->teranexConfig().values;
+    ASSERT_EQ(perBlock.size(), 1);
+    EXPECT_EQ(perBlock.firstKey().constData(), raw.firstKey().constData());
+    EXPECT_EQ(perBlock.first().constData(), raw.first().constData());
+}
+
 TEST_F(DeviceSettingsTest, AWriteGoesToTheSessionsDriver)
 {
     session = std::make_shared<ScriptedDriver>();

@@ -45,21 +45,43 @@ double distance(double rate, double preferred)
 
 } // namespace
 
-QMap<QString, QString> TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs)
+QMap<QString, QString> TeranexConfig::merge(const QString &block, const QMap<QString, QString> &pairs,
+                                            QStringList *notKept)
 {
     QMap<QString, QString> kept;
     const QString prefix = block + QLatin1Char('/');
     for (auto it = pairs.cbegin(); it != pairs.cend(); ++it) {
         const QString key = prefix + it.key();
+        if (key.size() > keyTextLimit)
+            continue;
         const std::optional<QString> value = keep(setting, it.value());
-        if (key.size() > keyTextLimit || !value)
+        if (!value) {
+            // The converter holds a value now that is not kept: the older one is no longer its.
+            values.remove(key);
+            if (notKept)
+                notKept->append(key);
             continue;
-        if (!values.contains(key) && values.size() >= keyLimit)
-            continue;
-        values.insert(key, *value);
-        kept.insert(key, *value);
+        }
+        if (const QString *stored = set(key, *value))
+            kept.insert(*stored, *value);
     }
     return kept;
+}
+
+const QString *TeranexConfig::set(const QString &key, const QString &value)
+{
+    // The key already held is the one every map after this shares, rather than a copy per block.
+    if (key.size() > keyTextLimit || value.size() > valueTextLimit)
+        return nullptr;
+    auto found = values.find(key);
+    if (found == values.end()) {
+        if (values.size() >= keyLimit)
+            return nullptr;
+        found = values.insert(key, value);
+    } else {
+        *found = value;
+    }
+    return &found.key();
 }
 
 QString TeranexConfig::string(const QString &block, const QString &key) const

@@ -57,8 +57,14 @@ struct TeranexConfig {
     QMap<QString, QString> values;
 
     // Keeps the block's pairs within the limits; gives every pair kept, changed or not, under its
-    // full key.
-    QMap<QString, QString> merge(const QString &block, const QMap<QString, QString> &pairs);
+    // full key. A value past its bound is not kept and the key's older value goes with it, as it
+    // is no longer the converter's; such keys are added to `notKept`.
+    QMap<QString, QString> merge(const QString &block, const QMap<QString, QString> &pairs,
+                                 QStringList *notKept = nullptr);
+    // Holds `value` under the full key, sharing both texts, when both are within their bounds and
+    // the keys within their limit; the key as held (the one held before for a known key), or none
+    // when nothing was held.
+    const QString *set(const QString &key, const QString &value);
     QString string(const QString &block, const QString &key) const;
     std::optional<qint64> integer(const QString &block, const QString &key) const;
     // The six stored presets' names, "Preset 1" … "Preset 6" where a slot has none.

@@ -189,17 +189,39 @@ void TeranexDriver::handle(const QString &block)
     const QMap<QString, QString> &pairs = settings->pairs;
     // Every pair of the block is published, also one the driver already held: the controller may
     // show a value written since that the converter has not taken, and the block is its answer.
-    const QMap<QString, QString> kept = config_.merge(header, pairs);
+    QStringList notKept;
+    const QMap<QString, QString> kept = config_.merge(header, pairs, &notKept);
     if (announced_) {
-        if (!kept.isEmpty())
-            report(DriverEvent::ConfigurationChanged{kept});
+        if (!kept.isEmpty() || !notKept.isEmpty())
+            report(DriverEvent::ConfigurationChanged{kept, notKept});
         if (header == audioBlock)
             yieldAudioRoutes(pairs);
-    } else if (header == QLatin1String("PRESET")) {
-        announced_ = true;
-        report(DriverEvent::Connected{snapshot()});
-        report(DriverEvent::ConfigurationChanged{config_.values});
+        tellNotKept(notKept);
+    } else {
+        notKeptEarly_ += notKept;
+        if (header == QLatin1String("PRESET")) {
+            announced_ = true;
+            report(DriverEvent::Connected{snapshot()});
+            report(DriverEvent::ConfigurationChanged{config_.values});
+            tellNotKept(std::exchange(notKeptEarly_, {}));
+        }
     }
+}
+
+// A value past its bound is not shown, and the operator is told why it is missing.
+void TeranexDriver::tellNotKept(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return;
+    const QString limit = QString::number(TeranexConfig::valueTextLimit);
+    report(DriverEvent::Status{
+        keys.size() == 1
+            ? QStringLiteral("%1 reported a value for %2 longer than the %3 characters this app keeps, so it "
+                             "was not kept.")
+                  .arg(connectionInfo_.name, keys.first(), limit)
+            : QStringLiteral("%1 reported values for %2 settings longer than the %3 characters this app "
+                             "keeps, so they were not kept.")
+                  .arg(connectionInfo_.name, QString::number(keys.size()), limit)});
 }
 
 void TeranexDriver::yieldAudioRoutes(const QMap<QString, QString> &pairs)

@@ -36,6 +36,7 @@ private:
     void received(const QByteArray &bytes);
     void handle(const QString &block);
     void yieldAudioRoutes(const QMap<QString, QString> &pairs);
+    void tellNotKept(const QStringList &keys);
     std::expected<void, DriverError> send(const QByteArray &block);
     QCoro::Task<> reconcile(QStringList keys);
     RouterState snapshot() const;
@@ -46,5 +47,7 @@ private:
     TeranexBlockReader reader_;
     TeranexConfig config_;
     bool announced_ = false;
+    // Keys whose values were not kept before the first report ended; told once it has.
+    QStringList notKeptEarly_;
     bool finished_ = false;
 };

@@ -13,8 +13,18 @@ InterrogatedMatrix::InterrogatedMatrix(const RouterConnection &connection, Rules
     , finalizeTimer_(rules_.settleMs, ClockTimer::Kind::singleShot)
     , silenceCheck_(rules_.silenceCheckMs, ClockTimer::Kind::singleShot)
 {
+    routing_.insert(0, QList<int>(destinationCount_, unknown));
     QObject::connect(&finalizeTimer_, &ClockTimer::timeout, &finalizeTimer_, [this] { finalize(); });
     QObject::connect(&silenceCheck_, &ClockTimer::timeout, &silenceCheck_, [this] { checkSilence(); });
+}
+
+RouterLevel InterrogatedMatrix::levelNamed(int index)
+{
+    if (index == 0)
+        return RouterLevel{0, QStringLiteral("Video"), LevelKind::video};
+    static constexpr LevelKind kinds[] = {LevelKind::video, LevelKind::audio, LevelKind::data,
+                                          LevelKind::multi};
+    return RouterLevel{index, QStringLiteral("Level ") + QString::number(index + 1), kinds[index % 4]};
 }
 
 QString InterrogatedMatrix::matrixSize(int sources, int destinations)
@@ -34,9 +44,23 @@ void InterrogatedMatrix::expectAnswer(int destination)
     rechecks_.insert(destination, Clock::monotonicMs());
 }
 
+QMap<int, int> InterrogatedMatrix::routing(int level) const
+{
+    QMap<int, int> table;
+    const auto found = routing_.constFind(level);
+    if (found == routing_.cend())
+        return table;
+    for (int destination = 0; destination < found->size(); ++destination)
+        if (const int source = found->at(destination); source != unknown)
+            table.insert(destination, source);
+    return table;
+}
+
 bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
 {
     answered_ = true;
+    if (level < 0 || level >= rules_.levelLimit)
+        return false;
     if (destination >= destinationCount_ || source >= sourceCount_) {
         if (!rangeWarned_) {
             rangeWarned_ = true;
@@ -49,10 +73,15 @@ bool InterrogatedMatrix::crosspoint(int level, int destination, int source)
         recheck != rechecks_.cend() && Clock::monotonicMs() - *recheck <= rules_.answerTimeoutMs;
     if (recheck != rechecks_.cend())
         rechecks_.erase(recheck);
-    const auto known = routing_.constFind(destination);
-    if (connectedEmitted_ && !forced && known != routing_.cend() && *known == source)
+    if (!routing_.contains(level)) {
+        routing_.insert(level, QList<int>(destinationCount_, unknown));
+        if (connectedEmitted_)
+            emit_(DriverEvent::StateReplaced{state()});
+    }
+    int &known = routing_[level][destination];
+    if (connectedEmitted_ && !forced && known == source)
         return true;
-    routing_.insert(destination, source);
+    known = source;
     if (connectedEmitted_)
         emit_(DriverEvent::RouteChanged{level, destination, source});
     else
@@ -88,8 +117,11 @@ RouterState InterrogatedMatrix::state() const
     for (int i = 0; i < destinationCount_; ++i)
         state.destinations << Port{i, PortKind::destination, QStringLiteral("Out ") + QString::number(i + 1),
                                    std::nullopt};
-    state.levels << RouterLevel{0, QStringLiteral("Video"), LevelKind::video};
-    for (auto it = routing_.cbegin(); it != routing_.cend(); ++it)
-        state.routing.set(0, it.key(), it.value());
+    for (auto level = routing_.cbegin(); level != routing_.cend(); ++level) {
+        state.levels << levelNamed(level.key());
+        for (int destination = 0; destination < level->size(); ++destination)
+            if (const int source = level->at(destination); source != unknown)
+                state.routing.set(level.key(), destination, source);
+    }
     return state;
 }

@@ -13,8 +13,12 @@
 
 // The routing table of a router whose protocol tells neither its size nor its port names, so
 // the driver asks every destination at connect. The size is the one configured in the device
-// record (at least 2 × 2, at most what the protocol addresses); ports are "In N" and "Out N" on
-// one video level.
+// record (at least 2 × 2, at most what the protocol addresses); ports are "In N" and "Out N".
+//
+// Nor does the protocol tell the router's levels: its levels are level 0 ("Video", the one read
+// at connect) and every level it has reported a crosspoint on, each with a table of its own. A
+// level first reported after the state replaces the state with that level added, so that its
+// routes are shown, before its route change is told.
 //
 // The whole state is reported once the answers have been quiet for the settle time; a device
 // that answered nothing within the silence check is told to speak another protocol. After
@@ -36,6 +40,8 @@ public:
         int portLimit = 4096;
         // How long the answer to a re-read is awaited; the device may lack the port and say nothing.
         qint64 answerTimeoutMs = 3000;
+        // Levels the protocol numbers, from 0; a crosspoint on any other is no level of the router.
+        int levelLimit = 1;
     };
 
     InterrogatedMatrix(const RouterConnection &connection, Rules rules, Emit emit);
@@ -48,7 +54,10 @@ public:
     int sourceCount() const { return sourceCount_; }
     int destinationCount() const { return destinationCount_; }
     bool connectedEmitted() const { return connectedEmitted_; }
-    const QMap<int, int> &routing() const { return routing_; }
+    // Destination to source on the level; empty for a level never reported.
+    QMap<int, int> routing(int level = 0) const;
+    // The levels known so far, ascending.
+    QList<int> levels() const { return routing_.keys(); }
     RouterState state() const;
 
     // The initial interrogation has been sent.
@@ -59,6 +68,8 @@ public:
     // said once.
     bool crosspoint(int level, int destination, int source);
 
+    // Level 0 is "Video"; any other is "Level N", numbered from 1, its kind in turn.
+    static RouterLevel levelNamed(int index);
     static QString matrixSize(int sources, int destinations);
     static QString beyondText(int sources, int destinations);
 
@@ -71,7 +82,10 @@ private:
     QString deviceName_;
     int sourceCount_;
     int destinationCount_;
-    QMap<int, int> routing_;
+    // Level → each destination's source, `unknown` for one never reported: a router may speak of
+    // every crosspoint of every level, and a table as long as the matrix costs 4 bytes for each.
+    static constexpr int unknown = -1;
+    QMap<int, QList<int>> routing_;
     bool connectedEmitted_ = false;
     bool answered_ = false;
     bool rangeWarned_ = false;

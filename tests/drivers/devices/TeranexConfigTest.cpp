@@ -25,6 +25,39 @@ TEST(TeranexConfig, ReadsStoredValues)
               QStringList({"Preset 1", "Preset 2", "OB Truck", "Preset 4", "Preset 5", "Preset 6"}));
 }
 
+// A converter repeats its blocks: each key is held once however often it comes, and the pairs a
+// merge gives share the texts held, so that whoever keeps them holds no copy of its own.
+TEST(TeranexConfig, HoldsEachKeyOnceAndSharesWhatItGives)
+{
+    TeranexConfig config;
+    const QMap<QString, QString> pairs{{QStringLiteral("Gain"), QStringLiteral("12")}};
+    const QMap<QString, QString> first = config.merge(QStringLiteral("VIDEO PROC AMP"), pairs);
+    const QMap<QString, QString> again = config.merge(QStringLiteral("VIDEO PROC AMP"), pairs);
+    ASSERT_EQ(again.size(), 1);
+    const QString &held = config.values.firstKey();
+    EXPECT_EQ(first.firstKey().constData(), held.constData());
+    EXPECT_EQ(again.firstKey().constData(), held.constData());
+    EXPECT_EQ(again.first().constData(), config.values.first().constData());
+}
+
+// A value past its bound is not kept, and the older one goes too: it is no longer the converter's.
+TEST(TeranexConfig, ValuePastItsBoundTakesTheOlderOneAway)
+{
+    TeranexConfig config;
+    config.merge(QStringLiteral("X"),
+                 {{QStringLiteral("N"), QStringLiteral("1")}, {QStringLiteral("M"), "2"}});
+    const QString tooLong(TeranexConfig::valueTextLimit + 1, u'v');
+    QStringList notKept;
+    const QMap<QString, QString> kept = config.merge(
+        QStringLiteral("X"), {{QStringLiteral("N"), tooLong}, {QStringLiteral("M"), "3"}}, &notKept);
+    EXPECT_EQ(kept, (QMap<QString, QString>{{"X/M", "3"}}));
+    EXPECT_EQ(notKept, QStringList{"X/N"});
+    EXPECT_EQ(config.values, (QMap<QString, QString>{{"X/M", "3"}}));
+    const QString longest(TeranexConfig::valueTextLimit, u'v');
+    EXPECT_EQ(config.merge(QStringLiteral("X"), {{QStringLiteral("N"), longest}}, &notKept).size(), 1);
+    EXPECT_EQ(notKept.size(), 1);
+}
+
 TEST(TeranexConfig, LocatesStandardsInBothSpellings)
 {
     struct Case {

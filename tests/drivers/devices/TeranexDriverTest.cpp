@@ -136,6 +136,28 @@ TEST_F(TeranexDriverTest, PublishesEveryPairOfEachBlock)
     EXPECT_EQ(eventsOf<DriverEvent::RouteChanged>(*spy), (std::vector{DriverEvent::RouteChanged{0, 1, 3}}));
 }
 
+// A value longer than is kept is not shown as the converter's older one: the key is reported gone
+// and the operator told why, before and after the first report alike.
+TEST_F(TeranexDriverTest, ValueTooLongToKeepIsReportedGoneAndTold)
+{
+    const QByteArray tooLong(TeranexConfig::valueTextLimit + 1, 'v');
+    converter.report.prepend("NOISE REDUCTION:\nBias: " + tooLong + "\n\n");
+    connect();
+    EXPECT_EQ(eventsOf<DriverEvent::Status>(*spy).back().text,
+              QStringLiteral("Conv reported a value for NOISE REDUCTION/Bias longer than the 256 characters "
+                             "this app keeps, so it was not kept."));
+    spy->clear();
+    converter.push("VIDEO PROC AMP:\nGain: " + tooLong + "\nBlack: " + tooLong + "\nSharp: 2\n\n");
+    LoopbackWire::settle();
+    const auto changes = eventsOf<DriverEvent::ConfigurationChanged>(*spy);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.front().changes, (QMap<QString, QString>{{"VIDEO PROC AMP/Sharp", "2"}}));
+    EXPECT_EQ(changes.front().gone, (QStringList{"VIDEO PROC AMP/Black", "VIDEO PROC AMP/Gain"}));
+    EXPECT_EQ(eventsOf<DriverEvent::Status>(*spy).back().text,
+              QStringLiteral("Conv reported values for 2 settings longer than the 256 characters this app "
+                             "keeps, so they were not kept."));
+}
+
 TEST_F(TeranexDriverTest, TakesRoutesAsOneAudioBlock)
 {
     connect();

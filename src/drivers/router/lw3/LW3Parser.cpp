@@ -97,7 +97,14 @@ void LW3Parser::handle(const QString &line)
 {
     std::visit(
         Overloaded{
-            [this](const LW3Line::GroupOpen &open) { currentBlock_ = open.signature; },
+            [this](const LW3Line::GroupOpen &open) {
+                // Only a group answering a command sent here can be refused, so only the signature
+                // of one is held, as the key it was registered under: a group the router opens
+                // under any other text, however long, leaves nothing behind.
+                const auto pending = pendingCommands_.constFind(open.signature);
+                currentBlock_ =
+                    pending == pendingCommands_.cend() ? std::nullopt : std::optional<QString>(pending.key());
+            },
             [this](const LW3Line::GroupClose &) {
                 if (currentBlock_)
                     pendingCommands_.remove(*currentBlock_);

@@ -98,6 +98,7 @@ private:
     LW3LineReader reader_;
     qint64 lastInboundMs_;
     int signatureCounter_ = 0;
+    // The signature of the command whose reply group is open; none in any other group.
     std::optional<QString> currentBlock_;
     QHash<QString, LW3::Intent> pendingCommands_;
     bool connectedEmitted_ = false;

@@ -64,7 +64,7 @@ public:
     qint64 lastInboundMs() const { return lastInboundMs_; }
     // The destinations of the set commands awaiting their answer, oldest first.
     QList<int> pendingConnects() const;
-    const QMap<int, int> &routing() const { return matrix_.routing(); }
+    QMap<int, int> routing() const { return matrix_.routing(); }
     RouterState state() const { return matrix_.state(); }
 
 private:

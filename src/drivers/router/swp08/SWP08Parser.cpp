@@ -10,7 +10,12 @@ SWP08Parser::SWP08Parser(const RouterConnection &connection, Emit emit)
     : emit_(std::move(emit))
     , lastInboundMs_(Clock::monotonicMs())
     , matrix_(connection,
-              {QStringLiteral("SW-P-08"), RouterVendor::rossUltrix, noProtocolText, settleMs, silenceCheckMs},
+              {.modelPrefix = QStringLiteral("SW-P-08"),
+               .vendor = RouterVendor::rossUltrix,
+               .noProtocolText = noProtocolText,
+               .settleMs = settleMs,
+               .silenceCheckMs = silenceCheckMs,
+               .levelLimit = SWP08Message::levelLimit},
               emit_)
 {
     matrix_.afterConnected = [this] {

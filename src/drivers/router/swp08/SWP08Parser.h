@@ -17,7 +17,8 @@
 // every message), matches acknowledgements against the commands still outstanding, oldest
 // first, and keeps the routing table. At connect it interrogates every destination and reports
 // the whole state once the tallies have been quiet for a second; after that every crosspoint
-// the router reports differently becomes a route change.
+// the router reports differently becomes a route change. The router's levels are the ones it
+// reports crosspoints on, each level's table its own.
 //
 // The matrix size is the one configured in the device record (at least 2 × 2): the protocol
 // does not tell it.
@@ -69,7 +70,7 @@ public:
 
     qint64 lastInboundMs() const { return lastInboundMs_; }
     const QList<PendingCommand> &pendingCommands() const { return pendingCommands_; }
-    const QMap<int, int> &routing() const { return matrix_.routing(); }
+    QMap<int, int> routing(int level = 0) const { return matrix_.routing(level); }
     bool connectedEmitted() const { return matrix_.connectedEmitted(); }
     RouterState state() const { return matrix_.state(); }
 

@@ -13,6 +13,13 @@ QString keptText(const KeptValue &kind, QStringView text)
     return keep(kind, text).value_or(QString());
 }
 
+// What a kind that cuts keeps of `text` in lower case. Lowering may lengthen a text ("İ" becomes
+// two units), so the cut comes after it; only the part that can reach the bound is lowered.
+QString keptLowered(const KeptValue &kind, QStringView text)
+{
+    return keptText(kind, text.first(std::min(text.size(), kind.length + 1)).toString().toLower());
+}
+
 } // namespace
 
 VideohubParser::VideohubParser(QString deviceName, Emit emit)
@@ -99,7 +106,7 @@ void VideohubParser::readDevice(const QStringList &body)
         const QString key = pair->first.toLower();
         const QString &value = pair->second;
         if (key == QLatin1String("device present"))
-            devicePresence_ = keptText(devicePresent, value).toLower();
+            devicePresence_ = keptLowered(devicePresent, value);
         else if (key == QLatin1String("model name"))
             model_ = keptText(modelName, value);
         else if (key == QLatin1String("friendly name"))

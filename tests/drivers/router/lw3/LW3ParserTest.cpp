@@ -2,12 +2,24 @@
 #include "core/Clock.h"
 #include "core/TextRules.h"
 #include "support/FakeClock.h"
+#include "support/TestSupport.h"
+
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace DriverEvent;
+
+// Heap in use, blocks the allocator maps on their own (every large text) included.
+qint64 heapHeld()
+{
+    if constexpr (!TestSupport::heldAsReleased)
+        return TestSupport::heapInUse();
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
 
 // The parser alone, fed the router's lines by hand, on fake time.
 struct LW3ParserTest : ::testing::Test {
@@ -213,6 +225,26 @@ TEST_F(LW3ParserTest, RefusedRenameShowsTheOldNameAgain)
               (QList<RouterDriverEvent>{CommandRefused{QStringLiteral("Rename Cam 1: Read-only (E004)")},
                                         LabelChanged{PortKind::source, 0, QStringLiteral("Cam 1")}}));
     EXPECT_TRUE(sent.isEmpty());
+}
+
+// A group opened under a text no command here was signed with is no command's answer: nothing of
+// it is held, however long, and an error line in it refuses nothing.
+TEST_F(LW3ParserTest, GroupOfNoSignatureSentHereHoldsNothing)
+{
+    connect();
+    const QString signature = parser->registerCommand(LW3::Intents::Lock{0});
+    const QString huge(900'000, u's');
+    // An ignored line as long first: what the reader holds of a line is then held already.
+    feed(QStringLiteral("x") + huge + QStringLiteral("\n"));
+    const qint64 before = heapHeld();
+    feed(QStringLiteral("{") + huge + QStringLiteral("\n"));
+    EXPECT_LT(heapHeld() - before, 64 * 1024);
+    feed(QStringLiteral("mE x %E001:Syntax error\n}\n"));
+    EXPECT_TRUE(events.isEmpty());
+
+    // The command's own group is still its answer.
+    feed(QStringLiteral("{") + signature + QStringLiteral("\nmE x %E001:Syntax error\n}\n"));
+    EXPECT_EQ(only<CommandRefused>().size(), 1);
 }
 
 TEST_F(LW3ParserTest, SignaturesWrapAtSixteenBits)

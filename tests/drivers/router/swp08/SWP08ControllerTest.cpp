@@ -68,6 +68,25 @@ TEST_F(SWP08ControllerTest, TakeIsShownAtOnceAndConfirmedByTheEcho)
     EXPECT_FALSE(controller->lastError());
 }
 
+// A router of several levels speaks of each: routes another control point takes on a level past
+// the first are shown on that level, logged, and leave no warning behind.
+TEST_F(SWP08ControllerTest, RoutesOnFurtherLevelsAreShownAndLogged)
+{
+    connect();
+    device.announce(2, 3, 6);
+    ASSERT_TRUE(waitUntil([&] { return controller->state().source(3, 2) == 6; }));
+    device.announce(2, 4, 7);
+    ASSERT_TRUE(waitUntil([&] { return controller->state().source(4, 2) == 7; }));
+    EXPECT_EQ(controller->state().levels.size(), 2);
+    EXPECT_EQ(shown(0), 3); // level 0 keeps its own table
+    QList<std::pair<qint64, qint64>> logged; // level, destination; newest first
+    for (const RouteLogEntry &entry : controller->routeLog().entries())
+        if (entry.destination >= 0)
+            logged.append({entry.level, entry.destination});
+    EXPECT_EQ(logged, (QList<std::pair<qint64, qint64>>{{2, 4}, {2, 3}}));
+    EXPECT_FALSE(controller->lastError());
+}
+
 TEST_F(SWP08ControllerTest, RefusedTakeIsPutBackFromTheRoutersAnswer)
 {
     connect();

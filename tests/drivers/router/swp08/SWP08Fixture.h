@@ -12,11 +12,13 @@
 // The router side of SW-P-08 on loopback, written from the protocol's rules: it cuts the
 // client's stream at DLE STX … DLE ETX, undoes the doubled DLEs, checks byte count and
 // checksum, answers every message with DLE ACK or DLE NAK, answers a crosspoint interrogate
-// with a tally and a crosspoint connect with a connected message (level 0 table only).
+// with a tally of level 0 (the level the client reads) and a crosspoint connect with a connected
+// message on the connect's level, each level a table of its own.
 class SWP08Fixture : public QObject {
     Q_OBJECT
 public:
-    QMap<int, int> routing{{0, 3}, {1, 1}, {5, 2}}; // destination -> source
+    QMap<int, int> routing{{0, 3}, {1, 1}, {5, 2}}; // level 0: destination -> source
+    QMap<int, QMap<int, int>> upperLevels; // level 1 to 15 -> destination -> source
     bool answers = true; // false: the router goes silent (reads, never writes)
     bool tallies = true; // false: acknowledges everything but never reports a crosspoint
     bool refuses = false; // NAK for every crosspoint connect
@@ -75,6 +77,13 @@ public:
             draining_ = true;
             QTimer::singleShot(0, this, &SWP08Fixture::drain);
         }
+    }
+
+    // A route another control point took: the table changes and the client is told at once.
+    void announce(int level, int destination, int source)
+    {
+        table(level)[destination] = source;
+        send(crosspoint(0x04, level, destination, source));
     }
 
     void send(const QByteArray &data)
@@ -171,10 +180,11 @@ private:
         } else if (command == 0x02 && data.size() >= 5) {
             const int destination = ((byteAt(2) >> 4) & 7) * 128 + byteAt(3);
             const int source = (byteAt(2) & 7) * 128 + byteAt(4);
-            routing[destination] = source;
-            send(crosspoint(0x04, byteAt(1) & 0x0F, destination, source));
+            announce(byteAt(1) & 0x0F, destination, source);
         }
     }
+
+    QMap<int, int> &table(int level) { return level == 0 ? routing : upperLevels[level]; }
 
     QTcpServer server_;
     QPointer<QTcpSocket> peer_;

@@ -203,14 +203,38 @@ TEST_F(SWP08ParserTest, PendingQueueIsBounded)
     EXPECT_EQ(parser->pendingCommands().first(), SWP08Parser::PendingCommand(Connect{10}));
 }
 
-TEST_F(SWP08ParserTest, ReportsAfterConnectedChangeCrosspointsOnlyOnce)
+// Each level is a table of its own, and a level the router speaks of is one of its levels: the
+// state names it before its first route change is told, once.
+TEST_F(SWP08ParserTest, ReportsAfterConnectedChangeCrosspointsOnlyOnceOnTheirOwnLevel)
 {
     connectWith({{3, 5}});
     parser->ingest(tally(3, 6, 2, 0x04));
     parser->ingest(tally(3, 6, 2, 0x04));
     parser->ingest(tally(3, 6));
-    EXPECT_EQ(events, (QList<RouterDriverEvent>{DriverEvent::RouteChanged{2, 3, 6}}));
-    EXPECT_EQ(sent, ackBytes + ackBytes + ackBytes);
+    parser->ingest(tally(3, 6));
+    ASSERT_EQ(events.size(), 3);
+    const RouterState state = std::get<DriverEvent::StateReplaced>(events[0]).state;
+    EXPECT_EQ(state.levels,
+              (QList<RouterLevel>{{0, QStringLiteral("Video"), LevelKind::video},
+                                  {2, QStringLiteral("Level 3"), LevelKind::data}}));
+    EXPECT_EQ(state.routing.routes(), (QList<Route>{{0, 3, 5}}));
+    EXPECT_EQ(
+        events.mid(1),
+        (QList<RouterDriverEvent>{DriverEvent::RouteChanged{2, 3, 6}, DriverEvent::RouteChanged{0, 3, 6}}));
+    EXPECT_EQ(parser->routing(2), (QMap<int, int>{{3, 6}}));
+    EXPECT_EQ(sent, ackBytes + ackBytes + ackBytes + ackBytes);
+}
+
+TEST_F(SWP08ParserTest, LevelsReportedBeforeTheStateAreInIt)
+{
+    parser->ingest(QByteArray(tally(1, 4, 1) + tally(1, 2)));
+    clock.advance(SWP08Parser::settleMs);
+    ASSERT_EQ(events.size(), 1);
+    const RouterState state = std::get<DriverEvent::Connected>(events[0]).state;
+    EXPECT_EQ(state.levels.size(), 2);
+    EXPECT_EQ(state.levels.at(1).name, QStringLiteral("Level 2"));
+    EXPECT_EQ(state.source(1, 1), 4);
+    EXPECT_EQ(state.source(1, 0), 2);
 }
 
 TEST_F(SWP08ParserTest, PortsBeyondTheConfiguredSizeAreNeverAppliedAndWarnedOnce)

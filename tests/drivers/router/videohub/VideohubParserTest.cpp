@@ -145,6 +145,26 @@ TEST_F(VideohubParserTest, LongLabelsAndNamesAreCutNotRefused)
               (QList<DriverEvent::LabelChanged>{{PortKind::destination, 1, QString(deviceTextLimit, u'x')}}));
 }
 
+// The presence word is read in lower case, which can lengthen it: it is held within its bound
+// as lowered, not as sent.
+TEST_F(VideohubParserTest, PresenceIsHeldWithinItsBoundInLowerCase)
+{
+    const QString dotted = QString(QChar(0x0130)).toLower(); // "İ" lowers to two units
+    ASSERT_EQ(dotted.size(), 2);
+    const struct {
+        QString sent;
+        QString held;
+    } cases[] = {
+        {QString(300, QChar(0x0130)), dotted.repeated(deviceTextLimit / 2)},
+        {QString(1000, u'X'), QString(deviceTextLimit, u'x')},
+        {QStringLiteral("Needs_Update"), QStringLiteral("needs_update")},
+    };
+    for (const auto &c : cases) {
+        feed("VIDEOHUB DEVICE:\nDevice present: " + c.sent.toUtf8() + "\n\n");
+        EXPECT_EQ(parser->devicePresence(), c.held) << c.sent.size();
+    }
+}
+
 TEST_F(VideohubParserTest, CrLfAndByteByByteReadLikeOneChunk)
 {
     QByteArray stream = device + routing + "END PRELUDE:\n\nVIDEO OUTPUT ROUTING:\n2 9\n\n";
