@@ -256,6 +256,14 @@ void HyperDeckParser::keepReply(const KeptValue &kind, const QString &key, QStri
     if (std::optional<QString> kept = keep(kind, value)) {
         set(key, std::move(*kept));
         publish();
+        return;
+    }
+    NotKept notKept{{}, kind.length};
+    drop(key, notKept);
+    DriverEvent::ConfigurationChanged change;
+    if (const std::optional<DriverEvent::Status> told = notKept.report(deviceName_, change)) {
+        report_(change);
+        report_(*told);
     }
 }
 
@@ -345,8 +353,15 @@ bool HyperDeckParser::merge(const QStringList &body, const QString &prefix)
 
 bool HyperDeckParser::setField(const QString &key, QString value)
 {
-    if (key.size() > fieldNameLimit || value.size() > fieldValueLimit)
+    if (key.size() > fieldNameLimit)
         return false;
+    if (value.size() > fieldValueLimit) {
+        // Worth a publication even for a key not held: the operator is told it was not kept.
+        if (config_.contains(key))
+            --fieldCount_;
+        drop(key, fieldsNotKept_);
+        return true;
+    }
     if (!config_.contains(key)) {
         if (fieldCount_ >= fieldLimit)
             return false;
@@ -363,6 +378,13 @@ bool HyperDeckParser::set(const QString &key, QString value)
     config_.insert(key, value);
     unpublished_.insert(key, std::move(value));
     return true;
+}
+
+void HyperDeckParser::drop(const QString &key, NotKept &notKept)
+{
+    config_.remove(key);
+    unpublished_.remove(key);
+    notKept.add(key);
 }
 
 void HyperDeckParser::interrogate()
@@ -504,8 +526,12 @@ std::optional<qint64> HyperDeckParser::activeSlot() const
 
 void HyperDeckParser::publish()
 {
-    if (!unpublished_.isEmpty())
-        report_(DriverEvent::ConfigurationChanged{std::exchange(unpublished_, {})});
+    DriverEvent::ConfigurationChanged change{std::exchange(unpublished_, {}), {}};
+    const std::optional<DriverEvent::Status> told = fieldsNotKept_.report(deviceName_, change);
+    if (!change.changes.isEmpty() || !change.gone.isEmpty())
+        report_(change);
+    if (told)
+        report_(*told);
 }
 
 void HyperDeckParser::sendLine(const QString &line)

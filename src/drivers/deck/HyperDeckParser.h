@@ -4,6 +4,7 @@
 #include "core/KeptValue.h"
 #include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
+#include "drivers/runtime/NotKept.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -138,10 +139,13 @@ private:
     bool merge(const QStringList &body, const QString &prefix);
     // Keeps `value` under `key` when `kind` keeps it, and publishes.
     void keepReply(const KeptValue &kind, const QString &key, QStringView value);
-    // A field the deck reported, within the limits below; true when it changed.
+    // A field the deck reported, within the limits below; true when it changed or was not kept.
     bool setField(const QString &key, QString value);
     // Keeps the value and notes it for the next publication; true when it changed.
     bool set(const QString &key, QString value);
+    // A value past its bound came for `key`: the older one is taken away too, and the key is
+    // published gone and told about.
+    void drop(const QString &key, NotKept &notKept);
     void probe(const QString &question);
     void requestSlots();
     void mergeSlot(const QStringList &body);
@@ -180,6 +184,7 @@ private:
     QMap<QString, QString> config_;
     QMap<QString, QString> unpublished_; // what changed since the last publication
     qsizetype fieldCount_ = 0; // keys the deck's fields made
+    NotKept fieldsNotKept_{{}, fieldValueLimit}; // fields past their bound since the last publication
     QStringList probesAwaiting_;
     QStringList unanswered_;
     int slotReadsAwaiting_ = 0;

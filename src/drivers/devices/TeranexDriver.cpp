@@ -3,6 +3,7 @@
 #include "core/RouterState.h"
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
+#include "drivers/runtime/NotKept.h"
 #include "drivers/runtime/SocketSession.h"
 
 #include <QPointer>
@@ -213,15 +214,7 @@ void TeranexDriver::tellNotKept(const QStringList &keys)
 {
     if (keys.isEmpty())
         return;
-    const QString limit = QString::number(TeranexConfig::valueTextLimit);
-    report(DriverEvent::Status{
-        keys.size() == 1
-            ? QStringLiteral("%1 reported a value for %2 longer than the %3 characters this app keeps, so it "
-                             "was not kept.")
-                  .arg(connectionInfo_.name, keys.first(), limit)
-            : QStringLiteral("%1 reported values for %2 settings longer than the %3 characters this app "
-                             "keeps, so they were not kept.")
-                  .arg(connectionInfo_.name, QString::number(keys.size()), limit)});
+    report(DriverEvent::Status{NotKept::sentence(connectionInfo_.name, keys, TeranexConfig::valueTextLimit)});
 }
 
 void TeranexDriver::yieldAudioRoutes(const QMap<QString, QString> &pairs)

@@ -125,7 +125,8 @@ void VideohubParser::readDevice(const QStringList &body)
 
 void VideohubParser::readConfiguration(const QStringList &body)
 {
-    QMap<QString, QString> settings;
+    DriverEvent::ConfigurationChanged change;
+    QMap<QString, QString> &settings = change.changes;
     qsizetype chars = 0;
     qsizetype refused = 0;
     for (const QString &line : body) {
@@ -135,14 +136,18 @@ void VideohubParser::readConfiguration(const QStringList &body)
         const qsizetype size = pair->first.size() + pair->second.size();
         const bool known = settings.contains(pair->first);
         if ((!known && settings.size() >= configurationKeysLimit) || chars + size > configurationCharsLimit) {
+            // The router holds a value for the key now that is not read: an older one is no
+            // longer its.
             ++refused;
+            if (!known)
+                change.gone.append(pair->first);
             continue;
         }
         chars += size;
         settings.insert(pair->first, pair->second);
     }
-    if (!settings.isEmpty())
-        emit_(DriverEvent::ConfigurationChanged{settings});
+    if (!settings.isEmpty() || !change.gone.isEmpty())
+        emit_(change);
     if (refused > 0)
         reportCutConfiguration(refused);
 }

@@ -1,0 +1,29 @@
+#include "drivers/runtime/NotKept.h"
+
+QString NotKept::sentence(const QString &device, const QStringList &keys, qsizetype limit)
+{
+    if (keys.isEmpty())
+        return {};
+    const QString longest = QString::number(limit);
+    if (keys.size() == 1)
+        return QStringLiteral("%1 reported a value for %2 longer than the %3 characters this app keeps, so it was "
+                              "not kept.")
+            .arg(device, keys.first(), longest);
+    return QStringLiteral("%1 reported values for %2 settings longer than the %3 characters this app keeps, so "
+                          "they were not kept.")
+        .arg(device, QString::number(keys.size()), longest);
+}
+
+std::optional<DriverEvent::Status> NotKept::report(const QString &device, DriverEvent::ConfigurationChanged &change)
+{
+    if (keys.isEmpty())
+        return std::nullopt;
+    for (const QString &key : std::as_const(keys)) {
+        change.changes.remove(key);
+        if (!change.gone.contains(key))
+            change.gone.append(key);
+    }
+    DriverEvent::Status told{sentence(device, keys, limit)};
+    keys.clear();
+    return told;
+}

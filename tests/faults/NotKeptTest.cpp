@@ -1,0 +1,154 @@
+// Every kind of device whose settings the app keeps within a bound, against its loopback fixture:
+// a setting first reported short comes again past its bound. The older value must not stay as the
+// device's current one in what the controller publishes, and the operator is told why it is gone.
+#include "control/RouterController.h"
+#include "core/Clock.h"
+#include "drivers/DriverRegistry.h"
+#include "drivers/deck/HyperDeckParser.h"
+#include "drivers/devices/TeranexConfig.h"
+#include "drivers/devices/TeranexFixture.h"
+#include "drivers/router/RouterTestSupport.h"
+#include "drivers/router/videohub/VideohubFixture.h"
+#include "drivers/router/videohub/VideohubParser.h"
+#include "drivers/runtime/NotKept.h"
+#include "support/FakeClock.h"
+#include "support/HyperDeckFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace notkept {
+
+const QString deviceName = QStringLiteral("Unit A");
+
+// A fixture as a row starts it: its port, and how it reports `key`'s value to the connected driver.
+struct Device {
+    std::shared_ptr<QObject> fixture;
+    quint16 port = 0;
+    std::function<void(const QByteArray &value)> report;
+};
+
+struct Row {
+    const char *kind;
+    RouterVendor vendor;
+    std::function<Device()> start;
+    // The key as the controller publishes it, and its value as the device first reports it.
+    QString key;
+    QString shortValue;
+    // The longest value the driver keeps for the key.
+    qsizetype bound;
+    // What the operator is told once a longer value came.
+    QString told;
+};
+
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.kind;
+}
+
+Device teranex()
+{
+    auto fixture = std::make_shared<TeranexFixture>();
+    TeranexFixture *raw = fixture.get();
+    return {fixture, fixture->port(), [raw](const QByteArray &value) {
+                raw->push("VIDEO PROC AMP:\nGain: " + value + "\n\n");
+            }};
+}
+
+Device hyperDeck()
+{
+    auto fixture = std::make_shared<HyperDeckFixture>();
+    HyperDeckFixture *raw = fixture.get();
+    return {fixture, fixture->port(), [raw](const QByteArray &value) {
+                raw->write("511 configuration:\nrecord prefix: " + value + "\n\n");
+            }};
+}
+
+Device videohub()
+{
+    auto fixture = std::make_shared<VideohubFixture>();
+    VideohubFixture *raw = fixture.get();
+    return {fixture, fixture->port(),
+            [raw](const QByteArray &value) { raw->write("CONFIGURATION:\nTake Mode: " + value + "\n\n"); }};
+}
+
+const Row rows[] = {
+    {"Teranex", RouterVendor::blackmagicTeranex, teranex, QStringLiteral("VIDEO PROC AMP/Gain"),
+     QStringLiteral("0"), TeranexConfig::valueTextLimit,
+     NotKept::sentence(deviceName, {QStringLiteral("VIDEO PROC AMP/Gain")}, TeranexConfig::valueTextLimit)},
+    {"HyperDeck", RouterVendor::blackmagicHyperDeck, hyperDeck, QStringLiteral("config.record prefix"),
+     QStringLiteral("CAM"), HyperDeckParser::fieldValueLimit,
+     NotKept::sentence(deviceName, {QStringLiteral("config.record prefix")}, HyperDeckParser::fieldValueLimit)},
+    // The router's settings block has one bound for all its lines together; its own sentence
+    // says a line was not read.
+    {"Videohub", RouterVendor::blackmagicVideohub, videohub, QStringLiteral("Take Mode"), QStringLiteral("true"),
+     VideohubParser::configurationCharsLimit - QStringLiteral("Take Mode").size(),
+     QStringLiteral("Unit A sent a settings block larger than this app reads (256 settings or 65536 "
+                    "characters), so 1 of its lines were ignored.")},
+};
+
+class NotKeptValue : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<RouterDriverEvent>("RouterDriverEvent");
+        DriverRegistry::registerAll();
+        Clock::install(&clock);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        LoopbackWire::settle();
+        Clock::install(nullptr);
+    }
+
+    std::optional<QString> published(const QString &key) const
+    {
+        const QMap<QString, QString> &raw = controller->deviceConfig().raw;
+        const auto found = raw.constFind(key);
+        return found == raw.cend() ? std::nullopt : std::optional(*found);
+    }
+
+    FakeClock clock;
+    std::unique_ptr<RouterController> controller;
+};
+
+TEST_P(NotKeptValue, TakesTheOlderValueAwayAndTellsWhy)
+{
+    const Row &row = GetParam();
+    const Device device = row.start();
+    RouterConnection record;
+    record.vendor = row.vendor;
+    record.name = deviceName;
+    record.host = QStringLiteral("127.0.0.1");
+    record.port = device.port;
+    controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
+    controller->connect();
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return controller->isConnected(); }));
+    device.report(row.shortValue.toUtf8());
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == row.shortValue; }));
+
+    // The longest value is kept; one character more is not, and the older value goes with it.
+    const QByteArray longest(row.bound, 'v');
+    device.report(longest);
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == QString(longest); }));
+    device.report(row.shortValue.toUtf8());
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == row.shortValue; }));
+    device.report(longest + 'v');
+    EXPECT_TRUE(RouterTestSupport::runUntil(clock, [&] { return !published(row.key); }))
+        << "still shown: " << published(row.key).value_or(QString()).left(40).toStdString();
+    EXPECT_EQ(controller->statusMessage(), row.told);
+    EXPECT_TRUE(controller->isConnected());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindKeepingSettings, NotKeptValue, ::testing::ValuesIn(rows),
+                         [](const auto &info) {
+                             QString name = QString::fromLatin1(info.param.kind);
+                             name.remove(u' ');
+                             return name.toStdString();
+                         });
+
+} // namespace notkept
