@@ -1,6 +1,7 @@
 // Every kind of device whose settings the app keeps within a bound, against its loopback fixture:
 // a setting first reported short comes again past its bound. The older value must not stay as the
 // device's current one in what the controller publishes, and the operator is told why it is gone.
+#include "drivers/runtime/NotKept.h"
 #include "control/RouterController.h"
 #include "core/Clock.h"
 #include "drivers/DriverRegistry.h"
@@ -10,7 +11,6 @@
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "drivers/router/videohub/VideohubParser.h"
-#include "drivers/runtime/NotKept.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
 
@@ -52,9 +52,8 @@ Device teranex()
 {
     auto fixture = std::make_shared<TeranexFixture>();
     TeranexFixture *raw = fixture.get();
-    return {fixture, fixture->port(), [raw](const QByteArray &value) {
-                raw->push("VIDEO PROC AMP:\nGain: " + value + "\n\n");
-            }};
+    return {fixture, fixture->port(),
+            [raw](const QByteArray &value) { raw->push("VIDEO PROC AMP:\nGain: " + value + "\n\n"); }};
 }
 
 Device hyperDeck()
@@ -64,6 +63,15 @@ Device hyperDeck()
     return {fixture, fixture->port(), [raw](const QByteArray &value) {
                 raw->write("511 configuration:\nrecord prefix: " + value + "\n\n");
             }};
+}
+
+// A reply the deck's driver keeps whole, beside its fields, has a bound of its own.
+Device hyperDeckReply()
+{
+    auto fixture = std::make_shared<HyperDeckFixture>();
+    HyperDeckFixture *raw = fixture.get();
+    return {fixture, fixture->port(),
+            [raw](const QByteArray &value) { raw->write("212 commands:\n" + value + "\n\n"); }};
 }
 
 Device videohub()
@@ -80,11 +88,15 @@ const Row rows[] = {
      NotKept::sentence(deviceName, {QStringLiteral("VIDEO PROC AMP/Gain")}, TeranexConfig::valueTextLimit)},
     {"HyperDeck", RouterVendor::blackmagicHyperDeck, hyperDeck, QStringLiteral("config.record prefix"),
      QStringLiteral("CAM"), HyperDeckParser::fieldValueLimit,
-     NotKept::sentence(deviceName, {QStringLiteral("config.record prefix")}, HyperDeckParser::fieldValueLimit)},
+     NotKept::sentence(deviceName, {QStringLiteral("config.record prefix")},
+                       HyperDeckParser::fieldValueLimit)},
+    {"HyperDeck reply", RouterVendor::blackmagicHyperDeck, hyperDeckReply,
+     QStringLiteral("device.commands xml"), QStringLiteral("<commands/>"), HyperDeckParser::replyTextLimit,
+     NotKept::sentence(deviceName, {QStringLiteral("device.commands xml")}, HyperDeckParser::replyTextLimit)},
     // The router's settings block has one bound for all its lines together; its own sentence
     // says a line was not read.
-    {"Videohub", RouterVendor::blackmagicVideohub, videohub, QStringLiteral("Take Mode"), QStringLiteral("true"),
-     VideohubParser::configurationCharsLimit - QStringLiteral("Take Mode").size(),
+    {"Videohub", RouterVendor::blackmagicVideohub, videohub, QStringLiteral("Take Mode"),
+     QStringLiteral("true"), VideohubParser::configurationCharsLimit - QStringLiteral("Take Mode").size(),
      QStringLiteral("Unit A sent a settings block larger than this app reads (256 settings or 65536 "
                     "characters), so 1 of its lines were ignored.")},
 };

@@ -6,15 +6,18 @@ QString NotKept::sentence(const QString &device, const QStringList &keys, qsizet
         return {};
     const QString longest = QString::number(limit);
     if (keys.size() == 1)
-        return QStringLiteral("%1 reported a value for %2 longer than the %3 characters this app keeps, so it was "
-                              "not kept.")
+        return QStringLiteral(
+                   "%1 reported a value for %2 longer than the %3 characters this app keeps, so it was "
+                   "not kept.")
             .arg(device, keys.first(), longest);
-    return QStringLiteral("%1 reported values for %2 settings longer than the %3 characters this app keeps, so "
-                          "they were not kept.")
+    return QStringLiteral(
+               "%1 reported values for %2 settings longer than the %3 characters this app keeps, so "
+               "they were not kept.")
         .arg(device, QString::number(keys.size()), longest);
 }
 
-std::optional<DriverEvent::Status> NotKept::report(const QString &device, DriverEvent::ConfigurationChanged &change)
+std::optional<DriverEvent::Status> NotKept::report(const QString &device,
+                                                   DriverEvent::ConfigurationChanged &change)
 {
     if (keys.isEmpty())
         return std::nullopt;

@@ -24,5 +24,6 @@ struct NotKept {
     static QString sentence(const QString &device, const QStringList &keys, qsizetype limit);
     // Adds the keys to `change`'s gone keys (and takes them out of its changes), and gives the
     // sentence to tell; none when there are none. The keys are taken.
-    std::optional<DriverEvent::Status> report(const QString &device, DriverEvent::ConfigurationChanged &change);
+    std::optional<DriverEvent::Status> report(const QString &device,
+                                              DriverEvent::ConfigurationChanged &change);
 };
