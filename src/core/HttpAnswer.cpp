@@ -48,6 +48,11 @@ QString HttpAnswer::nulInHeadSentence()
         "The answer's headers held a NUL byte, which no HTTP answer holds, so it was dropped.");
 }
 
+QString HttpAnswer::noStatusSentence()
+{
+    return QStringLiteral("The answer's status line held no status code, so it was dropped.");
+}
+
 QString HttpAnswer::unknownCodingSentence(QByteArrayView coding)
 {
     // The name is the peer's: only its start is told.

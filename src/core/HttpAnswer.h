@@ -45,6 +45,7 @@ struct HttpAnswer {
     static QString headersTooLargeSentence();
     static QString brokenBodySentence();
     static QString nulInHeadSentence();
+    static QString noStatusSentence();
     static QString unknownCodingSentence(QByteArrayView coding);
     static QString timedOutSentence();
     static QString cancelledSentence();
