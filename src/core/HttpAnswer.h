@@ -51,4 +51,6 @@ struct HttpAnswer {
     static QString cancelledSentence();
     // The value of the first header of that name (compared without case), if the peer sent one.
     std::optional<QByteArray> header(const QByteArray &name) const;
+    // The values of every header of that name, in the order they came.
+    QList<QByteArray> headerValues(const QByteArray &name) const;
 };
