@@ -101,18 +101,30 @@ void SonyControllerDriver::startProxy()
             });
         },
         Qt::DirectConnection);
-    // The relay checks every datagram against the address the panel answered from.
-    const std::optional<quint32> panelAddress =
-        SonyControllerDiscovery::resolve(trimSpacesAndTabs(connectionInfo_.host));
-    const QString panelHost = connectionInfo_.host;
-    QMetaObject::invokeMethod(
-        proxy, [proxy, routes, panelAddress, panelHost] { proxy->start(routes, panelAddress, panelHost); },
-        Qt::QueuedConnection);
+    runDetached(startRelay(++relayGeneration_));
     const qsizetype count = routes.size();
     Q_EMIT event(DriverEvent::Status{QStringLiteral("Standing in for ") + QString::number(count) +
                                      QStringLiteral(" camera") +
                                      (count == 1 ? QString() : QStringLiteral("s")) +
                                      QStringLiteral(" so this panel's selection can be read.")});
+}
+
+QCoro::Task<> SonyControllerDriver::startRelay(quint64 generation)
+{
+    // The relay checks every datagram against the panel's address. A name is looked up off this
+    // thread: a slow name server would otherwise hold the window at every connect.
+    const QPointer<SonyControllerDriver> self(this);
+    const std::optional<quint32> panelAddress =
+        co_await SonyControllerDiscovery::lookUp(trimSpacesAndTabs(connectionInfo_.host));
+    // A relay stopped meanwhile (a disconnect, or the next connect's relay) is left as it is.
+    SonyVISCAProxy *relay = self && !closed_ && relayGeneration_ == generation ? proxy_.data() : nullptr;
+    if (!relay)
+        co_return;
+    const QList<SonyProxyRoute> routes = servedRoutes();
+    const QString panelHost = connectionInfo_.host;
+    QMetaObject::invokeMethod(
+        relay, [relay, routes, panelAddress, panelHost] { relay->start(routes, panelAddress, panelHost); },
+        Qt::QueuedConnection);
 }
 
 void SonyControllerDriver::relayReported(const RelayReport &report)
@@ -134,6 +146,7 @@ void SonyControllerDriver::relayReported(const RelayReport &report)
 void SonyControllerDriver::stopProxy()
 {
     // Queued on the relay's thread, so it closes its sockets before any later relay binds them.
+    ++relayGeneration_;
     if (SonyVISCAProxy *proxy = proxy_.data())
         QMetaObject::invokeMethod(
             proxy, [proxy] { delete proxy; }, Qt::QueuedConnection);

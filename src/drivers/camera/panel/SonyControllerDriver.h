@@ -57,6 +57,9 @@ private:
     QList<SonyProxyRoute> servedRoutes() const;
     void relayReported(const RelayReport &report);
     void startProxy();
+    // Starts the relay of that generation once the panel's address is known, unless another
+    // relay took its place or it was stopped meanwhile.
+    QCoro::Task<> startRelay(quint64 generation);
     void stopProxy();
     // One enquiry, and a second when the first goes unanswered.
     QCoro::Task<SonyControllerDiscovery::Identified> probe();
@@ -70,6 +73,7 @@ private:
     qint64 identifyTimeoutMs_;
     QThread *relayThread_;
     QPointer<SonyVISCAProxy> proxy_;
+    quint64 relayGeneration_ = 0; // each relay started or stopped counts one
     CancelToken beating_;
     std::optional<SonyControllerDiscovery::Identity> identity_;
     bool closed_ = false;

@@ -15,11 +15,15 @@
 #include "support/TestSupport.h"
 
 #include <QNetworkDatagram>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -275,6 +279,62 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     QTest::qWait(20);
     QUdpSocket again;
     EXPECT_TRUE(again.bind(QHostAddress("127.0.0.50"), standIn)) << "the relay let its stand-in go";
+    Clock::install(nullptr);
+}
+
+// A panel known by name is looked up off the main thread, at the connect's enquiry and again for
+// its relay: while a slow name server holds the relay's look-up, the window's loop turns, and
+// the relay reads the selection once the name is found.
+TEST(SonyControllerRelay, ThePanelsNameIsLookedUpOffTheMainThread)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
+    SonyDeviceFixture panelAnswers("127.0.0.20", discoveryPort);
+    Peer panel("127.0.0.20");
+    Peer camera("127.0.0.61");
+    const quint16 standIn = freePort("127.0.0.50");
+    std::atomic<int> onMainThread = 0;
+    QSemaphore nameServer;
+    SonyControllerDiscovery::installNameLookup([&](const QString &name) -> std::optional<quint32> {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++onMainThread;
+        else if (!nameServer.tryAcquire(1, 10000))
+            return std::nullopt;
+        return name == "sony-desk.test" ? NetworkInterface::ipv4(QStringLiteral("127.0.0.20")) : std::nullopt;
+    });
+    RouterConnection record;
+    record.name = "Sony desk";
+    record.vendor = RouterVendor::sonyController;
+    record.host = "sony-desk.test";
+    record.sonyProxyRoutes = {relayRoute(3, "127.0.0.50", standIn, "127.0.0.61", camera.port())};
+    {
+        SonyControllerDriver driver(record, discoveryPort, 300, QThread::currentThread());
+        QSignalSpy spy(&driver, &RouterDriver::event);
+        nameServer.release(); // the enquiry's look-up
+        TestSupport::run(driver.connect());
+        ASSERT_EQ(TestSupport::eventsOf<DriverEvent::Connected>(spy).size(), 1u);
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, 2000))
+            << "the loop turned while the name was looked up";
+        EXPECT_EQ(onMainThread, 0);
+        nameServer.release(); // the relay's look-up
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTest::qWait(20);
+            panel.send("x", "127.0.0.50", standIn);
+            if (camera.next(100))
+                break;
+        }
+        QTest::qWait(20);
+        QMap<QString, QString> shown;
+        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy))
+            shown.insert(change.changes);
+        EXPECT_EQ(shown.value(CameraPanelKeys::selectedCamera), "3");
+        TestSupport::run(driver.disconnect());
+    }
+    SonyControllerDiscovery::installNameLookup(nullptr);
+    QTest::qWait(20);
     Clock::install(nullptr);
 }
 
