@@ -9,7 +9,6 @@
 #include <QPointer>
 
 #include <memory>
-
 #include <optional>
 
 class QThread;
