@@ -12,6 +12,15 @@ std::optional<QByteArray> HttpAnswer::header(const QByteArray &name) const
     return std::nullopt;
 }
 
+QList<QByteArray> HttpAnswer::headerValues(const QByteArray &name) const
+{
+    QList<QByteArray> values;
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            values << value;
+    return values;
+}
+
 namespace {
 
 // "16 MB", "64 KB": the bounds are whole binary units.
@@ -46,6 +55,11 @@ QString HttpAnswer::nulInHeadSentence()
 {
     return QStringLiteral(
         "The answer's headers held a NUL byte, which no HTTP answer holds, so it was dropped.");
+}
+
+QString HttpAnswer::noStatusSentence()
+{
+    return QStringLiteral("The answer's status line held no status code, so it was dropped.");
 }
 
 QString HttpAnswer::unknownCodingSentence(QByteArrayView coding)

@@ -45,9 +45,12 @@ struct HttpAnswer {
     static QString headersTooLargeSentence();
     static QString brokenBodySentence();
     static QString nulInHeadSentence();
+    static QString noStatusSentence();
     static QString unknownCodingSentence(QByteArrayView coding);
     static QString timedOutSentence();
     static QString cancelledSentence();
     // The value of the first header of that name (compared without case), if the peer sent one.
     std::optional<QByteArray> header(const QByteArray &name) const;
+    // The values of every header of that name, in the order they came.
+    QList<QByteArray> headerValues(const QByteArray &name) const;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -32,14 +33,29 @@ bool opensAnswer(QByteArrayView bytes)
     return bytes.startsWith(status.first(std::min(status.size(), bytes.size())));
 }
 
-// An interim answer's status is 1xx, other than 101: a switch of protocols, which is final.
-bool interim(QByteArrayView head)
+// The status code of a head's status line, read from that line alone: "HTTP/1.1", a space (or
+// more), and three digits. None when the line holds no code, as a peer may send.
+std::optional<QByteArrayView> statusCode(QByteArrayView head)
 {
-    const qsizetype space = head.indexOf(' ');
-    if (space < 0 || space + 4 > head.size())
-        return false;
-    const QByteArrayView code = head.sliced(space + 1, 3);
-    return code[0] == '1' && std::isdigit(uchar(code[1])) && std::isdigit(uchar(code[2])) && code != "101";
+    const qsizetype lineEnd = head.indexOf('\n');
+    const QByteArrayView line = lineEnd < 0 ? head : head.first(lineEnd);
+    qsizetype at = line.indexOf(' ');
+    if (at < 0)
+        return std::nullopt;
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    if (at + 3 > line.size())
+        return std::nullopt;
+    const QByteArrayView code = line.sliced(at, 3);
+    if (!std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(uchar(c)); }))
+        return std::nullopt;
+    return code;
+}
+
+// An interim answer's status is 1xx, other than 101: a switch of protocols, which is final.
+bool interim(QByteArrayView code)
+{
+    return code[0] == '1' && code != "101";
 }
 
 bool peerClosed(qintptr socket)
@@ -75,7 +91,10 @@ HttpHead::State HttpHead::look(qintptr socket, qint64 limit)
         }
         if (std::memchr(rest.data(), 0, size_t(end)))
             return State::holdsNul;
-        if (!interim(rest))
+        const std::optional<QByteArrayView> code = statusCode(rest.first(end));
+        if (!code)
+            return State::noStatus;
+        if (!interim(*code))
             return State::whole;
         rest = rest.sliced(end);
     }

@@ -14,6 +14,9 @@ enum class State {
     // a head that came whole, or that the peer stopped inside, holds a NUL byte, which no HTTP
     // answer's head holds
     holdsNul,
+    // a head that came whole has a status line without a status code: libcurl's word for it
+    // would depend on whether a later head came with it
+    noStatus,
     other, // no answer's head, one past `limit` bytes, or the peer stopped sending inside it
 };
 

@@ -607,6 +607,10 @@ bool HttpIntake::judgeHead(Watch &watch, qintptr socket, int waiting)
         finish(*transfer, HttpAnswer::Outcome::failed, HttpAnswer::nulInHeadSentence());
         resumeFinished();
         return false;
+    case HttpHead::State::noStatus:
+        finish(*transfer, HttpAnswer::Outcome::failed, HttpAnswer::noStatusSentence());
+        resumeFinished();
+        return false;
     case HttpHead::State::whole:
     case HttpHead::State::other:
         break;

@@ -36,6 +36,8 @@ bool OSCReplyBudget::admitShared(const QString &host, qint64 nowMs)
     const Bucket *known = found == buckets_.cend() ? nullptr : &*found;
     const Census census = takeCensus(known, nowMs);
     const bool kept = known && known->placed && nowMs - known->askedMs <= placeKeptMs;
+    // Only what a holder that asked lately has left is set aside for it.
+    const bool wasReserved = kept && nowMs - known->askedMs <= refillMs();
     const bool placed = kept || census.held < places;
     const qsizetype parts = census.askingHolders + 1 + (placed && census.askingNewcomers > 0 ? 1 : 0);
     const Share part{burst_ / double(parts), perSecond_ / double(parts)};
@@ -45,10 +47,13 @@ bool OSCReplyBudget::admitShared(const QString &host, qint64 nowMs)
     bucket.placed = placed;
     bucket.askedMs = nowMs;
     refill(together_, {burst_, perSecond_}, nowMs);
-    // What the hosts holding a place that asked lately have left is theirs: the others are
-    // answered only from what the budget holds beyond it.
-    const double reserved = placed ? 0 : reserve(part, nowMs);
+    // What the other hosts holding a place that asked lately have left is theirs: every other host,
+    // a new holder as much as one without a place, is answered only from what the budget holds
+    // beyond it, and a holder that was not set aside for starts with no more than that.
+    const double reserved = reserve(part, &bucket, nowMs);
     refill(bucket, share, nowMs);
+    if (placed && !wasReserved)
+        bucket.tokens = std::min(bucket.tokens, std::max(0.0, together_.tokens - reserved));
     if (bucket.tokens < 1 || together_.tokens - reserved < 1)
         return false;
     bucket.tokens -= 1;
@@ -75,11 +80,11 @@ OSCReplyBudget::Census OSCReplyBudget::takeCensus(const Bucket *asking, qint64 n
     return census;
 }
 
-double OSCReplyBudget::reserve(const Share &part, qint64 nowMs)
+double OSCReplyBudget::reserve(const Share &part, const Bucket *asking, qint64 nowMs)
 {
     double reserved = 0;
     for (Bucket &each : buckets_) {
-        if (each.placed && nowMs - each.askedMs <= refillMs()) {
+        if (&each != asking && each.placed && nowMs - each.askedMs <= refillMs()) {
             refill(each, part, nowMs);
             reserved += each.tokens;
         }

@@ -13,8 +13,10 @@
 // answered before they came. The budget is split in equal parts among the hosts holding a place
 // that asked within the time a whole bucket takes to refill, and one part more for the hosts
 // without a place that asked in that time, which share it equally (each at least one reply's
-// worth). What the hosts holding a place have left of their parts is kept for them: the hosts
-// without one are answered only from what the budget holds beyond it.
+// worth). What the hosts holding a place have left of their parts is kept for them: every other
+// host, holding a place or not, is answered only from what the budget holds beyond it, and a host
+// that comes to hold a place starts with no more than that, so the parts never add up to more
+// than the budget.
 // At most `maxTracked` hosts are kept; past that the one without a place heard from longest ago
 // is forgotten. A host that is not known starts with only what it could have earned since a host
 // was last forgotten with its bucket short of full, so that a forgotten host comes back as empty
@@ -56,7 +58,8 @@ private:
 
     bool admitShared(const QString &host, qint64 nowMs);
     Census takeCensus(const Bucket *asking, qint64 nowMs);
-    double reserve(const Share &part, qint64 nowMs);
+    // What the hosts holding a place that asked lately, other than `asking`, have left.
+    double reserve(const Share &part, const Bucket *asking, qint64 nowMs);
     qint64 refillMs() const;
     Bucket &bucketFor(const QString &host, const Share &share, qint64 nowMs);
     void forgetOne(const Share &share, qint64 nowMs);

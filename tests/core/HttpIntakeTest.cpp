@@ -480,6 +480,40 @@ TEST(HttpIntake, ANulInTheFinalHeadAfterAnInterimOneEndsTheSameWayHoweverItArriv
     }
 }
 
+// A status line without a status code is read from that line alone, never from the heads that
+// follow it: the answer ends with the same sentence whole, cut at every point, or a byte a write,
+// whatever a later head holds.
+TEST(HttpIntake, AHeadWithoutAStatusCodeEndsTheSameWayHoweverItArrives)
+{
+    const QByteArray nul(1, '\0');
+    const QByteArray answers[] = {
+        "HTTP/1.1\r\n\r\nHTTP/1.1 103 x\r\nA: " + nul + "\r\n\r\n",
+        "HTTP/1.1\r\n\r\n",
+        "HTTP/1.1 20\r\nContent-Length: 0\r\n\r\n",
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 OK\r\nContent-Length: 0\r\n\r\n",
+    };
+    for (const QByteArray &answer : answers) {
+        std::vector<std::pair<std::string, QList<QByteArray>>> arrivals{{"whole", {answer}}};
+        // Cut after the first byte, and at and after every line feed: inside a status line, between
+        // the heads, and inside the next one.
+        QList<qsizetype> cuts{1};
+        for (qsizetype at = answer.indexOf('\n'); at >= 0; at = answer.indexOf('\n', at + 1))
+            cuts << at << at + 1;
+        for (const qsizetype cut : cuts) {
+            if (cut < answer.size())
+                arrivals.push_back({"cut at " + std::to_string(cut), {answer.left(cut), answer.mid(cut)}});
+        }
+        for (const auto &[how, pieces] : arrivals) {
+            HostileHttpPeer peer(Kind::pieces, pieces);
+            HttpIntake intake;
+            const HttpAnswer got = TestSupport::run(intake.send(request(peer, 60000)));
+            EXPECT_EQ(got.outcome, Outcome::failed) << how << " of " << answer.toStdString();
+            EXPECT_EQ(got.description, HttpAnswer::noStatusSentence())
+                << how << " of " << answer.toStdString();
+        }
+    }
+}
+
 // A head the peer stops inside, before its empty line, ends the same way however its bytes came:
 // whole, four bytes a write, or its first byte alone before the rest. One that holds a NUL byte
 // is refused for it.

@@ -110,6 +110,32 @@ TEST(OSCReplyBudget, AHostAnsweredBeforeAFloodKeepsItsPart)
     }
 }
 
+// Hosts that come one after another to hold the places, each spending all it is given at once,
+// are given no more together than the budget holds: what an earlier holder has left is kept for it,
+// and it is answered its part after them, however many came.
+TEST(OSCReplyBudget, NewHoldersTakeNothingAnEarlierHolderHasLeft)
+{
+    for (int comers = 1; comers < int(OSCReplyBudget::places); ++comers) {
+        SCOPED_TRACE(testing::Message() << comers << " hosts come after the first");
+        OSCReplyBudget budget(OSCServer::answerBurst, OSCServer::answersPerSecond, Split::shared);
+        const QString first = QStringLiteral("10.97.1.1");
+        ASSERT_TRUE(budget.admit(first, 0));
+        int answered = 1;
+        for (int comer = 1; comer <= comers; ++comer) {
+            while (budget.admit(hostNumber(comer), comer))
+                ++answered;
+        }
+        const qint64 after = comers + 1;
+        int firstAnswered = 0;
+        while (budget.admit(first, after))
+            ++firstAnswered;
+        answered += firstAnswered;
+        // No more than a reply refills in the milliseconds the hosts took.
+        EXPECT_LE(answered, OSCServer::answerBurst + 1);
+        EXPECT_GE(firstAnswered, int(OSCServer::answerBurst / (comers + 1)) - 1);
+    }
+}
+
 // A host that spent its budget and was forgotten when many others came comes back as empty as it
 // left, and is answered again once it could have earned a reply since. Where the budget is shared,
 // the host is one without a place, as only those are forgotten: the places were taken by hosts that

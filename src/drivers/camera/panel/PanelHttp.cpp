@@ -56,9 +56,11 @@ QCoro::Task<PanelHttp::Reply> PanelHttp::get(QUrl url, qint64 timeoutMs, std::op
 
 PanelHttp::Reply PanelHttp::statusReply(const HttpAnswer &answer)
 {
+    // A server may offer its challenges on a line each, or several on one line: read as one list,
+    // every challenge is weighed, whichever line it came on.
     std::optional<QString> challenge;
-    if (const std::optional<QByteArray> header = answer.header("WWW-Authenticate"))
-        challenge = QString::fromLatin1(*header);
+    if (const QList<QByteArray> lines = answer.headerValues("WWW-Authenticate"); !lines.isEmpty())
+        challenge = QString::fromLatin1(lines.join(", "));
     return Reply{Reply::Kind::status, answer.status, {}, challenge, {}, {}};
 }
 

@@ -31,7 +31,7 @@ public:
         Kind kind = Kind::silent;
         int status = 0; // the HTTP status the panel sent: status and ok
         QString body; // ok
-        std::optional<QString> challenge; // status: the WWW-Authenticate header, when sent
+        std::optional<QString> challenge; // status: every WWW-Authenticate header, as one list
         Unreachable cause = Unreachable::timedOut; // unreachable
         QString
             description; // unreadable: the intake's sentence; unreachable, silent: the network's own words

@@ -162,11 +162,27 @@ QCoro::Task<Identified> asked(std::optional<quint32> address, quint16 discoveryP
     co_return co_await enquiry.ask();
 }
 
-QCoro::Task<Identified> lookedUpThenAsked(QFuture<std::optional<quint32>> lookingUp, quint16 discoveryPort,
-                                          qint64 timeoutMs)
+QCoro::Task<Identified> lookedUpThenAsked(QCoro::Task<std::optional<quint32>> lookingUp,
+                                          quint16 discoveryPort, qint64 timeoutMs)
 {
-    const std::optional<quint32> address = co_await lookingUp;
+    const std::optional<quint32> address = co_await std::move(lookingUp);
     co_return co_await asked(address, discoveryPort, timeoutMs);
+}
+
+QCoro::Task<std::optional<quint32>> known(std::optional<quint32> address)
+{
+    co_return address;
+}
+
+QCoro::Task<std::optional<quint32>> lookedUp(QFuture<std::optional<quint32>> lookingUp)
+{
+    co_return co_await lookingUp;
+}
+
+NameLookup &installedLookup()
+{
+    static NameLookup lookup;
+    return lookup;
 }
 
 QCoro::Task<> finished(QFuture<void> sweeping)
@@ -221,19 +237,29 @@ std::optional<Identity> parseIdentity(const QByteArray &datagram)
 
 std::optional<quint32> resolve(const QString &host)
 {
+    if (const NameLookup &lookup = installedLookup(); lookup && !NetworkInterface::ipv4(host))
+        return lookup(host);
     return resolveIPv4(host);
+}
+
+void installNameLookup(NameLookup lookup)
+{
+    installedLookup() = std::move(lookup);
+}
+
+QCoro::Task<std::optional<quint32>> lookUp(const QString &host)
+{
+    if (host.isEmpty())
+        return known(std::nullopt);
+    if (const std::optional<quint32> dotted = NetworkInterface::ipv4(host))
+        return known(dotted);
+    // Only a name's look-up, which may take a while, runs off the main thread.
+    return lookedUp(QtConcurrent::run(&pool(), [host] { return resolve(host); }));
 }
 
 QCoro::Task<Identified> identify(const QString &host, quint16 discoveryPort, qint64 timeoutMs)
 {
-    const QString trimmed = trimSpacesAndTabs(host);
-    if (trimmed.isEmpty())
-        return asked(std::nullopt, discoveryPort, timeoutMs);
-    if (const std::optional<quint32> dotted = NetworkInterface::ipv4(trimmed))
-        return asked(dotted, discoveryPort, timeoutMs);
-    // Only a name's look-up, which may take a while, runs off the main thread.
-    return lookedUpThenAsked(QtConcurrent::run(&pool(), [trimmed] { return resolve(trimmed); }),
-                             discoveryPort, timeoutMs);
+    return lookedUpThenAsked(lookUp(trimSpacesAndTabs(host)), discoveryPort, timeoutMs);
 }
 
 std::optional<qint64> cameraNumber(const QString &name)

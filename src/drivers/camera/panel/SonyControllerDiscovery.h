@@ -60,8 +60,16 @@ struct Identified {
 const QByteArray &networkEnquiry();
 // None when the datagram holds no KEY:value field.
 std::optional<Identity> parseIdentity(const QByteArray &datagram);
-// Dotted IPv4 text, or a name looked up for IPv4; first octet most significant.
+// Dotted IPv4 text, or a name looked up for IPv4; first octet most significant. Blocks while a
+// name is looked up.
 std::optional<quint32> resolve(const QString &host);
+// `resolve` awaited on the main thread: a name is looked up on the discovery's own threads, so a
+// slow name server never holds the main thread.
+QCoro::Task<std::optional<quint32>> lookUp(const QString &host);
+// What `resolve` asks for a name: the system's resolver, unless a check installs its own (none
+// puts the system's back).
+using NameLookup = std::function<std::optional<quint32>(const QString &name)>;
+void installNameLookup(NameLookup lookup);
 // Asks one host at `discoveryPort` (`port` but where a check moves it off the fixed one) and waits
 // up to `timeoutMs` after sending for a parsable answer from that address, also on that port
 // while no other program holds it (`discoveryPortBusy` says when one did); awaited on the main

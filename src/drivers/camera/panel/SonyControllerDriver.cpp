@@ -6,6 +6,7 @@
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyControllerDemoDriver.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "drivers/camera/panel/SonyVISCAProxyRunner.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -27,7 +28,6 @@ SonyControllerDriver::SonyControllerDriver(const RouterConnection &connection, q
     , discoveryPort_(discoveryPort)
     , identifyTimeoutMs_(identifyTimeoutMs)
     , relayThread_(relayThread ? relayThread : sharedRelayThread())
-    , relayReports_(this, [this](const RelayReport &report) { relayReported(report); })
 { }
 
 SonyControllerDriver::~SonyControllerDriver()
@@ -69,45 +69,14 @@ void SonyControllerDriver::startProxy()
     if (routes.isEmpty())
         return;
     stopProxy();
-    auto *proxy = new SonyVISCAProxy;
-    proxy->discoveryPort = discoveryPort_;
-    proxy->cameraDiscoveryPort = discoveryPort_;
-    proxy->moveToThread(relayThread_);
-    proxy_ = proxy;
-    // The relay reports from its own thread: what it says waits for this one folded into one report,
-    // its latest selection and each route's latest status, however often the panel moves it.
-    const HandOver<RelayReport>::Post post = relayReports_.poster();
-    QObject::connect(
-        proxy, &SonyVISCAProxy::selected, proxy,
-        [post](int camera) { post.fold([camera](RelayReport &waiting) { waiting.selection = camera; }); },
-        Qt::DirectConnection);
-    QObject::connect(
-        proxy, &SonyVISCAProxy::selectionCleared, proxy,
-        [post] { post.fold([](RelayReport &waiting) { waiting.selection = std::optional<int>(); }); },
-        Qt::DirectConnection);
-    QObject::connect(
-        proxy, &SonyVISCAProxy::routeStatus, proxy,
-        [post](const SonyProxyRouteStatus &status) {
-            post.fold(
-                [settings = status.settings()](RelayReport &waiting) { waiting.routes.insert(settings); });
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        proxy, &SonyVISCAProxy::routeFailure, proxy,
-        [post](const SonyProxyRoute &route, const QString &message) {
-            post.fold([&](RelayReport &waiting) {
-                waiting.failures.append(QStringLiteral("Camera ") + QString::number(route.camera) +
-                                        QStringLiteral(": ") + message);
-            });
-        },
-        Qt::DirectConnection);
-    // The relay checks every datagram against the address the panel answered from.
-    const std::optional<quint32> panelAddress =
-        SonyControllerDiscovery::resolve(trimSpacesAndTabs(connectionInfo_.host));
-    const QString panelHost = connectionInfo_.host;
-    QMetaObject::invokeMethod(
-        proxy, [proxy, routes, panelAddress, panelHost] { proxy->start(routes, panelAddress, panelHost); },
-        Qt::QueuedConnection);
+    const quint16 port = discoveryPort_;
+    relay_ = std::make_unique<SonyVISCAProxyRunner>(relayThread_, [port](SonyVISCAProxy &relay) {
+        relay.discoveryPort = port;
+        relay.cameraDiscoveryPort = port;
+    });
+    QObject::connect(relay_.get(), &SonyVISCAProxyRunner::reported, this,
+                     &SonyControllerDriver::relayReported);
+    runDetached(startRelay(++relayGeneration_));
     const qsizetype count = routes.size();
     Q_EMIT event(DriverEvent::Status{QStringLiteral("Standing in for ") + QString::number(count) +
                                      QStringLiteral(" camera") +
@@ -115,7 +84,20 @@ void SonyControllerDriver::startProxy()
                                      QStringLiteral(" so this panel's selection can be read.")});
 }
 
-void SonyControllerDriver::relayReported(const RelayReport &report)
+QCoro::Task<> SonyControllerDriver::startRelay(quint64 generation)
+{
+    // The relay checks every datagram against the panel's address. A name is looked up off this
+    // thread: a slow name server would otherwise hold the window at every connect.
+    const QPointer<SonyControllerDriver> self(this);
+    const std::optional<quint32> panelAddress =
+        co_await SonyControllerDiscovery::lookUp(trimSpacesAndTabs(connectionInfo_.host));
+    // A relay stopped meanwhile (a disconnect, or the next connect's relay) is left as it is.
+    if (!self || closed_ || relayGeneration_ != generation || !relay_)
+        co_return;
+    relay_->start(servedRoutes(), panelAddress, connectionInfo_.host);
+}
+
+void SonyControllerDriver::relayReported(const SonyVISCAProxyRunner::Report &report)
 {
     if (closed_)
         return;
@@ -133,11 +115,8 @@ void SonyControllerDriver::relayReported(const RelayReport &report)
 
 void SonyControllerDriver::stopProxy()
 {
-    // Queued on the relay's thread, so it closes its sockets before any later relay binds them.
-    if (SonyVISCAProxy *proxy = proxy_.data())
-        QMetaObject::invokeMethod(
-            proxy, [proxy] { delete proxy; }, Qt::QueuedConnection);
-    proxy_.clear();
+    ++relayGeneration_;
+    relay_.reset();
 }
 
 QCoro::Task<> SonyControllerDriver::connect()

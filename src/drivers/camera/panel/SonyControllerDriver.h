@@ -1,17 +1,17 @@
 #pragma once
 
 #include "core/CancelToken.h"
-#include "core/HandOver.h"
 #include "core/RouterConnection.h"
 #include "drivers/camera/panel/CameraPanelDriver.h"
 #include "drivers/camera/panel/SonyControllerDiscovery.h"
+#include "drivers/camera/panel/SonyVISCAProxyRunner.h"
 
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QThread;
-class SonyVISCAProxy;
 
 // A Sony RM-IP remote camera panel. The panel answers nothing but the discovery enquiry, so the
 // driver identifies it that way, publishes what it says about itself, and keeps asking every
@@ -44,19 +44,12 @@ public:
     static QThread *sharedRelayThread();
 
 private:
-    // What the relay said since this thread last took it.
-    struct RelayReport {
-        // The latest selection, when it moved: a camera, or none once it was cleared.
-        std::optional<std::optional<int>> selection;
-        // Each route's latest status keys.
-        QMap<QString, QString> routes;
-        // Every refusal, in order; the relay makes them only as it starts, at most two a route.
-        QStringList failures;
-    };
-
     QList<SonyProxyRoute> servedRoutes() const;
-    void relayReported(const RelayReport &report);
+    void relayReported(const SonyVISCAProxyRunner::Report &report);
     void startProxy();
+    // Starts the relay of that generation once the panel's address is known, unless another
+    // relay took its place or it was stopped meanwhile.
+    QCoro::Task<> startRelay(quint64 generation);
     void stopProxy();
     // One enquiry, and a second when the first goes unanswered.
     QCoro::Task<SonyControllerDiscovery::Identified> probe();
@@ -69,9 +62,9 @@ private:
     quint16 discoveryPort_;
     qint64 identifyTimeoutMs_;
     QThread *relayThread_;
-    QPointer<SonyVISCAProxy> proxy_;
+    std::unique_ptr<SonyVISCAProxyRunner> relay_;
+    quint64 relayGeneration_ = 0; // each relay started or stopped counts one
     CancelToken beating_;
     std::optional<SonyControllerDiscovery::Identity> identity_;
     bool closed_ = false;
-    HandOver<RelayReport> relayReports_;
 };

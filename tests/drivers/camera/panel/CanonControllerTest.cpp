@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Algorithms, CanonAgainstLighttpd, ::testing::Values("MD
 // A controller written from its rules: "info.cgi" gives the selected camera, "control.cgi" takes
 // one; `challenge` decides what a request without a good login gets.
 struct CanonFixture : HttpPeer {
-    enum class Login { none, noHeader, basic, authIntOnly, alwaysRefused, digest };
+    enum class Login { none, noHeader, basic, authIntOnly, alwaysRefused, digest, basicLineThenDigest };
     Login login = Login::none;
     int selected = 3;
     int status = 200; // any other status answers every request
@@ -134,8 +134,9 @@ struct CanonFixture : HttpPeer {
         if (status != 200)
             return response(status, "");
         const QByteArray authorization = request.headers.value("authorization");
-        const bool authorised =
-            login == Login::none || (login == Login::digest && authorization.startsWith("Digest "));
+        const bool authorised = login == Login::none ||
+            ((login == Login::digest || login == Login::basicLineThenDigest) &&
+             authorization.startsWith("Digest "));
         if (!authorised) {
             const QByteArray close = closeAfter401 ? "Connection: close\r\n" : "";
             switch (login) {
@@ -147,10 +148,10 @@ struct CanonFixture : HttpPeer {
                 return response(401, "",
                                 "WWW-Authenticate: Digest realm=\"RC\", nonce=\"n\", qop=\"auth-int\"\r\n" +
                                     close);
+            case Login::basicLineThenDigest:
+                return response(401, "", "WWW-Authenticate: Basic realm=\"RC\"\r\n" + digestLine() + close);
             default:
-                return response(401, "",
-                                "WWW-Authenticate: Digest realm=\"RC\", nonce=\"n" +
-                                    QByteArray::number(requests.size()) + "\", qop=\"auth\"\r\n" + close);
+                return response(401, "", digestLine() + close);
             }
         }
         if (request.target.startsWith("/-wvhttp-01-/control.cgi?camno=")) {
@@ -160,6 +161,12 @@ struct CanonFixture : HttpPeer {
         if (request.target == "/-wvhttp-01-/info.cgi")
             return response(200, "c.1.type:=BR\ncamno:=" + QByteArray::number(selected) + "\n");
         return response(404, "");
+    }
+
+    QByteArray digestLine() const
+    {
+        return "WWW-Authenticate: Digest realm=\"RC\", nonce=\"n" + QByteArray::number(requests.size()) +
+            "\", qop=\"auth\"\r\n";
     }
 };
 
@@ -231,6 +238,54 @@ TEST_F(CanonControllerTest, ALoginAfterAClosingChallengeGoesOnANewConnection)
     EXPECT_EQ(canon.selected(), "3");
     ASSERT_EQ(controller.requests.size(), 2);
     EXPECT_TRUE(controller.requests[1].headers.value("authorization").contains("nc=00000001"));
+}
+
+// A controller may offer each challenge on a header line of its own: the Digest one on the second
+// line is answered as if both had come on one.
+TEST_F(CanonControllerTest, AChallengeOnALaterHeaderLineIsAnswered)
+{
+    controller.login = CanonFixture::Login::basicLineThenDigest;
+    Running canon(canonRecord(controller.port(), "operator"), "secret");
+    EXPECT_EQ(canon.error(), "");
+    EXPECT_EQ(canon.selected(), "3");
+    ASSERT_EQ(controller.requests.size(), 2);
+    EXPECT_TRUE(controller.requests[1].headers.value("authorization").startsWith("Digest "));
+}
+
+// An address that makes no URL sends nothing; a request waiting behind another when the driver is
+// disconnected is answered as closed, and never sent.
+TEST_F(CanonControllerTest, ABadAddressOrADisconnectSendsNothing)
+{
+    RouterConnection record = canonRecord(controller.port(), "");
+    record.host = "camera desk";
+    Running bad(record, "");
+    EXPECT_EQ(bad.error(),
+              CanonControllerDriver::connectFailure("camera desk", controller.port(), false,
+                                                    CanonAnswer{CanonAnswer::Kind::badAddress}));
+    EXPECT_TRUE(controller.requests.isEmpty());
+
+    Running canon(canonRecord(controller.port(), ""), "");
+    ASSERT_EQ(canon.error(), "");
+    const qsizetype before = controller.requests.size();
+    controller.holding = true;
+    auto first = canon.driver->setConfiguration({{CameraPanelKeys::select, "5"}});
+    ASSERT_TRUE(QSignalSpy(&controller, &HttpPeer::requested).wait(3000));
+    auto waiting = canon.driver->setConfiguration({{CameraPanelKeys::select, "7"}});
+    run(canon.driver->disconnect());
+    controller.release();
+    const std::expected<void, DriverError> sent = run(std::move(first));
+    const std::expected<void, DriverError> unsent = run(std::move(waiting));
+    EXPECT_FALSE(sent) << "the answer came after the disconnect";
+    ASSERT_FALSE(unsent);
+    EXPECT_EQ(
+        unsent.error().text(),
+        DriverError::protocolError(
+            "CAM7 was not selected. This controller was disconnected, so nothing was sent to 127.0.0.1.")
+            .text());
+    QStringList sentTargets;
+    for (const auto &request : controller.requests.mid(before))
+        sentTargets << request.target.section(u'/', 2);
+    EXPECT_EQ(sentTargets, QStringList({"control.cgi?camno=5"}));
 }
 
 TEST_F(CanonControllerTest, EveryBare401DrawsAChallengeOnceMore)

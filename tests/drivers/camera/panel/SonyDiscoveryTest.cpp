@@ -516,4 +516,28 @@ TEST_F(SonyControllerTest, OfflineAfterFiveMissedBeatsAndBackOnTheNextAnswer)
               "2.20");
 }
 
+// An answer after four missed beats starts the count again: four more missed beats say nothing,
+// and only the fifth in a row reports the panel offline.
+TEST_F(SonyControllerTest, AnAnswerAfterFourMissedBeatsStartsTheCountAgain)
+{
+    connectPanel();
+    const int base = panel.enquiries;
+    const auto offline = [&] { return eventsOf<DriverEvent::Disconnected>(*spy).size(); };
+    panel.silent = true;
+    // Each missed beat asks twice; the fifth beat's first enquiry is answered.
+    ASSERT_TRUE(runBeats(
+        clock, [&] { return panel.enquiries == base + 4 * 2; }, 60000, 100));
+    panel.silent = false;
+    ASSERT_TRUE(runBeats(
+        clock, [&] { return panel.enquiries == base + 4 * 2 + 1; }, 60000, 100));
+    panel.silent = true;
+    const int answered = panel.enquiries;
+    ASSERT_TRUE(runBeats(
+        clock, [&] { return panel.enquiries == answered + 4 * 2; }, 60000, 100));
+    EXPECT_EQ(offline(), 0u) << "four misses after an answer";
+    ASSERT_TRUE(runBeats(
+        clock, [&] { return offline() == 1; }, 60000, 100));
+    EXPECT_EQ(panel.enquiries, answered + 5 * 2);
+}
+
 } // namespace

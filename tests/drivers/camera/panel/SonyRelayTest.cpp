@@ -1,7 +1,8 @@
 // The VISCA relay on stand-in addresses of loopback (127.0.0.50 on), between a fake panel and a
-// fake camera, on the test thread and fake time; and the Sony driver reading its selection
-// through it.
+// fake camera, on a thread of its own as in the application and on fake time; and the Sony
+// driver reading its selection through it.
 #include "SonyDeviceFixture.h"
+#include "SonyRelayThread.h"
 #include "TextPrinter.h"
 #include "drivers/camera/VISCAHeadFixture.h"
 
@@ -11,15 +12,20 @@
 #include "drivers/camera/panel/CameraPanelKeys.h"
 #include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
+#include "drivers/camera/panel/SonyVISCAProxyRunner.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 
 #include <QNetworkDatagram>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -54,15 +60,18 @@ struct Peer {
     }
 };
 
+// The relay as the application runs it: on a thread of its own, its reports folded back to the
+// test's thread.
 struct SonyRelayTest : ::testing::Test {
     FakeClock clock;
     Peer panel{"127.0.0.20"};
     Peer camera{"127.0.0.61"};
-    SonyVISCAProxy relay;
-    QSignalSpy selected{&relay, &SonyVISCAProxy::selected};
-    QSignalSpy cleared{&relay, &SonyVISCAProxy::selectionCleared};
-    QSignalSpy failures{&relay, &SonyVISCAProxy::routeFailure};
-    QSignalSpy statuses{&relay, &SonyVISCAProxy::routeStatus};
+    SonyRelayThread relayThread;
+    std::unique_ptr<SonyVISCAProxyRunner> relay;
+    // Each selection reported, in order; none for a clearing.
+    QList<std::optional<int>> selections;
+    QStringList failures;
+    QMap<QString, QString> routes;
     quint16 one = TestSupport::candidatePort();
     quint16 two = TestSupport::candidatePort();
 
@@ -71,35 +80,44 @@ struct SonyRelayTest : ::testing::Test {
         Clock::install(&clock);
         // The stand-ins' discovery answers have tests of their own; here they stay off the
         // cameras' fixed port, which other programs on this computer may hold.
-        relay.discoveryPort = TestSupport::candidatePort();
-        relay.cameraDiscoveryPort = relay.discoveryPort;
-        relay.cameraEnquiryMs = 50;
+        const quint16 discovery = TestSupport::candidatePort();
+        relay =
+            std::make_unique<SonyVISCAProxyRunner>(relayThread.thread(), [discovery](SonyVISCAProxy &made) {
+                made.discoveryPort = discovery;
+                made.cameraDiscoveryPort = discovery;
+                made.cameraEnquiryMs = 50;
+            });
+        QObject::connect(relay.get(), &SonyVISCAProxyRunner::reported, [this](const auto &report) {
+            if (report.selection)
+                selections << *report.selection;
+            failures << report.failures;
+            routes.insert(report.routes);
+        });
     }
     void TearDown() override
     {
-        relay.stop();
+        relay.reset();
+        relayThread.settle();
         Clock::install(nullptr);
     }
     void startRelay(
         std::optional<quint32> panelAddress = NetworkInterface::ipv4(QStringLiteral("127.0.0.20")))
     {
-        relay.start({relayRoute(1, "127.0.0.50", one, "127.0.0.61", camera.port()),
-                     relayRoute(2, "127.0.0.51", two, "127.0.0.61", camera.port())},
-                    panelAddress, "127.0.0.20");
+        relay->start({relayRoute(1, "127.0.0.50", one, "127.0.0.61", camera.port()),
+                      relayRoute(2, "127.0.0.51", two, "127.0.0.61", camera.port())},
+                     panelAddress, "127.0.0.20");
+        relayThread.settle();
     }
-    QStringList failureTexts() const
+    // The clock moved on the relay's timers, and what they did seen here.
+    void advance(qint64 ms)
     {
-        QStringList texts;
-        for (const QList<QVariant> &arguments : failures)
-            texts << arguments.at(1).toString();
-        return texts;
+        clock.advance(ms);
+        relayThread.settle();
     }
-    QList<int> selections() const
+    // Waits for the selection the relay reports last to be `camera`.
+    bool selectedLast(std::optional<int> camera)
     {
-        QList<int> cameras;
-        for (const QList<QVariant> &arguments : selected)
-            cameras << arguments.at(0).toInt();
-        return cameras;
+        return QTest::qWaitFor([&] { return !selections.isEmpty() && selections.last() == camera; }, 2000);
     }
 };
 
@@ -107,37 +125,41 @@ TEST_F(SonyRelayTest, BadAndTakenStandInsAreRefused)
 {
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress("127.0.0.52"), 0));
-    relay.start({relayRoute(1, "127.0.0.50", one), relayRoute(2, "127.0.0.50", one),
-                 relayRoute(3, "127.0.0.50", 0), relayRoute(4, "cam1.local", 52381),
-                 relayRoute(5, "127.0.0.52", holder.localPort()), relayRoute(6, "192.0.2.77", 52381),
-                 relayRoute(7, "127.0.0.51", two, "127.0.0.61", 0),
-                 relayRoute(8, "127.0.0.53", 52381, " 127.0.0.61", 52381),
-                 relayRoute(9, "127.0.0.54", 52381, "\n", 52381)},
-                NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
+    relay->start({relayRoute(1, "127.0.0.50", one), relayRoute(2, "127.0.0.50", one),
+                  relayRoute(3, "127.0.0.50", 0), relayRoute(4, "cam1.local", 52381),
+                  relayRoute(5, "127.0.0.52", holder.localPort()), relayRoute(6, "192.0.2.77", 52381),
+                  relayRoute(7, "127.0.0.51", two, "127.0.0.61", 0),
+                  relayRoute(8, "127.0.0.53", 52381, " 127.0.0.61", 52381),
+                  relayRoute(9, "127.0.0.54", 52381, "\n", 52381)},
+                 NetworkInterface::ipv4(QStringLiteral("127.0.0.20")), "127.0.0.20");
+    relayThread.settle();
+    const QString sameAddress =
+        "Camera 2 and another camera are both set to 127.0.0.50:" + QString::number(one) +
+        ". Each camera needs its own address on this computer.";
     EXPECT_EQ(
-        failureTexts(),
+        failures,
         QStringList(
-            {"Camera 2 and another camera are both set to 127.0.0.50:" + QString::number(one) +
-                 ". Each camera needs its own address on this computer.",
-             "0 is not a port number.", "\"cam1.local\" is not an IPv4 address.",
-             "Something else on this computer is already using 127.0.0.52:" +
+            {"Camera 2: " + sameAddress, "Camera 3: 0 is not a port number.",
+             "Camera 4: \"cam1.local\" is not an IPv4 address.",
+             "Camera 5: Something else on this computer is already using 127.0.0.52:" +
                  QString::number(holder.localPort()) + ".",
-             "This computer has no address 192.0.2.77. Add it to the network interface first — the panel has "
-             "to reach a camera address that this machine actually answers to.",
-             "Camera 7 forwards to port 0, which is not a port number. Selection will be read, but the panel "
-             "will not reach this camera.",
-             "Camera 8 forwards to \" 127.0.0.61\", which is not an IPv4 address. Selection will be read, "
-             "but the panel will not reach this camera.",
-             "Camera 9 forwards to \"\n\", which is not an IPv4 address. Selection will be read, but the "
-             "panel will not reach this camera."}));
-    QList<SonyProxyRouteStatus> reported;
-    for (const QList<QVariant> &arguments : statuses)
-        reported << arguments.at(0).value<SonyProxyRouteStatus>();
-    ASSERT_EQ(reported.size(), 9);
-    EXPECT_TRUE(reported[0].isBound);
-    EXPECT_FALSE(reported[1].isBound);
-    EXPECT_EQ(reported[1].failure, failureTexts()[0]);
-    EXPECT_EQ(reported[1].settings().value("controller.route.2.lastTraffic"), "");
+             "Camera 6: This computer has no address 192.0.2.77. Add it to the network interface first — the "
+             "panel has to reach a camera address that this machine actually answers to.",
+             "Camera 7: Camera 7 forwards to port 0, which is not a port number. Selection will be read, but "
+             "the "
+             "panel will not reach this camera.",
+             "Camera 8: Camera 8 forwards to \" 127.0.0.61\", which is not an IPv4 address. Selection will "
+             "be "
+             "read, but the panel will not reach this camera.",
+             "Camera 9: Camera 9 forwards to \"\n\", which is not an IPv4 address. Selection will be read, "
+             "but "
+             "the panel will not reach this camera."}));
+    for (int route = 1; route <= 9; ++route)
+        EXPECT_TRUE(routes.contains(QStringLiteral("controller.route.%1.bound").arg(route))) << route;
+    EXPECT_EQ(routes.value("controller.route.1.bound"), "yes");
+    EXPECT_EQ(routes.value("controller.route.2.bound"), "no");
+    EXPECT_EQ(routes.value("controller.route.2.failure"), sameAddress);
+    EXPECT_EQ(routes.value("controller.route.2.lastTraffic"), "");
 }
 
 TEST_F(SonyRelayTest, BytesPassUnchangedBothWaysAndPanelTrafficSelects)
@@ -151,7 +173,7 @@ TEST_F(SonyRelayTest, BytesPassUnchangedBothWaysAndPanelTrafficSelects)
     ASSERT_TRUE(forwarded);
     EXPECT_EQ(forwarded->data(), command.left(2048));
     EXPECT_EQ(forwarded->senderAddress(), QHostAddress("127.0.0.50"));
-    EXPECT_EQ(selections(), QList<int>({1}));
+    EXPECT_TRUE(selectedLast(1));
 
     const QByteArray answer = QByteArray::fromHex("01110003000000019041FF");
     camera.send(answer, "127.0.0.50", one);
@@ -165,21 +187,25 @@ TEST_F(SonyRelayTest, BytesPassUnchangedBothWaysAndPanelTrafficSelects)
 TEST_F(SonyRelayTest, SelectionFollowsTheTrafficAndClearsAfterSilence)
 {
     startRelay();
-    for (const auto &[address, port] :
-         {std::pair{"127.0.0.50", one}, {"127.0.0.51", two}, {"127.0.0.51", two}, {"127.0.0.50", one}}) {
+    for (const auto &[address, port, selects] : {std::tuple{"127.0.0.50", one, 1},
+                                                 {"127.0.0.51", two, 2},
+                                                 {"127.0.0.51", two, 2},
+                                                 {"127.0.0.50", one, 1}}) {
         panel.send("x", address, port);
         ASSERT_TRUE(camera.next());
+        ASSERT_TRUE(selectedLast(selects)) << address;
     }
-    EXPECT_EQ(selections(), QList<int>({1, 2, 1}));
-    clock.advance(SonyVISCAProxy::selectionIdleTimeoutMs - SonyVISCAProxy::idleCheckIntervalMs);
-    EXPECT_EQ(cleared.size(), 0);
-    clock.advance(2 * SonyVISCAProxy::idleCheckIntervalMs);
-    EXPECT_EQ(cleared.size(), 1);
-    clock.advance(60000);
-    EXPECT_EQ(cleared.size(), 1) << "cleared once";
+    relayThread.settle();
+    EXPECT_EQ(selections, QList<std::optional<int>>({1, 2, 1})) << "a camera selected again is told once";
+    advance(SonyVISCAProxy::selectionIdleTimeoutMs - SonyVISCAProxy::idleCheckIntervalMs);
+    EXPECT_EQ(selections.last(), 1);
+    advance(2 * SonyVISCAProxy::idleCheckIntervalMs);
+    EXPECT_EQ(selections.last(), std::nullopt);
+    advance(60000);
+    EXPECT_EQ(selections.count(std::nullopt), 1) << "cleared once";
     panel.send("x", "127.0.0.50", one);
     ASSERT_TRUE(camera.next());
-    EXPECT_EQ(selections(), QList<int>({1, 2, 1, 1})) << "the same camera selects again after clearing";
+    EXPECT_TRUE(selectedLast(1)) << "the same camera selects again after clearing";
 }
 
 TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
@@ -188,17 +214,21 @@ TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
     Peer stranger("127.0.0.21");
     stranger.send("x", "127.0.0.50", one);
     EXPECT_FALSE(camera.next(200));
-    EXPECT_TRUE(selected.isEmpty());
+    relayThread.settle();
+    EXPECT_TRUE(selections.isEmpty());
 
-    relay.start({relayRoute(1, "127.0.0.50", one, "127.0.0.61", camera.port())}, std::nullopt,
-                "panel.invalid");
+    relay->start({relayRoute(1, "127.0.0.50", one, "127.0.0.61", camera.port())}, std::nullopt,
+                 "panel.invalid");
+    relayThread.settle();
     EXPECT_EQ(
-        failureTexts().last(),
-        "Could not resolve \"panel.invalid\" to an address, so traffic to the stand-in cameras cannot be "
-        "checked against this panel, so nothing is relayed until the panel's IP address is entered.");
+        failures.last(),
+        "Camera 1: Could not resolve \"panel.invalid\" to an address, so traffic to the stand-in cameras "
+        "cannot be checked against this panel, so nothing is relayed until the panel's IP address is "
+        "entered.");
     panel.send("x", "127.0.0.50", one);
     EXPECT_FALSE(camera.next(200));
-    EXPECT_TRUE(selected.isEmpty());
+    relayThread.settle();
+    EXPECT_TRUE(selections.isEmpty());
 }
 
 // The program's own VISCA over IP camera control, in the panel's place, drives a VISCA head
@@ -206,8 +236,9 @@ TEST_F(SonyRelayTest, OnlyThePanelIsRelayed)
 TEST_F(SonyRelayTest, AVISCAOverIPControllerDrivesItsCameraThroughAStandIn)
 {
     VISCAHeadFixture head;
-    relay.start({relayRoute(4, "127.0.0.50", one, "127.0.0.1", head.udpPort())},
-                NetworkInterface::ipv4(QStringLiteral("127.0.0.1")), "127.0.0.1");
+    relay->start({relayRoute(4, "127.0.0.50", one, "127.0.0.1", head.udpPort())},
+                 NetworkInterface::ipv4(QStringLiteral("127.0.0.1")), "127.0.0.1");
+    relayThread.settle();
     VISCAController camera(std::make_unique<UDPCameraTransport>(QStringLiteral("127.0.0.50"), one, true),
                            VISCAProfile::named(QStringLiteral("Sony")));
     ASSERT_TRUE(TestSupport::run(camera.connect()));
@@ -222,7 +253,8 @@ TEST_F(SonyRelayTest, AVISCAOverIPControllerDrivesItsCameraThroughAStandIn)
     EXPECT_EQ(camera.state().iris, 0x0A);
     EXPECT_EQ(head.resets(), 1);
     EXPECT_TRUE(head.envelopeFaults.isEmpty()) << head.envelopeFaults.join(u'\n').toStdString();
-    EXPECT_EQ(selections(), QList<int>({4}));
+    relayThread.settle();
+    EXPECT_EQ(selections, QList<std::optional<int>>({4}));
     camera.disconnect();
 }
 
@@ -235,6 +267,7 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     Peer panel("127.0.0.20");
     Peer camera("127.0.0.61");
     const quint16 standIn = TestSupport::candidatePort();
+    SonyRelayThread relayThread;
     RouterConnection record;
     record.name = "Sony desk";
     record.vendor = RouterVendor::sonyController;
@@ -242,7 +275,7 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     record.sonyProxyRoutes = {relayRoute(3, "127.0.0.50", standIn, "127.0.0.61", camera.port()),
                               relayRoute(0, "127.0.0.51", 1)};
     {
-        SonyControllerDriver driver(record, discoveryPort, 300, QThread::currentThread());
+        SonyControllerDriver driver(record, discoveryPort, 300, relayThread.thread());
         QSignalSpy spy(&driver, &RouterDriver::event);
         TestSupport::run(driver.connect());
         const auto statuses = TestSupport::eventsOf<DriverEvent::Status>(spy);
@@ -268,6 +301,63 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
     QTest::qWait(20);
     QUdpSocket again;
     EXPECT_TRUE(again.bind(QHostAddress("127.0.0.50"), standIn)) << "the relay let its stand-in go";
+    Clock::install(nullptr);
+}
+
+// A panel known by name is looked up off the main thread, at the connect's enquiry and again for
+// its relay: while a slow name server holds the relay's look-up, the window's loop turns, and
+// the relay reads the selection once the name is found.
+TEST(SonyControllerRelay, ThePanelsNameIsLookedUpOffTheMainThread)
+{
+    FakeClock clock;
+    Clock::install(&clock);
+    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
+    SonyDeviceFixture panelAnswers("127.0.0.20", discoveryPort);
+    Peer panel("127.0.0.20");
+    Peer camera("127.0.0.61");
+    const quint16 standIn = TestSupport::candidatePort();
+    SonyRelayThread relayThread;
+    std::atomic<int> onMainThread = 0;
+    QSemaphore nameServer;
+    SonyControllerDiscovery::installNameLookup([&](const QString &name) -> std::optional<quint32> {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++onMainThread;
+        else if (!nameServer.tryAcquire(1, 10000))
+            return std::nullopt;
+        return name == "sony-desk.test" ? NetworkInterface::ipv4(QStringLiteral("127.0.0.20")) : std::nullopt;
+    });
+    RouterConnection record;
+    record.name = "Sony desk";
+    record.vendor = RouterVendor::sonyController;
+    record.host = "sony-desk.test";
+    record.sonyProxyRoutes = {relayRoute(3, "127.0.0.50", standIn, "127.0.0.61", camera.port())};
+    {
+        SonyControllerDriver driver(record, discoveryPort, 300, relayThread.thread());
+        QSignalSpy spy(&driver, &RouterDriver::event);
+        nameServer.release(); // the enquiry's look-up
+        TestSupport::run(driver.connect());
+        ASSERT_EQ(TestSupport::eventsOf<DriverEvent::Connected>(spy).size(), 1u);
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return turned; }, 2000))
+            << "the loop turned while the name was looked up";
+        EXPECT_EQ(onMainThread, 0);
+        nameServer.release(); // the relay's look-up
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTest::qWait(20);
+            panel.send("x", "127.0.0.50", standIn);
+            if (camera.next(100))
+                break;
+        }
+        QTest::qWait(20);
+        QMap<QString, QString> shown;
+        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy))
+            shown.insert(change.changes);
+        EXPECT_EQ(shown.value(CameraPanelKeys::selectedCamera), "3");
+        TestSupport::run(driver.disconnect());
+    }
+    SonyControllerDiscovery::installNameLookup(nullptr);
+    QTest::qWait(20);
     Clock::install(nullptr);
 }
 
