@@ -43,6 +43,15 @@ QString retryLine(const ReportUploader::Retry &retry)
     return line;
 }
 
+QString failureSentence(qsizetype unsent, const ReportUploader::Retry &retry)
+{
+    const QString what = unsent == 1 ? QStringLiteral("The crash report was not sent")
+                                     : QStringLiteral("%1 crash reports were not sent").arg(unsent);
+    const QString kept = unsent == 1 ? QStringLiteral("It is") : QStringLiteral("They are");
+    return what + QStringLiteral(": ") + retry.reason + QStringLiteral(". ") + kept +
+        QStringLiteral(" kept here and tried again at the next launch.");
+}
+
 } // namespace
 
 CrashReporter::CrashReporter(ErrorReporter &ledger, CrashStore &store, CrashCapture *capture, QObject *parent)
@@ -242,6 +251,8 @@ QCoro::Task<> CrashReporter::sendBatch(QList<CrashRecord> batch)
     const QList<QByteArray> documents = co_await built;
     if (!self)
         co_return;
+    qsizetype unsent = 0;
+    std::optional<ReportUploader::Retry> lastRetry;
     for (qsizetype i = 0; i < batch.size(); ++i) {
         const CrashRecord &record = batch.at(i);
         const QByteArray &document = documents.at(i);
@@ -257,10 +268,18 @@ QCoro::Task<> CrashReporter::sendBatch(QList<CrashRecord> batch)
             store_.mark(record.id, CrashRecord::State::declined);
             AppLog::warning(LogSubsystem::crash, QStringLiteral("crash report refused: ") + rejected->code);
         } else {
-            AppLog::info(LogSubsystem::crash, retryLine(std::get<ReportUploader::Retry>(outcome)));
+            lastRetry = std::get<ReportUploader::Retry>(outcome);
+            ++unsent;
+            AppLog::info(LogSubsystem::crash, retryLine(*lastRetry));
         }
     }
     sending_ = false;
+    const std::optional<QString> failure =
+        lastRetry ? std::optional(failureSentence(unsent, *lastRetry)) : std::nullopt;
+    if (failure != sendFailure_) {
+        sendFailure_ = failure;
+        Q_EMIT changed();
+    }
     refreshAnswers();
     Q_EMIT batchSent();
 }

@@ -68,6 +68,9 @@ public:
     void setEndpoint(std::optional<QUrl> endpoint) { endpoint_ = std::move(endpoint); }
     bool errorFlushWaiting() const;
     bool sending() const { return sending_; }
+    // Why the last send left records unsent, as the operator reads it where they asked for the
+    // send; none once a send leaves nothing behind.
+    const std::optional<QString> &sendFailure() const { return sendFailure_; }
 
 Q_SIGNALS:
     void changed();
@@ -103,6 +106,7 @@ private:
     // The records an owed send is for; none means every pending record.
     std::optional<QStringList> owedIDs_;
     std::optional<QUrl> endpoint_;
+    std::optional<QString> sendFailure_;
     ClockTimer *errorFlush_;
     ClockTimer *delayedSend_;
     ClockTimer *heartbeat_;

@@ -236,7 +236,7 @@ void Analytics::transmit(const QString &name, const QString &url, const QVariant
     QJsonObject payload{{QStringLiteral("website"), settings_.website},
                         {QStringLiteral("hostname"), settings_.hostname},
                         {QStringLiteral("language"), QLocale().name()},
-                        {QStringLiteral("screen"), screenSize_},
+                        {QStringLiteral("screen"), screenSize()},
                         {QStringLiteral("title"), QStringLiteral("Vantrel")},
                         {QStringLiteral("url"), url},
                         {QStringLiteral("name"), name}};

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,9 +55,10 @@ public:
 
     // Start-up: the launch event, the heartbeat and the first product flush.
     void start();
-    // The main screen's size in points, "0x0" until the shell has told it.
-    void setScreenSize(const QString &size) { screenSize_ = size; }
-    QString screenSize() const { return screenSize_; }
+    // The main screen's size in points, asked of the shell at each request (the operator may
+    // change displays while the app runs); "0x0" until the shell gives a way to ask.
+    void setScreenSizeSource(std::function<QString()> source) { screenSize_ = std::move(source); }
+    QString screenSize() const { return screenSize_ ? screenSize_() : QStringLiteral("0x0"); }
     QString sessionID() const { return sessionID_; }
 
     // Counted whether statistics are on or not; the heartbeat reports and resets them.
@@ -94,7 +96,7 @@ private:
     int disclosureVersion_ = 0;
     QString sessionID_;
     QDateTime launchDate_;
-    QString screenSize_ = QStringLiteral("0x0");
+    std::function<QString()> screenSize_;
     QList<Pending> pending_;
     std::optional<std::pair<QString, qint64>> lastScreen_; // name, monotonic ms
     ClockTimer *heartbeat_ = nullptr;

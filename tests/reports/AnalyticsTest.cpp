@@ -96,10 +96,19 @@ TEST_F(AnalyticsTest, EventsWaitForTheNoticeAndTheNewest32Leave)
     EXPECT_EQ(body[u"payload"][u"screen"].toString(), u"0x0");
     EXPECT_EQ(body[u"payload"][u"title"].toString(), u"Vantrel");
 
+    // The screen is asked at each request: a display changed while the app runs is the one sent.
+    QString display = QStringLiteral("1512x982");
+    analytics->setScreenSizeSource([&display] { return display; });
     analytics->beat(); // no takes: only the minutes, and no data key is ever empty
     waitForRequests(33);
     EXPECT_EQ(bodyOf(peer.received.last())[u"payload"][u"data"].toObject().keys(),
               QStringList{"minutes_open"});
+    EXPECT_EQ(bodyOf(peer.received.last())[u"payload"][u"screen"].toString(), u"1512x982");
+    display = QStringLiteral("2560x1440");
+    analytics->beat();
+    waitForRequests(34);
+    EXPECT_EQ(bodyOf(peer.received.last())[u"payload"][u"screen"].toString(), u"2560x1440");
+    analytics->setScreenSizeSource({});
 }
 
 TEST_F(AnalyticsTest, HeartbeatCountsAndResets)

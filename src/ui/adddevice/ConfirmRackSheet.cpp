@@ -6,6 +6,7 @@
 #include "ui/adddevice/SheetText.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/SheetFit.h"
 #include "ui/design/VTColor.h"
 #include "ui/design/VTElidedLabel.h"
@@ -62,10 +63,8 @@ ConfirmRackSheet::ConfirmRackSheet(ConnectionStore &store, QWidget *parent)
         SheetText::label(QStringLiteral("What each address is answering as, right now. If a line "
                                         "surprises you, that entry is pointed at the wrong device."),
                          Font::vtSupport(), SystemColor::secondaryLabel, true, content));
-    card_ = new QWidget(content);
-    auto *cardColumn = new QVBoxLayout(card_);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(0);
+    card_ = new KeyedRows(
+        0, true, [this](const QString &key, QWidget *rows) { return makeLine(QUuid(key), rows); }, content);
     card_->setMinimumHeight(8);
     vtCard(card_, 14);
     column->addWidget(card_);
@@ -111,71 +110,65 @@ void ConfirmRackSheet::scheduleRefresh()
 void ConfirmRackSheet::refresh()
 {
     const QList<RouterConnection> listed = store_.unconfirmedRack();
-    QList<QUuid> ids;
-    ids.reserve(listed.size());
-    for (const RouterConnection &entry : listed)
-        ids.append(entry.id);
-    if (ids != listedIDs_) {
-        listedIDs_ = ids;
-        rebuild(listed);
-    }
+    listed_.clear();
+    QStringList keys;
+    keys.reserve(listed.size());
     // An answering entry is chosen exactly when the operator has not unticked it.
     QSet<QUuid> answered;
     for (const RouterConnection &entry : listed) {
+        listed_.insert(entry.id, entry);
+        keys.append(entry.id.toString());
         if (store_.observedHardware().contains(entry.id))
             answered.insert(entry.id);
     }
     chosen_ = answered - dismissed_;
-    for (const RouterConnection &entry : listed)
-        refreshLine(lines_[entry.id], entry);
+    // Each entry's line is kept while the entry is listed, so that the line holding the keyboard
+    // stays under it when another entry is confirmed or added.
+    card_->setKeys(keys);
+    for (auto line = lines_.begin(); line != lines_.end();)
+        line = listed_.contains(line.key()) ? std::next(line) : lines_.erase(line);
     confirm_->setText(RackLines::confirmTitle(chosen_.size()));
     confirm_->setEnabled(!chosen_.isEmpty());
 }
 
-void ConfirmRackSheet::rebuild(const QList<RouterConnection> &listed)
+KeyedRows::Row ConfirmRackSheet::makeLine(const QUuid &id, QWidget *parent)
 {
-    qDeleteAll(card_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    lines_.clear();
     QFont mono = Font::vtFootnote();
     mono.setFamily(DesignFonts::monospacedFamily());
-    for (const RouterConnection &entry : listed) {
-        if (!lines_.isEmpty()) {
-            card_->layout()->addWidget(new SheetDivider(0, card_));
-        }
-        Line line;
-        auto *rackLine = new RackLineRow(card_);
-        line.row = rackLine;
-        line.row->setMinimumHeight(48);
-        auto *row = new QHBoxLayout(line.row);
-        row->setContentsMargins(12, 6, 12, 6);
-        row->setSpacing(12);
-        line.box = rackLine->box();
-        line.box->setAccessibleName(entry.name);
-        const QUuid id = entry.id;
-        connect(line.box, &QCheckBox::clicked, this, [this, id](bool on) { setTicked(id, on); });
-        row->addWidget(line.box);
-        auto *names = new QVBoxLayout;
-        names->setSpacing(2);
-        line.name = oneLine(Font::vtBodyEmphasis(), SystemColor::label, Qt::ElideRight, line.row);
-        line.host = oneLine(mono, SystemColor::secondaryLabel, Qt::ElideMiddle, line.row);
-        names->addWidget(line.name);
-        names->addWidget(line.host);
-        row->addLayout(names, 1);
-        auto *answers = new QVBoxLayout;
-        answers->setSpacing(2);
-        line.answer = oneLine(Font::vtBodyEmphasis(), SystemColor::label, Qt::ElideRight, line.row);
-        line.note = oneLine(Font::vtFootnote(), SystemColor::secondaryLabel, Qt::ElideRight, line.row);
-        line.answer->setAlignment(Qt::AlignRight);
-        line.note->setAlignment(Qt::AlignRight);
-        // Fixed boxes: a new answer redraws its line without laying out the whole list again.
-        line.answer->setFixedSize(220, QFontMetrics(Font::vtBodyEmphasis()).height());
-        line.note->setFixedSize(220, QFontMetrics(Font::vtFootnote()).height());
-        answers->addWidget(line.answer);
-        answers->addWidget(line.note);
-        row->addLayout(answers);
-        card_->layout()->addWidget(line.row);
-        lines_.insert(entry.id, line);
-    }
+    Line line;
+    auto *rackLine = new RackLineRow(parent);
+    line.row = rackLine;
+    line.row->setMinimumHeight(48);
+    auto *row = new QHBoxLayout(line.row);
+    row->setContentsMargins(12, 6, 12, 6);
+    row->setSpacing(12);
+    line.box = rackLine->box();
+    connect(line.box, &QCheckBox::clicked, this, [this, id](bool on) { setTicked(id, on); });
+    row->addWidget(line.box);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    line.name = oneLine(Font::vtBodyEmphasis(), SystemColor::label, Qt::ElideRight, line.row);
+    line.host = oneLine(mono, SystemColor::secondaryLabel, Qt::ElideMiddle, line.row);
+    names->addWidget(line.name);
+    names->addWidget(line.host);
+    row->addLayout(names, 1);
+    auto *answers = new QVBoxLayout;
+    answers->setSpacing(2);
+    line.answer = oneLine(Font::vtBodyEmphasis(), SystemColor::label, Qt::ElideRight, line.row);
+    line.note = oneLine(Font::vtFootnote(), SystemColor::secondaryLabel, Qt::ElideRight, line.row);
+    line.answer->setAlignment(Qt::AlignRight);
+    line.note->setAlignment(Qt::AlignRight);
+    // Fixed boxes: a new answer redraws its line without laying out the whole list again.
+    line.answer->setFixedSize(220, QFontMetrics(Font::vtBodyEmphasis()).height());
+    line.note->setFixedSize(220, QFontMetrics(Font::vtFootnote()).height());
+    answers->addWidget(line.answer);
+    answers->addWidget(line.note);
+    row->addLayout(answers);
+    lines_.insert(id, line);
+    return {line.row, [this, id] {
+                if (const auto entry = listed_.constFind(id); entry != listed_.cend())
+                    refreshLine(lines_[id], *entry);
+            }};
 }
 
 void ConfirmRackSheet::refreshLine(Line &line, const RouterConnection &entry)
@@ -190,6 +183,7 @@ void ConfirmRackSheet::refreshLine(Line &line, const RouterConnection &entry)
     line.ticked = ticked;
     line.shownName = entry.name;
     line.shownHost = entry.host;
+    line.box->setAccessibleName(entry.name);
     line.name->setFullText(entry.name);
     line.host->setFullText(entry.host);
     line.box->setEnabled(observed.has_value());

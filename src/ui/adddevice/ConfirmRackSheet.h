@@ -2,6 +2,7 @@
 
 #include "core/RouterConnection.h"
 #include "registry/ObservedHardware.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/TurnCoalescer.h"
 
 #include <QDialog>
@@ -54,14 +55,15 @@ private:
         bool drawn = false;
     };
     void scheduleRefresh();
-    void rebuild(const QList<RouterConnection> &listed);
+    KeyedRows::Row makeLine(const QUuid &id, QWidget *parent);
     void refreshLine(Line &line, const RouterConnection &entry);
 
     ConnectionStore &store_;
     QSet<QUuid> chosen_;
     QSet<QUuid> dismissed_;
-    QWidget *card_;
-    QList<QUuid> listedIDs_;
+    KeyedRows *card_;
+    // The entries listed now, by id, for their lines to read as they update.
+    QHash<QUuid, RouterConnection> listed_;
     QHash<QUuid, Line> lines_;
     QPushButton *notNow_;
     QPushButton *confirm_;

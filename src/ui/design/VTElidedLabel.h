@@ -27,7 +27,10 @@ protected:
 private:
     void refit();
     QString elided(double room) const;
+    QString qtCut(double room) const;
+    QString wholePairs(const QString &cut) const;
     static QString drawable(const QString &text);
+    static bool cutsLocally(const QString &text);
     double fullAdvance() const;
     int textWidth() const;
     int horizontalRoom() const;
@@ -36,6 +39,7 @@ private:
     QString full_;
     QString drawn_; // the full text as it is measured and drawn
     QString wholeTip_;
+    bool cutsLocally_ = true;
     bool cut_ = false;
     // The whole text's advance in the label's font, measured once for each text and font: a
     // layout asks for it on every pass.

@@ -2,6 +2,7 @@
 
 #include "drivers/router/proxy/PanelProxyHost.h"
 #include "ui/design/Font.h"
+#include "ui/design/KeyedRows.h"
 #include "ui/design/UnspokenCaption.h"
 #include "ui/design/VTColor.h"
 #include "ui/editor/EditorWidgets.h"
@@ -16,8 +17,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 using EditorSections::Built;
 using EditorWidgets::setText;
@@ -39,19 +38,21 @@ void editSettings(RouterEditorModel &model, const std::function<void(PanelProxyS
     });
 }
 
-QWidget *nameRow(RouterEditorModel &model, const PanelProxySettings::PanelName &entry, QWidget *parent)
+// One panel name's row, found in the settings by its id each time it updates, so that a name added
+// or removed beside it leaves the row, its fields and the keyboard where they are.
+KeyedRows::Row nameRow(RouterEditorModel &model, const QUuid &id, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *address = new QLineEdit(entry.address, row);
+    auto *address = new QLineEdit(row);
     address->setPlaceholderText(QStringLiteral("panel address"));
     address->setAccessibleName(QStringLiteral("Panel address"));
     address->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The two fields carry their own names; "is" only joins them for the eye.
     auto *is =
         new UnspokenCaption(QStringLiteral("is"), Font::vtFootnote(), SystemColor::secondaryLabel, row);
-    auto *name = new QLineEdit(entry.name, row);
+    auto *name = new QLineEdit(row);
     name->setPlaceholderText(QStringLiteral("its name"));
     name->setAccessibleName(QStringLiteral("Panel name"));
     auto *remove = new QToolButton(row);
@@ -61,7 +62,6 @@ QWidget *nameRow(RouterEditorModel &model, const PanelProxySettings::PanelName &
     layout->addWidget(is);
     layout->addWidget(name, 1);
     layout->addWidget(remove);
-    const QUuid id = entry.id;
     const auto editEntry = [&model, id](const std::function<void(PanelProxySettings::PanelName &)> &change) {
         editSettings(model, [&](PanelProxySettings &settings) {
             for (PanelProxySettings::PanelName &each : settings.names) {
@@ -82,7 +82,14 @@ QWidget *nameRow(RouterEditorModel &model, const PanelProxySettings::PanelName &
                 [id](const PanelProxySettings::PanelName &each) { return each.id == id; });
         });
     });
-    return row;
+    return {row, [&model, id, address, name] {
+                for (const PanelProxySettings::PanelName &each : settingsOf(model.draft()).names) {
+                    if (each.id != id)
+                        continue;
+                    setText(address, each.address);
+                    setText(name, each.name);
+                }
+            }};
 }
 
 } // namespace
@@ -160,9 +167,9 @@ Built EditorSections::buildPanelProxy(RouterEditorModel &model, QWidget *parent)
     QLabel *panels = EditorWidgets::caption({}, details);
     column->addWidget(phase);
     column->addWidget(panels);
-    auto *names = new QWidget(details);
-    auto *nameLayout = new QVBoxLayout(names);
-    nameLayout->setContentsMargins(0, 0, 0, 0);
+    auto *names = new KeyedRows(
+        -1, false, [&model](const QString &key, QWidget *rows) { return nameRow(model, QUuid(key), rows); },
+        details);
     column->addWidget(names);
     auto *add = new QPushButton(QStringLiteral("Name a Panel"), details);
     add->setAutoDefault(false);
@@ -195,7 +202,6 @@ Built EditorSections::buildPanelProxy(RouterEditorModel &model, QWidget *parent)
             s.names.append({.id = QUuid::createUuid(), .address = nextPanelAddress(s, status), .name = {}});
         });
     });
-    auto shownNames = std::make_shared<QList<QUuid>>();
     return {
         section, [=, &model] {
             const PanelProxySettings settings = settingsOf(model.draft());
@@ -228,17 +234,9 @@ Built EditorSections::buildPanelProxy(RouterEditorModel &model, QWidget *parent)
                     lines.append(proxyPanelLine(session));
                 setText(panels, lines.join(QLatin1Char('\n')));
             }
-            QList<QUuid> ids;
+            QStringList ids;
             for (const PanelProxySettings::PanelName &each : settings.names)
-                ids.append(each.id);
-            if (ids == *shownNames)
-                return;
-            *shownNames = ids;
-            while (QLayoutItem *item = nameLayout->takeAt(0)) {
-                item->widget()->deleteLater();
-                delete item;
-            }
-            for (const PanelProxySettings::PanelName &each : settings.names)
-                nameLayout->addWidget(nameRow(model, each, names));
+                ids.append(each.id.toString());
+            names->setKeys(ids);
         }};
 }

@@ -202,8 +202,11 @@ QString article(const QString &spoken, bool capital)
 QString hardwareNote(const RouterConnection &draft)
 {
     const QString spoken = spokenType(draft);
-    if (isReal(draft))
+    // A type that has no address the operator types has no address below to speak of.
+    if (takesAddress(draft))
         return QStringLiteral("Connects to %1 %2 at the address below.").arg(article(spoken, false), spoken);
+    if (isReal(draft))
+        return QStringLiteral("Connects to %1 %2.").arg(article(spoken, false), spoken);
     return QStringLiteral("Runs in memory and answers like %1 %2. Nothing leaves this computer.")
         .arg(article(spoken, false), spoken);
 }

@@ -96,7 +96,8 @@ QString CrashNotice::message() const
 void CrashNotice::refresh()
 {
     const bool shown = !crashes_.awaitingAnswer().isEmpty() && !hidden_;
-    message_->setText(messageFor(crashes_));
+    // A send that could not go is said on the strip that asked for it, in place of the question.
+    message_->setText(crashes_.sendFailure().value_or(messageFor(crashes_)));
     setVisible(shown);
     // The sheet hangs on the strip: when nothing waits any more it goes with it.
     if (!shown && sheet_)

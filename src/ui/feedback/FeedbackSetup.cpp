@@ -46,7 +46,7 @@ QString screenSize()
 
 void FeedbackSetup::startStatistics()
 {
-    Analytics::shared().setScreenSize(screenSize());
+    Analytics::shared().setScreenSizeSource(&screenSize);
     Analytics::shared().start();
     countUsage();
 }

@@ -7,6 +7,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingsGroup.h"
+#include "ui/design/VTColor.h"
 #include "ui/feedback/FeedbackMenuItems.h"
 #include "ui/feedback/OutboxRow.h"
 #include "ui/feedback/ReportProblemButton.h"
@@ -123,6 +124,10 @@ HelpFeedbackPane::HelpFeedbackPane(CrashReporter &crashes, QWidget *parent)
     answers->addWidget(declineCrashes_);
     answers->addStretch(1);
     column->addWidget(crashAnswers_);
+    // A send that could not go is said here, under the button that asked for it.
+    crashSendFailure_ = paneFootnote(QString(), this);
+    vtStatusInk(crashSendFailure_, VTColor::warning);
+    column->addWidget(crashSendFailure_);
 
     column->addWidget(paneHeader(QStringLiteral("Diagnostics id"), this));
     auto *idRow = new QHBoxLayout;
@@ -206,6 +211,9 @@ void HelpFeedbackPane::refreshCrashes()
     const qsizetype waiting = crashes.awaitingAnswer().size();
     crashAnswers_->setVisible(!records.isEmpty() && waiting > 0);
     sendCrashes_->setText(QStringLiteral("Send %1 Crash Report%2").arg(waiting).arg(waiting == 1 ? "" : "s"));
+    const std::optional<QString> &failure = crashes.sendFailure();
+    crashSendFailure_->setText(failure.value_or(QString()));
+    crashSendFailure_->setVisible(failure.has_value() && !records.isEmpty());
 }
 
 void HelpFeedbackPane::refreshIdentifier()

@@ -539,8 +539,10 @@ bool DevicePanelHost::eventFilter(QObject *watched, QEvent *event)
 void DevicePanelHost::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A failed device is not redialled here: only one the operator left disconnected connects.
-    if (controller_.status().is<ConnectionStatus::Disconnected>())
+    // Only the host coming into the window connects: a show the window system sends (the window
+    // restored from minimised) finds a device the operator may have stopped, and leaves it so. A
+    // failed device is not redialled either: only one left disconnected connects.
+    if (!event->spontaneous() && controller_.status().is<ConnectionStatus::Disconnected>())
         controller_.connect();
 }
 

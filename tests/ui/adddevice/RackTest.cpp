@@ -5,8 +5,10 @@
 #include "ui/adddevice/RackLines.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,6 +103,35 @@ TEST_F(Rack, ALongNameAddressAndAnswerAreCutWithAnEllipsis)
         cut += shown.endsWith(QChar(0x2026)) || shown.contains(QChar(0x2026)) ? 1 : 0;
     }
     EXPECT_EQ(cut, 3) << "the name, the address and the answer each show that they go on";
+}
+
+// The list changing under the operator (an entry confirmed elsewhere, another saved) keeps every
+// other line, with the keyboard on the box it was on.
+TEST_F(Rack, ALineKeepsTheKeyboardWhileOtherEntriesComeAndGo)
+{
+    const RouterConnection one =
+        saved(QStringLiteral("Deck A"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.1"), 9993);
+    const RouterConnection two =
+        saved(QStringLiteral("Deck B"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.2"), 9993);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:1"), QStringLiteral("Deck A"), one.id);
+    store->noteHardwareID(QStringLiteral("hyperdeck-uid:2"), QStringLiteral("Deck B"), two.id);
+    ConfirmRackSheet sheet(*store);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    const QPointer<QCheckBox> held = sheet.checkbox(two.id);
+    held->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), held.data());
+
+    store->confirmIdentities({one.id}, std::nullopt);
+    saved(QStringLiteral("Deck C"), RouterVendor::blackmagicHyperDeck, QStringLiteral("10.0.0.3"), 9993);
+    sheet.refresh();
+    QApplication::processEvents();
+    ASSERT_EQ(store->unconfirmedRack().size(), 2);
+    EXPECT_EQ(sheet.checkbox(one.id), nullptr);
+    ASSERT_TRUE(held) << "the line of an entry still listed was made again";
+    EXPECT_EQ(sheet.checkbox(two.id), held.data());
+    EXPECT_EQ(QApplication::focusWidget(), held.data());
+    EXPECT_TRUE(held->isChecked());
 }
 
 TEST_F(Rack, NothingToConfirmLeavesTheButtonOff)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
 // An eliding label shows its whole text where it has the room; where it has not, the text is cut
@@ -219,4 +220,83 @@ TEST(VTElidedLabel, AStringTerminatorIsDrawnAsText)
         shown << label.text();
     }
     EXPECT_EQ(shown.first().toStdString(), shown.last().toStdString());
+}
+
+namespace {
+
+// Texts as a device may send them, made of characters outside the basic plane (letters, emoji,
+// skin tones, tags), isolates and marks of direction, combining accents, joiners, flags' letters
+// and soft hyphens among plain letters; the same every run.
+QList<QString> generatedTexts()
+{
+    const QList<QString> pieces = {
+        QString::fromUcs4(U"\U0001D41A"), QString::fromUcs4(U"\U0001F3AC"), QString::fromUcs4(U"\U00020000"),
+        QString::fromUcs4(U"\U0001F3FD"), QString::fromUcs4(U"\U000E0041"), QStringLiteral("\u2068"),
+        QStringLiteral("\u2067"),         QStringLiteral("\u2069"),         QStringLiteral("\u200F"),
+        QStringLiteral("\u0301"),         QStringLiteral("\u200D"),         QStringLiteral("\u05D0"),
+        QString::fromUcs4(U"\U0001F1E9"), QStringLiteral("\u00AD"),         QStringLiteral("a"),
+        QStringLiteral("Cam "),           QStringLiteral("\u1100"),         QStringLiteral("\uFE0F"),
+        QStringLiteral("\u1161"),         QStringLiteral("\u0915\u094D")};
+    // Half of them hold no direction, flags or soft hyphens, so that both ways of cutting are run.
+    const QList<QString> local = {pieces[0],  pieces[1],  pieces[2],  pieces[3],  pieces[4],
+                                  pieces[9],  pieces[10], pieces[14], pieces[15], pieces[16],
+                                  pieces[17], pieces[18], pieces[19]};
+    QRandomGenerator random(19);
+    QList<QString> texts;
+    for (int n = 0; n < 30; ++n) {
+        const QList<QString> &usable = n % 2 == 0 ? local : pieces;
+        QString text;
+        const int length = 40 + int(random.bounded(320));
+        while (text.size() < length)
+            text += usable[random.bounded(int(usable.size()))];
+        texts.append(text);
+    }
+    return texts;
+}
+
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out += text.sliced(i, 2);
+            ++i;
+        } else if (!text.at(i).isSurrogate()) {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Over many such texts at many widths and at each side, a cut never shows half a pair of surrogates
+// or a second ellipsis, and it is Qt's cut of the whole text, whichever end was measured; where Qt's
+// own cut keeps half of a pair, that half is all that is left out.
+TEST(VTElidedLabel, GeneratedTextsAreCutAsTheWholeTextWithoutHalfPairs)
+{
+    int halves = 0;
+    for (const QString &text : generatedTexts()) {
+        for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft, Qt::ElideMiddle}) {
+            VTElidedLabel label(mode);
+            label.setFont(Font::vtFootnote());
+            label.setFullText(text);
+            label.show();
+            const QFontMetricsF metrics(label.font());
+            for (int width = 8; width < 200; width += 4) {
+                label.resize(width, label.sizeHint().height());
+                if (!label.isCut())
+                    break;
+                const QString shown = label.text();
+                const QString qt = metrics.elidedText(text, mode, label.contentsRect().width());
+                SCOPED_TRACE(testing::Message() << "mode " << mode << ", width " << width << ", "
+                                                << text.size() << " characters");
+                ASSERT_FALSE(holdsLoneSurrogate(shown)) << shown.toStdString();
+                ASSERT_LE(shown.count(QChar(0x2026)), 1) << shown.toStdString();
+                halves += holdsLoneSurrogate(qt) ? 1 : 0;
+                ASSERT_EQ(shown.toStdString(), withoutLoneSurrogates(qt).toStdString());
+            }
+        }
+    }
+    EXPECT_GT(halves, 0) << "the texts no longer make Qt keep half a pair: the check proves less";
 }

@@ -132,6 +132,29 @@ TEST(EditorRules, SentencesNameTheTypeWithItsArticle)
               QStringLiteral("Edit Hub"));
 }
 
+// The hardware note speaks of the address below exactly where the editor shows an address (its own
+// section on a new record, the network section on a saved one), for every type, real and
+// simulated, new and saved.
+TEST(EditorRules, TheHardwareNoteSpeaksOfAnAddressOnlyWhereOneIsShown)
+{
+    for (const V vendor : RouterVendors::allCases()) {
+        for (const bool simulated : {false, true}) {
+            if (simulated && vendor == V::simulator)
+                continue;
+            const RouterConnection draft = simulated ? simulating(vendor) : record(vendor);
+            for (const Opening &opening : {fresh, savedAs(vendor)}) {
+                const QList<Section> shown = sections(draft, opening);
+                if (!shown.contains(Section::hardware))
+                    continue;
+                EXPECT_EQ(hardwareNote(draft).contains(QStringLiteral("address below")),
+                          shown.contains(Section::address) || shown.contains(Section::network))
+                    << RouterVendors::rawValue(vendor).toStdString() << (simulated ? " simulated" : "")
+                    << ": " << hardwareNote(draft).toStdString();
+            }
+        }
+    }
+}
+
 TEST(EditorRules, AnswerLines)
 {
     using I = DeviceProbe::Identity;

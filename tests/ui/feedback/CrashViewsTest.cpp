@@ -9,6 +9,7 @@
 #include "ui/design/SystemColor.h"
 #include "ui/feedback/CrashNotice.h"
 #include "ui/feedback/CrashReviewSheet.h"
+#include "ui/feedback/HelpFeedbackPane.h"
 
 #include "FeedbackSupport.h"
 
@@ -187,6 +188,38 @@ TEST_F(CrashViews, AnswersAndTheHangSentence)
     EXPECT_FALSE(again.isVisibleTo(&host)) << "the strip goes at once";
     ASSERT_TRUE(sent.wait(10000));
     EXPECT_TRUE(store.pending().isEmpty());
+}
+
+// A send that cannot go says so where it was asked for, on the strip and in the settings pane,
+// and a send that goes takes the sentence away again.
+TEST_F(CrashViews, AFailedSendIsSaidWhereItWasAsked)
+{
+    host.show();
+    HelpFeedbackPane pane(reporter);
+    pane.show();
+    reporter.setEndpoint(std::nullopt);
+    reporter.add(crash(QStringLiteral("x")));
+    const auto failureShown = [&pane] {
+        for (const QLabel *label : pane.findChildren<QLabel *>())
+            if (label->isVisible() && label->text().startsWith(u"The crash report was not sent"))
+                return label->text();
+        return QString();
+    };
+    QSignalSpy sent(&reporter, &CrashReporter::batchSent);
+    QTest::mouseClick(pane.sendCrashesButton(), Qt::LeftButton);
+    ASSERT_TRUE(sent.wait(10000));
+    const QString said =
+        QStringLiteral("The crash report was not sent: no endpoint in this build. It is kept "
+                       "here and tried again at the next launch.");
+    EXPECT_EQ(failureShown(), said);
+    EXPECT_EQ(notice.message(), said);
+    EXPECT_EQ(store.pending().size(), 1);
+
+    reporter.setEndpoint(service.endpoint());
+    QTest::mouseClick(button(QStringLiteral("Send")), Qt::LeftButton);
+    ASSERT_TRUE(sent.wait(10000));
+    EXPECT_TRUE(store.pending().isEmpty());
+    EXPECT_EQ(failureShown(), QString());
 }
 
 // The sheet is as tall as its window leaves room for, and follows the window while it is open:

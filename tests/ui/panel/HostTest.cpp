@@ -249,6 +249,17 @@ TEST(DevicePanelHost, ConnectsOnShowOnlyWhenDisconnected)
     EXPECT_EQ(prompt->connectButton().text(), QStringLiteral("Cancel"));
     prompt->connectButton().click();
     EXPECT_TRUE(controller.status().is<ConnectionStatus::Disconnected>());
+
+    // The operator stopped it: restoring the minimised window brings the prompt back, not a call.
+    shell.window.showMinimized();
+    QApplication::processEvents();
+    shell.window.showNormal();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    LoopbackWire::settle();
+    EXPECT_TRUE(controller.status().is<ConnectionStatus::Disconnected>())
+        << "restoring the window redialled a device the operator stopped";
+    EXPECT_EQ(accepted, 1);
 }
 
 TEST(DevicePanelHost, FailedPromptNamesTheReason)
