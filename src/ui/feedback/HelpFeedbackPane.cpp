@@ -7,6 +7,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SettingsGroup.h"
+#include "ui/design/SymbolView.h"
 #include "ui/design/VTColor.h"
 #include "ui/feedback/FeedbackMenuItems.h"
 #include "ui/feedback/OutboxRow.h"
@@ -125,9 +126,17 @@ HelpFeedbackPane::HelpFeedbackPane(CrashReporter &crashes, QWidget *parent)
     answers->addStretch(1);
     column->addWidget(crashAnswers_);
     // A send that could not go is said here, under the button that asked for it.
-    crashSendFailure_ = paneFootnote(QString(), this);
+    crashSendFailureRow_ = new QWidget(this);
+    auto *failureLine = new QHBoxLayout(crashSendFailureRow_);
+    failureLine->setContentsMargins(0, 0, 0, 0);
+    failureLine->setSpacing(6);
+    failureLine->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle"), 12, VTColor::warning,
+                                          crashSendFailureRow_),
+                           0, Qt::AlignTop);
+    crashSendFailure_ = paneFootnote(QString(), crashSendFailureRow_);
     vtStatusInk(crashSendFailure_, VTColor::warning);
-    column->addWidget(crashSendFailure_);
+    failureLine->addWidget(crashSendFailure_, 1);
+    column->addWidget(crashSendFailureRow_);
 
     column->addWidget(paneHeader(QStringLiteral("Diagnostics id"), this));
     auto *idRow = new QHBoxLayout;
@@ -213,7 +222,7 @@ void HelpFeedbackPane::refreshCrashes()
     sendCrashes_->setText(QStringLiteral("Send %1 Crash Report%2").arg(waiting).arg(waiting == 1 ? "" : "s"));
     const std::optional<QString> &failure = crashes.sendFailure();
     crashSendFailure_->setText(failure.value_or(QString()));
-    crashSendFailure_->setVisible(failure.has_value() && !records.isEmpty());
+    crashSendFailureRow_->setVisible(failure.has_value() && !records.isEmpty());
 }
 
 void HelpFeedbackPane::refreshIdentifier()

@@ -51,6 +51,7 @@ private:
     QLabel *crashesEmpty_;
     KeyedRows<QStringList> crashRows_; // each shows a record's title and state
     QWidget *crashAnswers_;
+    QWidget *crashSendFailureRow_;
     QLabel *crashSendFailure_;
     QPushButton *sendCrashes_;
     QPushButton *declineCrashes_;
