@@ -6,7 +6,9 @@
 // keys, clips and entries at once, the longest names and values the driver keeps, and every one
 // new in every chunk. Each shape is read from the bound constants themselves, so that raising a
 // bound raises its flood. The engine's check and the real application's check share this table.
+#include "ATEMLayouts.h"
 #include "BudgetTable.h"
+#include "DispatchFlood.h"
 #include "HostileDatagramGate.h"
 #include "HostileGate.h"
 #include "HostileHttpDevices.h"
@@ -154,7 +156,7 @@ struct KeptFlood {
 
     qint64 chunks(const KeptValue &kind) const
     {
-        return (kind.count + portsPerChunk(kind) - 1) / portsPerChunk(kind);
+        return (qint64(kind.count) + portsPerChunk(kind) - 1) / portsPerChunk(kind);
     }
 
     // Chunks that send every value once.
@@ -184,9 +186,9 @@ struct KeptFlood {
             QList<qsizetype> lengths{pastLength(kind)};
             if (kind.longer == KeptValue::Longer::dropped)
                 lengths.append(kind.length);
-            const int first = int(at) * portsPerChunk(kind) + 1;
+            const int first = int(at) * portsPerChunk(kind) + kind.first;
             QByteArray text;
-            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.count; ++port)
+            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.last(); ++port)
                 for (const qsizetype length : lengths)
                     text += line(key(kind, port),
                                  QByteArray(kind.shape).replace("%1", longName(chunk, port, length)));
@@ -496,6 +498,56 @@ inline QByteArray atemFlood(qint64 chunk)
     return payload;
 }
 
+// Every command the session reads, as its dispatch table describes it, with all 256 values of
+// each byte that numbers a part of the switcher (an M/E and each of its keyers, each box of each
+// SuperSource) and the ends and a spread of a wider one; its other bytes new each round. A
+// command that numbers nothing is the switcher speaking of itself (its version, its name, its
+// topology): it is sent as the switcher's dump sent it, so that the session stays the one it
+// connected as.
+inline DispatchFlood atemDispatch()
+{
+    static const QHash<QString, QByteArray> dumped = [] {
+        QHash<QString, QByteArray> bodies;
+        for (const QByteArray &payload : ATEMSwitcherFixture::standardDump())
+            for (const ATEMPacket::Block &block :
+                 ATEMPacket::commands(QByteArray(ATEMPacket::headerSize, 0) + payload))
+                bodies.insert(block.name, block.body);
+        return bodies;
+    }();
+    DispatchFlood flood;
+    for (const ATEMCommandLayout &layout : atemLayouts()) {
+        DispatchName name{layout.name, {}};
+        for (const ATEMNumbering &field : layout.numbering)
+            if (field.appliesTo(true))
+                name.fields.push_back(NumberingField{field.offset, field.width});
+        flood.names.push_back(name);
+    }
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers, qint64 round) {
+        const QString command = QString::fromLatin1(name.name);
+        if (name.fields.empty() && dumped.contains(command))
+            return ATEMPacket::command(name.name.constData(), dumped.value(command));
+        const auto layout = std::ranges::find_if(
+            atemLayouts(), [&](const ATEMCommandLayout &each) { return name.name == each.name; });
+        QByteArray body(std::max(layout->minimum, 24), Qt::Uninitialized);
+        for (qsizetype at = 0; at < body.size(); ++at)
+            body[at] = char((round * 31 + at * 7 + 1) & 0xFF);
+        for (size_t field = 0; field < name.fields.size(); ++field)
+            for (int byte = 0; byte < name.fields[field].width; ++byte)
+                body[name.fields[field].at + byte] =
+                    char(numbers[field] >> (8 * (name.fields[field].width - 1 - byte)) & 0xFF);
+        return ATEMPacket::command(name.name.constData(), body);
+    };
+    flood.chunkBytes = ATEMPacket::maxPayload;
+    flood.split = [](const QByteArray &payload) {
+        QList<QByteArray> messages;
+        for (const ATEMPacket::Block &block :
+             ATEMPacket::commands(QByteArray(ATEMPacket::headerSize, 0) + payload))
+            messages.append(ATEMPacket::command(block.name.toLatin1().constData(), block.body));
+        return messages;
+    };
+    return std::move(flood.prepare());
+}
+
 // ---- PJLink: answers nobody asked for, a new name on every one, and lines as long as the reader
 // takes.
 
@@ -691,6 +743,13 @@ struct Row {
     // (crosspoint numbers alone, or state each message replaces whole), why not.
     std::optional<KeptFlood> kept = std::nullopt;
     const char *keepsNothing = nullptr;
+    // Every name the kind's parser dispatches on, from its own table, with every number of each
+    // field that names a part of the device; sent after the row's own shapes and kept values.
+    std::optional<DispatchFlood> dispatch = std::nullopt;
+    // The names of that table, read from the parser as the check reads them.
+    std::function<QList<QByteArray>()> handled = {};
+    // Times the burst sends every shape of the flood over.
+    qint64 rounds = 4;
 
     // Bytes of the burst: every shape of the flood several times over, and so each of the kind's
     // bounds reached and passed several times; a megabyte at least, for the kinds whose chunks
@@ -702,7 +761,7 @@ struct Row {
         qint64 cycleBytes = 0;
         for (qint64 chunk = 0; chunk < cycle; ++chunk)
             cycleBytes += flood(chunk).size();
-        return std::max(4 * cycleBytes, BudgetTable::mb);
+        return std::max(rounds * cycleBytes, BudgetTable::mb);
     }
 };
 
@@ -725,6 +784,22 @@ inline Row withKept(Row row)
     row.flood = [own, total, kept, shapes = row.flood](qint64 chunk) {
         const qint64 shape = chunk % total;
         return shape < own ? shapes(chunk / total * own + shape) : kept(shape - own, chunk);
+    };
+    row.cycle = total;
+    return row;
+}
+
+// `row` with every name its parser dispatches on sent after its own shapes, a chunk of them in
+// turn with the cycle of the row's own, each cycle a round of new values.
+inline Row withDispatch(Row row)
+{
+    if (!row.dispatch)
+        return row;
+    const qint64 own = row.cycle;
+    const qint64 total = own + row.dispatch->cycle();
+    row.flood = [own, total, dispatch = *row.dispatch, shapes = row.flood](qint64 chunk) {
+        const qint64 shape = chunk % total;
+        return shape < own ? shapes(chunk / total * own + shape) : dispatch(shape - own, chunk / total);
     };
     row.cycle = total;
     return row;
@@ -802,7 +877,17 @@ inline const std::vector<Row> &rows()
          .panel = "ATEMView",
          .cycle = atemDatagramsPerCycle(),
          .keepsNothing = "binary commands of fixed widths, a name no longer than its field, inputs "
-                         "within ATEMSession inputLimit"},
+                         "within ATEMSession inputLimit, and each part a command numbers only within "
+                         "what the switcher says it has",
+         .dispatch = atemDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const ATEMCommandLayout &layout : atemLayouts())
+                     names.append(layout.name);
+                 return names;
+             },
+         .rounds = 2},
         {.kind = "PJLink",
          .vendor = RouterVendor::pjlinkProjector,
          .start = tcpDevice<PJLinkFixture>,
@@ -897,7 +982,8 @@ inline const std::vector<Row> &rows()
     };
     static const std::vector<Row> all = [] {
         std::vector<Row> flooded;
-        std::ranges::transform(named, std::back_inserter(flooded), withKept);
+        std::ranges::transform(named, std::back_inserter(flooded),
+                               [](const Row &row) { return withDispatch(withKept(row)); });
         return flooded;
     }();
     return all;

@@ -44,10 +44,11 @@ public:
                                             KeptValue::Longer::cut};
     static constexpr KeptValue uniqueID{"VIDEOHUB DEVICE:\nUnique ID:", "%1", 1, deviceTextLimit,
                                         KeptValue::Longer::cut};
-    static constexpr KeptValue inputLabel{"INPUT LABELS:\n#", "%1", VideohubProtocol::portLimit,
-                                          deviceTextLimit, KeptValue::Longer::cut};
-    static constexpr KeptValue outputLabel{"OUTPUT LABELS:\n#", "%1", VideohubProtocol::portLimit,
-                                           deviceTextLimit, KeptValue::Longer::cut};
+    // Its ports are numbered from 0 on the wire.
+    static constexpr KeptValue inputLabel{
+        "INPUT LABELS:\n#", "%1", VideohubProtocol::portLimit, deviceTextLimit, KeptValue::Longer::cut, 0};
+    static constexpr KeptValue outputLabel{
+        "OUTPUT LABELS:\n#", "%1", VideohubProtocol::portLimit, deviceTextLimit, KeptValue::Longer::cut, 0};
     static constexpr std::array kept{devicePresent, modelName,  friendlyName,
                                      uniqueID,      inputLabel, outputLabel};
     inline static const QString overflowText = QStringLiteral(
