@@ -26,7 +26,8 @@ void cutSentence(QString &text)
 // The kinds of news that carry no text a device words.
 template <typename News>
 constexpr bool wordless = std::is_same_v<News, E::RouteChanged> || std::is_same_v<News, E::LockChanged> ||
-    std::is_same_v<News, E::MuteChanged> || std::is_same_v<News, E::ConfigurationChanged>;
+    std::is_same_v<News, E::MuteChanged> || std::is_same_v<News, E::ConfigurationChanged> ||
+    std::is_same_v<News, E::PartsUnknown>;
 
 // Hands every name and every sentence of a state, or of an event, to `name` and `sentence`:
 // to look at them (a const one) or to cut them.
@@ -151,6 +152,8 @@ QString ReportBounds::clause(Kind kind) const
         return QStringLiteral("names or signals of ports it does not have, which were ignored");
     case ReportBounds::Kind::crosspoints:
         return QStringLiteral("routes for outputs or levels it does not have, which were ignored");
+    case ReportBounds::Kind::unknownParts:
+        return QStringLiteral("the state of parts it does not have, which was ignored");
     }
     return QString();
 }

@@ -72,7 +72,8 @@ public:
 
     // `settings`: older settings made room for newer ones. `longSettings` and `crowdedReports`:
     // settings of a report were not taken, one past the characters bound on its own, or past the
-    // key bound within its one report.
+    // key bound within its one report. `unknownParts`: the driver left out reports naming parts
+    // the device does not have.
     enum class Kind {
         settings,
         longSettings,
@@ -81,7 +82,8 @@ public:
         destinations,
         levels,
         unknownPorts,
-        crosspoints
+        crosspoints,
+        unknownParts
     };
 
     explicit ReportBounds(Settings settings)
@@ -100,5 +102,5 @@ private:
     QString clause(Kind kind) const;
 
     Settings settings_;
-    std::array<qsizetype, 8> cut_{};
+    std::array<qsizetype, 9> cut_{};
 };

@@ -88,6 +88,9 @@ void RouterController::applyEvent(const RouterDriverEvent &event)
             [this](const DriverEvent::Disconnected &disconnected) { applyDisconnected(disconnected.reason); },
             [this](const DriverEvent::Error &error) { applyError(error.text); },
             [this](const DriverEvent::CommandRefused &refused) { applyRefused(refused); },
+            [this](const DriverEvent::PartsUnknown &unknown) {
+                noteCut(ReportBounds::Kind::unknownParts, unknown.count);
+            },
         },
         event);
 }

@@ -96,12 +96,20 @@ struct CommandRefused {
     bool operator==(const CommandRefused &) const = default;
 };
 
+// Reports the driver did not keep, `count` of them since its last such news, because they named
+// parts of the device it does not have (a mix-effect block or a keyer past those it says it has).
+struct PartsUnknown {
+    qsizetype count = 0;
+    bool operator==(const PartsUnknown &) const = default;
+};
+
 } // namespace DriverEvent
 
 using RouterDriverEvent =
     std::variant<DriverEvent::Status, DriverEvent::Connected, DriverEvent::StateReplaced,
                  DriverEvent::RouteChanged, DriverEvent::LabelChanged, DriverEvent::LockChanged,
                  DriverEvent::InputStatusChanged, DriverEvent::MuteChanged, DriverEvent::ConfigurationChanged,
-                 DriverEvent::Disconnected, DriverEvent::Error, DriverEvent::CommandRefused>;
+                 DriverEvent::Disconnected, DriverEvent::Error, DriverEvent::CommandRefused,
+                 DriverEvent::PartsUnknown>;
 
 Q_DECLARE_METATYPE(RouterDriverEvent)

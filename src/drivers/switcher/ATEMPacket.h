@@ -106,6 +106,10 @@ QByteArray superSourceBorder(const SuperSourceBorder &border, qint64 superSource
 
 // SuperSource reports ("SSBP", "SSrc", "SSBd"); none for a body shorter than its layout. A read
 // box always has a source, 0 included.
+inline constexpr qsizetype superSourceBoxModernMinimum = 22;
+inline constexpr qsizetype superSourceBoxLegacyMinimum = 20;
+inline constexpr qsizetype superSourceArtMinimum = 13;
+inline constexpr qsizetype superSourceBorderMinimum = 23;
 struct SuperSourceBoxReport;
 struct SuperSourceArtReport;
 struct SuperSourceBorderReport;

@@ -104,7 +104,7 @@ QByteArray superSourceBorder(const SuperSourceBorder &border, qint64 superSource
 
 std::optional<SuperSourceBoxReport> decodeSuperSourceBox(const QByteArray &body, bool modernLayout)
 {
-    if (body.size() < (modernLayout ? 22 : 20))
+    if (body.size() < (modernLayout ? superSourceBoxModernMinimum : superSourceBoxLegacyMinimum))
         return std::nullopt;
     const qsizetype at = modernLayout ? 2 : 0; // offset of the fields after SuperSource and box
     SuperSourceBoxReport report;
@@ -126,7 +126,7 @@ std::optional<SuperSourceBoxReport> decodeSuperSourceBox(const QByteArray &body,
 
 std::optional<SuperSourceArtReport> decodeSuperSourceArt(const QByteArray &body)
 {
-    if (body.size() < 13)
+    if (body.size() < superSourceArtMinimum)
         return std::nullopt;
     return SuperSourceArtReport{
         unsignedByte(body, 0),
@@ -137,7 +137,7 @@ std::optional<SuperSourceArtReport> decodeSuperSourceArt(const QByteArray &body)
 
 std::optional<SuperSourceBorderReport> decodeSuperSourceBorder(const QByteArray &body)
 {
-    if (body.size() < 23)
+    if (body.size() < superSourceBorderMinimum)
         return std::nullopt;
     SuperSourceBorder border;
     border.enabled = isOne(body, 1);

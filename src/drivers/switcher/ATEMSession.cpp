@@ -62,6 +62,9 @@ void ATEMSession::ingest(const QByteArray &datagram)
 
 void ATEMSession::publishDatagram()
 {
+    // What the initial dump numbered past the switcher's parts is told with the announcement.
+    if (announced_ && partsUnknown_ > 0)
+        yield(DriverEvent::PartsUnknown{std::exchange(partsUnknown_, 0)});
     if (std::exchange(stateDue_, false) && announced_)
         yield(DriverEvent::StateReplaced{currentState()});
     if (std::exchange(configDue_, false))
@@ -242,9 +245,10 @@ void ATEMSession::selectME(quint8 me)
 {
     selectedME_ = me;
     setConfig(QStringLiteral("me.selected"), QString::number(me));
-    const QMap<QString, QString> &block = blockConfig_[me];
-    for (auto it = block.cbegin(); it != block.cend(); ++it)
-        setConfig(it.key(), it.value());
+    if (const auto block = blockConfig_.find(me); block != blockConfig_.end()) {
+        for (auto it = block->second.cbegin(); it != block->second.cend(); ++it)
+            setConfig(it.key(), it.value());
+    }
     if (!announced_)
         return;
     publishConfig();
@@ -254,7 +258,8 @@ void ATEMSession::selectME(quint8 me)
 void ATEMSession::applyModelProfile()
 {
     setConfig(QStringLiteral("device.model"), model_);
-    const std::optional<ATEMModel> profile = ATEMModel::profile(model_);
+    profile_ = ATEMModel::profile(model_);
+    const std::optional<ATEMModel> &profile = profile_;
     const auto write = [this](const QString &key, std::optional<int> value) {
         if (value) {
             setConfig(key, QString::number(*value));

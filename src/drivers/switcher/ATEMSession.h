@@ -2,7 +2,10 @@
 
 #include "core/RouterDriverEvent.h"
 #include "core/RouterState.h"
+#include "drivers/switcher/ATEMCommandLayout.h"
+#include "drivers/switcher/ATEMModel.h"
 #include "drivers/switcher/ATEMReliableChannel.h"
+#include "drivers/switcher/ATEMTopology.h"
 #include "drivers/switcher/supersource/SuperSourceBox.h"
 
 #include <QByteArray>
@@ -70,8 +73,13 @@ public:
     // True when the switcher reported protocol `major`.`minor` or later.
     bool protocolAtLeast(int major, int minor) const;
 
-    // One received command block.
+    // One received command block. A block that numbers a part the switcher does not have (an
+    // M/E, keyer, box… past those it says it has) is not kept, and counted: each datagram that
+    // held any reports their number to the controller.
     void apply(const QString &name, const QByteArray &body);
+    // Every command `apply` reads, with the fields of its body that number the switcher's parts.
+    static const QList<ATEMCommandLayout> &commandLayouts();
+    const ATEMTopology &topology() const { return topology_; }
     // Yields the first `connected` state once the initial dump is complete.
     void announceIfReady();
     // Destination → source on the one level.
@@ -80,12 +88,10 @@ public:
     void emitRouting();
     void publishConfig();
     void noteME(int me);
-    // The largest switcher reports a few hundred input records (its inputs and internal sources)
-    // and four multiviewers of sixteen windows; records past these are not kept. Every input
-    // record counts, named or not, as each may enter the SuperSource and eligibility lists.
+    // The largest switcher reports a few hundred input records (its inputs and internal sources);
+    // records past these are not kept. Every input record counts, named or not, as each may enter
+    // the SuperSource and eligibility lists.
     static constexpr size_t inputLimit = 512;
-    static constexpr int multiViewerLimit = 4;
-    static constexpr int multiViewWindowLimit = 16;
     void noteMultiViewer(int mv);
     void selectME(quint8 me);
     void applyModelProfile();
@@ -116,6 +122,7 @@ private:
     void setBlockFlag(int me, const QString &key, bool on);
 
     // Commands read, one handler per family.
+    bool numbersKnownParts(const ATEMCommandLayout &layout, const QByteArray &body) const;
     void applyVersion(const QByteArray &body);
     void applyTally(const QByteArray &body);
     void applyInput(const QByteArray &body);
@@ -153,6 +160,9 @@ private:
     std::optional<qint64> firstInputAt_;
     QSet<int> announcedInputs_;
     QString model_ = QStringLiteral("ATEM");
+    std::optional<ATEMModel> profile_;
+    ATEMTopology topology_;
+    qsizetype partsUnknown_ = 0; // blocks of the datagram not kept, for numbering unknown parts
     std::map<int, QString> inputs_;
     QSet<int> inputRecords_; // every input id a kept record had, named or not
     int auxCount_ = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 // What each block the switcher sends changes in the session. A body shorter than its command
 // needs is dropped whole; unknown names are ignored.
@@ -16,6 +17,7 @@ enum Row {
     pin = 1,
     ver,
     top,
+    meC,
     tlSr,
     ssc,
     ssrc,
@@ -43,30 +45,75 @@ enum Row {
     mvIn,
 };
 
+using Part = ATEMNumbering::Part;
+using Layout = ATEMNumbering::Layout;
+
+constexpr ATEMNumbering numbers(Part part, qsizetype offset, Layout layout = Layout::either)
+{
+    return {offset, 1, part, layout};
+}
+
+const ATEMNumbering mixEffect = numbers(Part::mixEffect, 0);
+const ATEMNumbering upstreamKeyer = numbers(Part::upstreamKeyer, 1);
+const ATEMNumbering downstreamKeyer = numbers(Part::downstreamKeyer, 0);
+
+// Each command read, with its body's layout: a handler that indexes by a number the switcher
+// names has that field described here, where the bounds check reads it.
 struct Handling {
     Row row;
-    int minimum;
+    ATEMCommandLayout layout;
 };
 
-const QHash<QString, Handling> &handlings()
+const std::vector<Handling> &table()
 {
-    static const QHash<QString, Handling> table{
-        {QStringLiteral("_pin"), {pin, 0}},   {QStringLiteral("_ver"), {ver, 4}},
-        {QStringLiteral("_top"), {top, 4}},   {QStringLiteral("TlSr"), {tlSr, 2}},
-        {QStringLiteral("InPr"), {inPr, 22}}, {QStringLiteral("InCm"), {inCm, 0}},
-        {QStringLiteral("PrgI"), {prgI, 4}},  {QStringLiteral("PrvI"), {prvI, 4}},
-        {QStringLiteral("FtbS"), {ftbS, 3}},  {QStringLiteral("DskS"), {dskS, 3}},
-        {QStringLiteral("DskP"), {dskP, 2}},  {QStringLiteral("KeOn"), {keOn, 3}},
-        {QStringLiteral("TrSS"), {trSS, 3}},  {QStringLiteral("TrPr"), {trPr, 2}},
-        {QStringLiteral("TMxP"), {tMxP, 2}},  {QStringLiteral("TDpP"), {tDpP, 2}},
-        {QStringLiteral("TWpP"), {tWpP, 2}},  {QStringLiteral("TDvP"), {tDvP, 2}},
-        {QStringLiteral("KeBP"), {keBP, 12}}, {QStringLiteral("DskB"), {dskB, 6}},
-        {QStringLiteral("TrPs"), {trPs, 6}},  {QStringLiteral("AuxS"), {auxS, 4}},
-        {QStringLiteral("MvPr"), {mvPr, 2}},  {QStringLiteral("MvIn"), {mvIn, 4}},
-        {QStringLiteral("_SSC"), {ssc, 1}},   {QStringLiteral("SSrc"), {ssrc, 0}},
-        {QStringLiteral("SSBd"), {ssbd, 0}},  {QStringLiteral("SSBP"), {ssbp, 0}},
+    static const std::vector<Handling> rows{
+        {pin, {"_pin", 0, {}}},
+        {ver, {"_ver", 4, {}}},
+        {top, {"_top", 4, {}}},
+        {meC, {"_MeC", 2, {mixEffect}}},
+        {tlSr, {"TlSr", 2, {}}},
+        {inPr, {"InPr", 22, {{0, 2, Part::input}}}},
+        {inCm, {"InCm", 0, {}}},
+        {prgI, {"PrgI", 4, {mixEffect}}},
+        {prvI, {"PrvI", 4, {mixEffect}}},
+        {ftbS, {"FtbS", 3, {mixEffect}}},
+        {dskS, {"DskS", 3, {downstreamKeyer}}},
+        {dskP, {"DskP", 2, {downstreamKeyer}}},
+        {keOn, {"KeOn", 3, {mixEffect, upstreamKeyer}}},
+        {trSS, {"TrSS", 3, {mixEffect}}},
+        {trPr, {"TrPr", 2, {mixEffect}}},
+        {tMxP, {"TMxP", 2, {mixEffect}}},
+        {tDpP, {"TDpP", 2, {mixEffect}}},
+        {tWpP, {"TWpP", 2, {mixEffect}}},
+        {tDvP, {"TDvP", 2, {mixEffect}}},
+        {keBP, {"KeBP", 12, {mixEffect, upstreamKeyer}}},
+        {dskB, {"DskB", 6, {downstreamKeyer}}},
+        {trPs, {"TrPs", 6, {mixEffect}}},
+        {auxS, {"AuxS", 4, {numbers(Part::aux, 0)}}},
+        {mvPr, {"MvPr", 2, {numbers(Part::multiViewer, 0)}}},
+        {mvIn, {"MvIn", 4, {numbers(Part::multiViewer, 0), numbers(Part::multiViewWindow, 1)}}},
+        // The older configuration block is one byte, the box count of the only SuperSource.
+        {ssc, {"_SSC", 1, {numbers(Part::superSource, 0, Layout::modern)}}},
+        {ssrc, {"SSrc", ATEMPacket::superSourceArtMinimum, {numbers(Part::superSource, 0)}}},
+        {ssbd, {"SSBd", ATEMPacket::superSourceBorderMinimum, {numbers(Part::superSource, 0)}}},
+        {ssbp,
+         {"SSBP",
+          ATEMPacket::superSourceBoxLegacyMinimum,
+          {numbers(Part::superSource, 0, Layout::modern), numbers(Part::box, 1, Layout::modern),
+           numbers(Part::box, 0, Layout::legacy)}}},
     };
-    return table;
+    return rows;
+}
+
+const QHash<QString, const Handling *> &handlings()
+{
+    static const QHash<QString, const Handling *> byName = [] {
+        QHash<QString, const Handling *> names;
+        for (const Handling &handling : table())
+            names.insert(QString::fromLatin1(handling.layout.name), &handling);
+        return names;
+    }();
+    return byName;
 }
 
 int byteAt(const QByteArray &body, qsizetype offset)
@@ -112,12 +159,28 @@ bool insertSorted(std::vector<int> &ids, int id)
 
 } // namespace
 
+const QList<ATEMCommandLayout> &ATEMSession::commandLayouts()
+{
+    static const QList<ATEMCommandLayout> layouts = [] {
+        QList<ATEMCommandLayout> all;
+        for (const Handling &handling : table())
+            all.append(handling.layout);
+        return all;
+    }();
+    return layouts;
+}
+
 void ATEMSession::apply(const QString &name, const QByteArray &body)
 {
     const auto found = handlings().constFind(name);
-    if (found == handlings().cend() || body.size() < found->minimum)
+    if (found == handlings().cend() || body.size() < (*found)->layout.minimum)
         return;
-    switch (found->row) {
+    if (!numbersKnownParts((*found)->layout, body)) {
+        ++partsUnknown_;
+        return;
+    }
+    const Row row = (*found)->row;
+    switch (row) {
     case pin:
         model_ = ATEMPacket::string(body, 0, std::min<qsizetype>(body.size(), 44));
         applyModelProfile();
@@ -127,6 +190,10 @@ void ATEMSession::apply(const QString &name, const QByteArray &body)
         return;
     case top:
         auxCount_ = byteAt(body, 3);
+        topology_.readTop(body, protocolAtLeast(2, 30));
+        return;
+    case meC:
+        topology_.keyersByME[byteAt(body, 0)] = byteAt(body, 1);
         return;
     case tlSr:
         applyTally(body);
@@ -139,7 +206,7 @@ void ATEMSession::apply(const QString &name, const QByteArray &body)
         return;
     case prgI:
     case prvI:
-        applyBus(found->row == prgI, body);
+        applyBus(row == prgI, body);
         return;
     case auxS:
         applyAux(body);
@@ -152,15 +219,15 @@ void ATEMSession::apply(const QString &name, const QByteArray &body)
     case dskS:
     case dskP:
     case dskB:
-        applyDownstream(found->row, body);
+        applyDownstream(row, body);
         return;
     case keOn:
     case keBP:
-        applyUpstream(found->row, body);
+        applyUpstream(row, body);
         return;
     case mvPr:
     case mvIn:
-        applyMultiView(found->row, body);
+        applyMultiView(row, body);
         return;
     case ssc:
         applySuperSourceConfig(body);
@@ -170,12 +237,30 @@ void ATEMSession::apply(const QString &name, const QByteArray &body)
         return;
     case ssrc:
     case ssbd:
-        applySuperSourceLook(found->row, body);
+        applySuperSourceLook(row, body);
         return;
     default:
-        applyTransition(found->row, body);
+        applyTransition(row, body);
         return;
     }
+}
+
+bool ATEMSession::numbersKnownParts(const ATEMCommandLayout &layout, const QByteArray &body) const
+{
+    int owner = 0; // the M/E of a keyer, the SuperSource of a box
+    for (const ATEMNumbering &field : layout.numbering) {
+        if (!field.appliesTo(modernSuperSourceLayout_))
+            continue;
+        const int number = field.read(body);
+        if (field.part == Part::input) {
+            if (!inputRecords_.contains(number) && size_t(inputRecords_.size()) >= inputLimit)
+                return false;
+        } else if (number >= topology_.count(field.part, owner, profile_)) {
+            return false;
+        }
+        owner = number;
+    }
+    return true;
 }
 
 void ATEMSession::applyVersion(const QByteArray &body)
@@ -206,11 +291,7 @@ void ATEMSession::applyAux(const QByteArray &body)
 void ATEMSession::applyInput(const QByteArray &body)
 {
     const int id = ATEMPacket::readBigEndian(body, 0);
-    if (!inputRecords_.contains(id)) {
-        if (size_t(inputRecords_.size()) >= inputLimit)
-            return;
-        inputRecords_.insert(id);
-    }
+    inputRecords_.insert(id);
     const QString name = ATEMPacket::string(body, 2, 20);
     if (!name.isEmpty()) {
         inputs_[id] = name;
@@ -409,8 +490,6 @@ void ATEMSession::setBlockFlag(int me, const QString &key, bool on)
 void ATEMSession::applyMultiView(int row, const QByteArray &body)
 {
     const int mv = byteAt(body, 0);
-    if (mv >= multiViewerLimit || (row != mvPr && byteAt(body, 1) >= multiViewWindowLimit))
-        return;
     if (row == mvPr)
         setConfig(QStringLiteral("mv.") + number(mv) + QStringLiteral(".layout"), number(byteAt(body, 1)));
     else
@@ -428,6 +507,7 @@ void ATEMSession::applySuperSourceConfig(const QByteArray &body)
     const int boxCount = byteAt(body, modernSuperSourceLayout_ ? 2 : 0);
     if (boxCount == 0)
         return;
+    topology_.boxesBySuperSource[superSource] = boxCount;
     superSourceBoxes_[superSource];
     noteSuperSourceCounts(boxCount);
     publishConfig();

@@ -140,14 +140,15 @@ TEST_F(SessionTest, NothingIsReportedUntilTheInitialStateIsComplete)
 {
     goLive();
     events.clear();
-    feed(Fixture::topology(2) + Fixture::inputProperties(3, QStringLiteral("Three")) +
+    feed(Fixture::topology({}) + Fixture::inputProperties(3, QStringLiteral("Three")) +
          Fixture::inputProperties(1, QStringLiteral("One")) + Fixture::inputProperties(2, {}) +
          Fixture::bus("PrgI", 0, 5) + Fixture::bus("PrgI", 1, 7) + Fixture::bus("AuxS", 4, 3) +
          Fixture::tally({{5, 3}}));
     session->selectME(1);
     EXPECT_TRUE(events.empty());
     feed(Fixture::initComplete());
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(std::get<DriverEvent::PartsUnknown>(events[2]).count, 1) << "aux 4, told once announced";
     const RouterState state = std::get<DriverEvent::Connected>(events[0]).state;
     QList<int> sources;
     for (const Port &port : state.sources)
@@ -156,7 +157,7 @@ TEST_F(SessionTest, NothingIsReportedUntilTheInitialStateIsComplete)
     EXPECT_EQ(state.destinations.size(), 4);
     EXPECT_EQ(state.destinations[3].label, QStringLiteral("AUX 2"));
     EXPECT_EQ(state.source(0, 0), 7) << "the selected M/E's program";
-    EXPECT_EQ(state.source(6, 0), 3) << "aux 4 routes though the switcher reported two";
+    EXPECT_EQ(state.source(6, 0), std::nullopt) << "aux 4 of a switcher that reported two is not kept";
     const auto config = std::get<DriverEvent::ConfigurationChanged>(events[1]).changes;
     EXPECT_EQ(config.value(QStringLiteral("tally.program")), QStringLiteral("5"));
     EXPECT_EQ(config.value(QStringLiteral("tally.preview")), QStringLiteral("5"));
@@ -165,7 +166,7 @@ TEST_F(SessionTest, NothingIsReportedUntilTheInitialStateIsComplete)
     events.clear();
     session->selectME(0);
     const auto routes = eventsOf<DriverEvent::RouteChanged>();
-    ASSERT_EQ(routes.size(), 3u);
+    ASSERT_EQ(routes.size(), 2u);
     EXPECT_EQ(routes[0], (DriverEvent::RouteChanged{0, 0, 5}));
     EXPECT_EQ(std::get<DriverEvent::ConfigurationChanged>(events[0]).changes.value("me.selected"), "0");
 }
@@ -313,7 +314,7 @@ TEST_F(SessionTest, InputsAndWindowsAreBoundedAndCheapToAdd)
 
     events.clear();
     feed(block("MvIn", "04000BB9") + block("MvIn", "00100BB9") + block("MvPr", "0405"));
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, std::vector<RouterDriverEvent>{DriverEvent::PartsUnknown{3}});
     EXPECT_FALSE(session->config().contains(QStringLiteral("mv.4.layout")));
 }
 
@@ -410,8 +411,9 @@ TEST_F(SessionTest, RecordsWithoutANameCountTowardTheBound)
     EXPECT_EQ(session->config().value(QStringLiteral("ssrc.sources.art")).count(u',') + 1, 511);
     events.clear();
     feed(Fixture::inputProperties(2, QStringLiteral("Camera 2")));
-    EXPECT_TRUE(eventsOf<DriverEvent::StateReplaced>().empty())
+    EXPECT_EQ(events, std::vector<RouterDriverEvent>{DriverEvent::PartsUnknown{1}})
         << "a named one past the bound is not kept either";
+    events.clear();
     feed(Fixture::inputProperties(1, QStringLiteral("Renamed")));
     feed(Fixture::inputProperties(6000, {}, 6, 0x0C));
     EXPECT_TRUE(events.empty()) << "records already held are taken again without a change";

@@ -222,10 +222,15 @@ QByteArray ATEMSwitcherFixture::productName(const QString &name)
     return ATEMPacket::command("_pin", body);
 }
 
-QByteArray ATEMSwitcherFixture::topology(int auxCount)
+QByteArray ATEMSwitcherFixture::topology(const Parts &parts)
 {
-    QByteArray body(12, '\0');
-    body[3] = char(auxCount);
+    QByteArray body(24, '\0');
+    body[0] = char(parts.mixEffects);
+    body[1] = 40; // sources
+    body[2] = char(parts.downstreamKeyers);
+    body[3] = char(parts.aux);
+    body[6] = char(parts.multiViewers);
+    body[11] = char(parts.superSources);
     return ATEMPacket::command("_top", body);
 }
 
@@ -270,7 +275,7 @@ QList<QByteArray> ATEMSwitcherFixture::standardDump()
     window[1] = 3;
     ATEMPacket::writeBigEndian(window, 1000, 2);
     return {
-        version(2, 30) + productName(QStringLiteral("ATEM 2 M/E Constellation HD")) + topology(2),
+        version(2, 30) + productName(QStringLiteral("ATEM 2 M/E Constellation HD")) + topology({}),
         inputProperties(1, QStringLiteral("Camera 1")) + inputProperties(2, QStringLiteral("Camera 2")) +
             inputProperties(3, QStringLiteral("Camera 3")) +
             inputProperties(1000, QStringLiteral("Color Bars")),

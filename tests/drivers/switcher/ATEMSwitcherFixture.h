@@ -95,12 +95,21 @@ public:
     // Blocks of the switcher's state.
     static QByteArray version(int major, int minor);
     static QByteArray productName(const QString &name);
-    static QByteArray topology(int auxCount);
+    // What a topology block says the switcher has.
+    struct Parts {
+        int mixEffects = 2;
+        int downstreamKeyers = 2;
+        int aux = 2;
+        int multiViewers = 1;
+        int superSources = 1;
+    };
+    // The block as protocol 2.30 and later lay it out, with the multiviewers at byte 6.
+    static QByteArray topology(const Parts &parts);
     static QByteArray inputProperties(int id, const QString &name, int portType = 0, int availability = 0);
     static QByteArray bus(const char *name, int index, int source);
     static QByteArray tally(const QList<std::pair<int, int>> &sourcesAndFlags);
     static QByteArray initComplete();
-    // A small two-M/E switcher: version 2.30, its name, two aux buses, four named inputs,
+    // A small two-M/E switcher: version 2.30, its name, its topology (`Parts{}`), four named inputs,
     // program 1 and preview 2 on M/E 0, aux 1 on 3, a MultiView window, tally, then InCm.
     static QList<QByteArray> standardDump();
 
