@@ -6,7 +6,6 @@
 // keys, clips and entries at once, the longest names and values the driver keeps, and every one
 // new in every chunk. Each shape is read from the bound constants themselves, so that raising a
 // bound raises its flood. The engine's check and the real application's check share this table.
-#include "ATEMLayouts.h"
 #include "BudgetTable.h"
 #include "DispatchFlood.h"
 #include "HostileDatagramGate.h"
@@ -51,6 +50,7 @@
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "drivers/router/videohub/VideohubParser.h"
 #include "drivers/router/videohub/VideohubProtocol.h"
+#include "drivers/switcher/ATEMCommandLayout.h"
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSession.h"
 #include "drivers/switcher/ATEMSwitcherFixture.h"
@@ -515,7 +515,7 @@ inline DispatchFlood atemDispatch()
         return bodies;
     }();
     DispatchFlood flood;
-    for (const ATEMCommandLayout &layout : atemLayouts()) {
+    for (const ATEMCommandLayout &layout : ATEMSession::commandLayouts()) {
         DispatchName name{layout.name, {}};
         for (const ATEMNumbering &field : layout.numbering)
             if (field.appliesTo(true))
@@ -526,8 +526,9 @@ inline DispatchFlood atemDispatch()
         const QString command = QString::fromLatin1(name.name);
         if (name.fields.empty() && dumped.contains(command))
             return ATEMPacket::command(name.name.constData(), dumped.value(command));
-        const auto layout = std::ranges::find_if(
-            atemLayouts(), [&](const ATEMCommandLayout &each) { return name.name == each.name; });
+        const auto layout =
+            std::ranges::find_if(ATEMSession::commandLayouts(),
+                                 [&](const ATEMCommandLayout &each) { return name.name == each.name; });
         QByteArray body(std::max(layout->minimum, 24), Qt::Uninitialized);
         for (qsizetype at = 0; at < body.size(); ++at)
             body[at] = char((round * 31 + at * 7 + 1) & 0xFF);
@@ -883,7 +884,7 @@ inline const std::vector<Row> &rows()
          .handled =
              [] {
                  QList<QByteArray> names;
-                 for (const ATEMCommandLayout &layout : atemLayouts())
+                 for (const ATEMCommandLayout &layout : ATEMSession::commandLayouts())
                      names.append(layout.name);
                  return names;
              },
