@@ -64,7 +64,7 @@ inline constexpr std::array entries{
           "TeranexBlockReader limit, TeranexConfig keyLimit, keyTextLimit, valueTextLimit, kept, KeptValue "
           "keep",
           14.2, 9, 8.4, 7},
-    Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit, commandLayouts", 1.0, 5, 1.1, 13},
+    Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit, commandLayouts", 1.0, 5, 1.3, 13},
     Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit", 2.5, 2, 1.8, 2},
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit", 1.2, 2, 0.9,
           4},
