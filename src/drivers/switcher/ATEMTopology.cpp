@@ -46,7 +46,8 @@ int ATEMTopology::count(ATEMNumbering::Part part, int owner, const std::optional
     case Part::upstreamKeyer:
         return firstOf(ownedBy(keyersByME), modelled(model, &ATEMModel::upstreamKeyersPerME), keyersAtMost);
     case Part::downstreamKeyer:
-        return firstOf(downstreamKeyers, modelled(model, &ATEMModel::downstreamKeyers), downstreamKeyersAtMost);
+        return firstOf(downstreamKeyers, modelled(model, &ATEMModel::downstreamKeyers),
+                       downstreamKeyersAtMost);
     case Part::aux:
         return firstOf(aux, model ? model->auxOutputs : std::nullopt, auxAtMost);
     case Part::multiViewer:
