@@ -16,6 +16,7 @@
 
 #include "control/ReportBounds.h"
 #include "core/BackgroundWork.h"
+#include "core/DispatchedName.h"
 #include "core/DriverFactory.h"
 #include "core/KeptValue.h"
 #include "core/TextRules.h"
@@ -198,6 +199,69 @@ struct KeptFlood {
     }
 };
 
+// ---- A text parser's dispatch table: every name it handles with every number of its field.
+
+// The name a text table's entry is flooded and checked under: its wire text with "#" where the
+// number goes, unique where several entries share a key.
+inline QByteArray dispatchedName(const DispatchedName &entry)
+{
+    return (entry.key + entry.numbered).toUtf8();
+}
+
+// Every entry of `table`, with every number its field is read within, the numbers either side
+// and one far past, each written by `line` from its wire text and a value new each round, as
+// many as `chunkBytes` holds in a chunk; `split` cuts a chunk as the kind's reader cuts it.
+inline DispatchFlood textDispatch(const std::vector<DispatchedName> &table,
+                                  std::function<QByteArray(const QByteArray &wire, qint64 round)> line,
+                                  qsizetype chunkBytes,
+                                  std::function<QList<QByteArray>(const QByteArray &)> split)
+{
+    DispatchFlood flood;
+    QHash<QByteArray, DispatchedName> entries;
+    for (const DispatchedName &entry : table) {
+        DispatchName name{dispatchedName(entry), {}};
+        if (entry.numbers())
+            name.fields.push_back(NumberingField{0, 0, entry.first, entry.last});
+        entries.insert(name.name, entry);
+        flood.names.push_back(name);
+    }
+    flood.message = [entries, line = std::move(line)](const DispatchName &name,
+                                                      std::span<const qint64> numbers, qint64 round) {
+        return line(entries.value(name.name).wire(numbers.empty() ? 0 : numbers.front()).toUtf8(), round);
+    };
+    flood.chunkBytes = chunkBytes;
+    flood.split = std::move(split);
+    return std::move(flood.prepare());
+}
+
+// The messages of `text` that end in `end`, each with its end.
+inline QList<QByteArray> endedBy(const QByteArray &text, const QByteArray &end)
+{
+    QList<QByteArray> messages;
+    for (qsizetype from = 0, at = 0; (at = text.indexOf(end, from)) >= 0; from = at + end.size())
+        messages.append(text.mid(from, at + end.size() - from));
+    return messages;
+}
+
+// The names a parser's table of `Handling`s dispatches on, as its flood names them.
+template <typename Handling>
+std::vector<DispatchedName> tableNames(const std::vector<Handling> &handlings)
+{
+    std::vector<DispatchedName> names;
+    for (const Handling &handling : handlings)
+        names.push_back(handling.name);
+    return names;
+}
+
+template <typename Parser>
+QList<QByteArray> handledNames()
+{
+    QList<QByteArray> names;
+    for (const DispatchedName &name : tableNames(Parser::handlings()))
+        names.append(dispatchedName(name));
+    return names;
+}
+
 // ---- Videohub: every label of both sides at the longest a label is kept, every route and lock,
 // settings blocks whose every key is new, as many as a block takes of as many characters as
 // fill the block and the kind's settings bound together, and blocks it does not read under the
@@ -220,6 +284,15 @@ inline KeptFlood videohubKept()
                      [](const QByteArray &key, const QByteArray &value) -> QByteArray {
                          return key + ' ' + value + "\n\n";
                      }};
+}
+
+// Every block the parser reads, each numbered one at every port and past them, a block a line.
+inline DispatchFlood videohubDispatch()
+{
+    return textDispatch(
+        tableNames(VideohubParser::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray { return wire + number(round) + "\n\n"; },
+        VideohubProtocol::pendingLimit / 2, [](const QByteArray &text) { return endedBy(text, "\n\n"); });
 }
 
 inline QByteArray videohubFlood(qint64 chunk)
@@ -819,7 +892,9 @@ inline const std::vector<Row> &rows()
          .flood = videohubFlood,
          .panel = "RoutingArea",
          .cycle = 5,
-         .kept = videohubKept()},
+         .kept = videohubKept(),
+         .dispatch = videohubDispatch(),
+         .handled = handledNames<VideohubParser>},
         {.kind = "HyperDeck",
          .vendor = RouterVendor::blackmagicHyperDeck,
          .start = hyperDeckDevice,
