@@ -435,6 +435,17 @@ inline KeptFlood lw3Kept()
                      }};
 }
 
+// Every property the parser reads, each numbered one at every port and past them.
+inline DispatchFlood lw3Dispatch()
+{
+    return textDispatch(
+        tableNames(LW3Parser::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return "CHG " + wire + '=' + number(round) + "\r\n";
+        },
+        LW3LineReader::maxPending / 2, [](const QByteArray &text) { return endedBy(text, "\r\n"); });
+}
+
 inline QByteArray lw3Flood(qint64 chunk)
 {
     QByteArray text;
@@ -914,7 +925,9 @@ inline const std::vector<Row> &rows()
          .start = lw3Device,
          .flood = lw3Flood,
          .panel = "RoutingArea",
-         .kept = lw3Kept()},
+         .kept = lw3Kept(),
+         .dispatch = lw3Dispatch(),
+         .handled = handledNames<LW3Parser>},
         {.kind = "Quartz",
          .vendor = RouterVendor::evertzQuartz,
          .start = tcpDevice<QuartzFixture>,
