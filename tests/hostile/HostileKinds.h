@@ -234,6 +234,12 @@ inline DispatchFlood textDispatch(const std::vector<DispatchedName> &table,
     return std::move(flood.prepare());
 }
 
+// `wire` with its value: where "%1" stands, or after it.
+inline QByteArray valued(QByteArray wire, const QByteArray &value)
+{
+    return wire.contains("%1") ? wire.replace("%1", value) : wire + value;
+}
+
 // The messages of `text` that end in `end`, each with its end.
 inline QList<QByteArray> endedBy(const QByteArray &text, const QByteArray &end)
 {
@@ -253,11 +259,11 @@ std::vector<DispatchedName> tableNames(const std::vector<Handling> &handlings)
     return names;
 }
 
-template <typename Parser>
-QList<QByteArray> handledNames()
+template <typename Handling>
+QList<QByteArray> handledNames(const std::vector<Handling> &handlings)
 {
     QList<QByteArray> names;
-    for (const DispatchedName &name : tableNames(Parser::handlings()))
+    for (const DispatchedName &name : tableNames(handlings))
         names.append(dispatchedName(name));
     return names;
 }
@@ -466,6 +472,18 @@ inline void interrogatedSize(RouterConnection &record, int ports)
 {
     record.simSourceCount = ports;
     record.simDestinationCount = ports;
+}
+
+// Every line the parser reads, a crosspoint at every destination and past them, from a source
+// new each round.
+inline DispatchFlood quartzDispatch()
+{
+    return textDispatch(
+        tableNames(QuartzMessage::readings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return valued(wire, number(round % QuartzMessage::portLimit + 1)) + "\r\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\r\n"); });
 }
 
 inline QByteArray quartzFlood(qint64 chunk)
@@ -905,7 +923,7 @@ inline const std::vector<Row> &rows()
          .cycle = 5,
          .kept = videohubKept(),
          .dispatch = videohubDispatch(),
-         .handled = handledNames<VideohubParser>},
+         .handled = [] { return handledNames(VideohubParser::handlings()); }},
         {.kind = "HyperDeck",
          .vendor = RouterVendor::blackmagicHyperDeck,
          .start = hyperDeckDevice,
@@ -927,14 +945,16 @@ inline const std::vector<Row> &rows()
          .panel = "RoutingArea",
          .kept = lw3Kept(),
          .dispatch = lw3Dispatch(),
-         .handled = handledNames<LW3Parser>},
+         .handled = [] { return handledNames(LW3Parser::handlings()); }},
         {.kind = "Quartz",
          .vendor = RouterVendor::evertzQuartz,
          .start = tcpDevice<QuartzFixture>,
          .flood = quartzFlood,
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); },
-         .keepsNothing = "crosspoint numbers alone, within QuartzMessage portLimit"},
+         .keepsNothing = "crosspoint numbers alone, within QuartzMessage portLimit",
+         .dispatch = quartzDispatch(),
+         .handled = [] { return handledNames(QuartzMessage::readings()); }},
         {.kind = "Extron",
          .vendor = RouterVendor::extronXTP,
          .start = extronDevice,
