@@ -268,6 +268,8 @@ TEST(HostileKindsTable, EveryRowFloodsEveryNameItsParserDispatchesOnWithEveryNum
             for (const QByteArray &message : dispatch.split(row.flood(chunk)))
                 sent.insert(message);
         for (const QByteArray &handled : row.handled()) {
+            if (row.turnsAway.contains(handled))
+                continue;
             const auto named = std::ranges::find(dispatch.names, handled, &HostileKinds::DispatchName::name);
             if (named == dispatch.names.end()) {
                 ADD_FAILURE() << row.kind << " floods no " << handled.toStdString();

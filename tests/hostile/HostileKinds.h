@@ -37,6 +37,7 @@
 #include "drivers/router/custom/CustomDeviceLog.h"
 #include "drivers/router/extron/ExtronFixture.h"
 #include "drivers/router/extron/ExtronSIS.h"
+#include "drivers/router/extron/ExtronSISLine.h"
 #include "drivers/router/extron/ExtronSISLineReader.h"
 #include "drivers/router/lw3/LW3Fixture.h"
 #include "drivers/router/lw3/LW3LineReader.h"
@@ -211,7 +212,7 @@ inline QByteArray dispatchedName(const DispatchedName &entry)
 // Every entry of `table`, with every number its field is read within, the numbers either side
 // and one far past, each written by `line` from its wire text and a value new each round, as
 // many as `chunkBytes` holds in a chunk; `split` cuts a chunk as the kind's reader cuts it.
-inline DispatchFlood textDispatch(const std::vector<DispatchedName> &table,
+inline DispatchFlood textDispatch(std::vector<DispatchedName> table,
                                   std::function<QByteArray(const QByteArray &wire, qint64 round)> line,
                                   qsizetype chunkBytes,
                                   std::function<QList<QByteArray>(const QByteArray &)> split)
@@ -501,6 +502,26 @@ inline Device extronDevice()
         matrix.inputs = ExtronSIS::largestSize;
         matrix.outputs = ExtronSIS::largestSize;
     });
+}
+
+// A matrix asking for a password turns the session away.
+inline const QByteArray extronPasswordPrompt = "Password:";
+
+// Every form of line the parser reads, a tie at every output and past them, from an input new
+// each round, and errors coded anew each round (never the one that ends the session, E26).
+inline DispatchFlood extronDispatch()
+{
+    std::vector<DispatchedName> names = tableNames(ExtronSISLine::readings());
+    std::erase_if(names,
+                  [](const DispatchedName &name) { return dispatchedName(name) == extronPasswordPrompt; });
+    return textDispatch(
+        names,
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return (wire == "E%1" ? valued(wire, "1" + number(round))
+                                  : valued(wire, number(round % ExtronSIS::largestSize + 1))) +
+                "\r\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\r\n"); });
 }
 
 inline QByteArray extronFlood(qint64 chunk)
@@ -851,6 +872,8 @@ struct Row {
     std::optional<DispatchFlood> dispatch = std::nullopt;
     // The names of that table, read from the parser as the check reads them.
     std::function<QList<QByteArray>()> handled = {};
+    // Names of it the flood leaves out, each a peer turning the session away, and so no flood.
+    QList<QByteArray> turnsAway = {};
     // Times the burst sends every shape of the flood over.
     qint64 rounds = 4;
 
@@ -962,7 +985,10 @@ inline const std::vector<Row> &rows()
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); },
          .keepsNothing = "crosspoint numbers alone, within ExtronSIS largestSize, and a model named from "
-                         "its own table"},
+                         "its own table",
+         .dispatch = extronDispatch(),
+         .handled = [] { return handledNames(ExtronSISLine::readings()); },
+         .turnsAway = {extronPasswordPrompt}},
         {.kind = "RCP-3",
          .vendor = RouterVendor::utahScientific,
          .start = rcp3Device,
