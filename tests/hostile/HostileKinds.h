@@ -370,6 +370,18 @@ inline KeptFlood hyperDeckKept()
                      }};
 }
 
+// Every reply the parser reads by its code, a slot's at every slot and past them, its fields new
+// each round.
+inline DispatchFlood hyperDeckDispatch()
+{
+    return textDispatch(
+        tableNames(HyperDeckParser::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return valued(wire, number(round)) + "\n\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\n\n"); });
+}
+
 inline QByteArray hyperDeckFlood(qint64 chunk)
 {
     using P = HyperDeckParser;
@@ -953,7 +965,9 @@ inline const std::vector<Row> &rows()
          .flood = hyperDeckFlood,
          .panel = "HyperDeckView",
          .cycle = 3,
-         .kept = hyperDeckKept()},
+         .kept = hyperDeckKept(),
+         .dispatch = hyperDeckDispatch(),
+         .handled = [] { return handledNames(HyperDeckParser::handlings()); }},
         {.kind = "SW-P-08",
          .vendor = RouterVendor::genericSWP08,
          .start = tcpDevice<SWP08Fixture>,
