@@ -4,6 +4,14 @@
 #include <QStringView>
 #include <QtGlobal>
 
+// Where a binary message numbers a part of the device: the bytes, from `at`, that hold the
+// number (big-endian), all of whose values a parser must take without keeping more than the
+// device has.
+struct NumberedBytes {
+    qsizetype at = 0;
+    int width = 1;
+};
+
 // One name a text parser dispatches on, as its own dispatch table holds it beside the handler:
 // the text the parser matches (a block header, a property key, a reply code), what follows it on
 // the wire up to the value, "#" standing where a number names a part of the device (a port, a

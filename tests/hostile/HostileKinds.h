@@ -49,6 +49,7 @@
 #include "drivers/router/rcp3/UtahRCP3Parser.h"
 #include "drivers/router/swp08/SWP08Fixture.h"
 #include "drivers/router/swp08/SWP08Message.h"
+#include "drivers/router/swp08/SWP08Reader.h"
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "drivers/router/videohub/VideohubParser.h"
 #include "drivers/router/videohub/VideohubProtocol.h"
@@ -423,6 +424,65 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
 }
 
 // ---- SW-P-08: a connected notice for every destination on every level, each routing anew.
+
+// `numbers` written big-endian into `body` where each of `fields` says.
+inline void writeNumbers(QByteArray &body, const std::vector<NumberingField> &fields,
+                         std::span<const qint64> numbers)
+{
+    for (size_t field = 0; field < fields.size(); ++field)
+        for (int byte = 0; byte < fields[field].width; ++byte)
+            body[fields[field].at + byte] =
+                char(numbers[field] >> (8 * (fields[field].width - 1 - byte)) & 0xFF);
+}
+
+// The command's name in a binary table, as its flood and the check name it.
+inline QByteArray commandName(int command)
+{
+    return "command " + number(command);
+}
+
+// Every command the reader decodes, with all 256 values of its matrix and level byte and the
+// ends and a spread of its multiplier and destination, from a source new each round; the
+// messages as a router frames them, cut as the reader cuts them.
+inline DispatchFlood swp08Dispatch()
+{
+    DispatchFlood flood;
+    for (const SWP08Reader::Reading &reading : SWP08Reader::readings()) {
+        DispatchName name{commandName(reading.command), {}};
+        for (const NumberedBytes &bytes : reading.numbering)
+            name.fields.push_back(NumberingField{bytes.at, bytes.width});
+        flood.names.push_back(name);
+    }
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers, qint64 round) {
+        QByteArray data(5, char(round & 0x7F));
+        data[0] = char(name.name.mid(8).toInt());
+        writeNumbers(data, name.fields, numbers);
+        return SWP08Fixture::frame(data);
+    };
+    flood.chunkBytes = 64 * 1024;
+    flood.split = [](const QByteArray &bytes) {
+        QList<QByteArray> frames;
+        for (qsizetype at = 0, from = -1; at + 1 < bytes.size(); ++at) {
+            if (bytes[at] != SWP08Message::dle)
+                continue;
+            if (bytes[at + 1] == SWP08Message::stx)
+                from = at;
+            else if (bytes[at + 1] == SWP08Message::etx && from >= 0)
+                frames.append(bytes.mid(from, at + 2 - from));
+            ++at;
+        }
+        return frames;
+    };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> swp08Handled()
+{
+    QList<QByteArray> names;
+    for (const SWP08Reader::Reading &reading : SWP08Reader::readings())
+        names.append(commandName(reading.command));
+    return names;
+}
 
 inline QByteArray swp08Flood(qint64 chunk)
 {
@@ -974,7 +1034,10 @@ inline const std::vector<Row> &rows()
          .flood = swp08Flood,
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); },
-         .keepsNothing = "crosspoint numbers alone, within SWP08Message portLimit and levelLimit"},
+         .keepsNothing = "crosspoint numbers alone, within SWP08Message portLimit and levelLimit",
+         .dispatch = swp08Dispatch(),
+         .handled = swp08Handled,
+         .rounds = 1},
         {.kind = "LW3",
          .vendor = RouterVendor::lightware,
          .start = lw3Device,
