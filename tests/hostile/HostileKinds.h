@@ -621,6 +621,50 @@ inline Device rcp3Device()
     });
 }
 
+// Every packet the parser reads from the router interface, with the ends and a spread of each
+// field that numbers a destination or a mask of levels, its other bytes new each round; the
+// packets as the controller frames them, cut by the length each header gives.
+inline DispatchFlood rcp3Dispatch()
+{
+    DispatchFlood flood;
+    for (const UtahRCP3Parser::Handling &handling : UtahRCP3Parser::handlings()) {
+        DispatchName name{commandName(handling.type), {}};
+        for (const NumberedBytes &bytes : handling.numbering)
+            name.fields.push_back(NumberingField{bytes.at, bytes.width});
+        flood.names.push_back(name);
+    }
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers, qint64 round) {
+        const int type = name.name.mid(8).toInt();
+        const auto handling =
+            std::ranges::find(UtahRCP3Parser::handlings(), type, &UtahRCP3Parser::Handling::type);
+        QByteArray data(handling->recordData, Qt::Uninitialized);
+        for (qsizetype at = 0; at < data.size(); ++at)
+            data[at] = char((round * 31 + at * 7 + 1) & 0xFF);
+        writeNumbers(data, name.fields, numbers);
+        return controllerFrame(UtahRCP3::routerInterface, quint8(type), data);
+    };
+    flood.chunkBytes = 64 * 1024;
+    flood.split = [](const QByteArray &bytes) {
+        QList<QByteArray> packets;
+        for (qsizetype at = 0; at + UtahRCP3::headerSize <= bytes.size();) {
+            const qsizetype size =
+                UtahRCP3::headerSize + qsizetype(quint8(bytes[at + 4])) * 256 + quint8(bytes[at + 5]);
+            packets.append(bytes.mid(at, size));
+            at += size;
+        }
+        return packets;
+    };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> rcp3Handled()
+{
+    QList<QByteArray> names;
+    for (const UtahRCP3Parser::Handling &handling : UtahRCP3Parser::handlings())
+        names.append(commandName(handling.type));
+    return names;
+}
+
 inline QByteArray rcp3Flood(qint64 chunk)
 {
     QByteArray bytes;
@@ -946,7 +990,9 @@ struct Row {
     std::function<QList<QByteArray>()> handled = {};
     // Names of it the flood leaves out, each a peer turning the session away, and so no flood.
     QList<QByteArray> turnsAway = {};
-    // Times the burst sends every shape of the flood over.
+    // Times the burst sends every shape of the flood over: once where the names of a binary table
+    // with every value of each numbering field are most of the cycle, which reaches and passes
+    // every bound once sent.
     qint64 rounds = 4;
 
     // Bytes of the burst: every shape of the flood several times over, and so each of the kind's
@@ -1071,7 +1117,10 @@ inline const std::vector<Row> &rows()
          .start = rcp3Device,
          .flood = rcp3Flood,
          .panel = "RoutingArea",
-         .keepsNothing = "crosspoint numbers and locks alone, within UtahRCP3Parser portLimit"},
+         .keepsNothing = "crosspoint numbers and locks alone, within UtahRCP3Parser portLimit",
+         .dispatch = rcp3Dispatch(),
+         .handled = rcp3Handled,
+         .rounds = 1},
         {.kind = "Teranex",
          .vendor = RouterVendor::blackmagicTeranex,
          .start = tcpDevice<TeranexFixture>,
