@@ -32,6 +32,7 @@
 #include "drivers/devices/PJLinkSession.h"
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
+#include "drivers/devices/TeranexDriver.h"
 #include "drivers/devices/TeranexFixture.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/custom/CustomDeviceLog.h"
@@ -700,6 +701,18 @@ inline KeptFlood teranexKept()
                      }};
 }
 
+// Every block the driver reads by its first line, the audio block at every output and past
+// them, its values new each round.
+inline DispatchFlood teranexDispatch()
+{
+    return textDispatch(
+        tableNames(TeranexDriver::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return valued(wire, number(round)) + "\n\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\n\n"); });
+}
+
 inline QByteArray teranexFlood(qint64 chunk)
 {
     const QByteArray title = "FLOOD " + number(chunk % teranexTitles());
@@ -1127,7 +1140,9 @@ inline const std::vector<Row> &rows()
          .flood = teranexFlood,
          .panel = "TeranexView",
          .cycle = teranexTitles(),
-         .kept = teranexKept()},
+         .kept = teranexKept(),
+         .dispatch = teranexDispatch(),
+         .handled = [] { return handledNames(TeranexDriver::handlings()); }},
         {.kind = "ATEM",
          .vendor = RouterVendor::blackmagicATEM,
          .start =
