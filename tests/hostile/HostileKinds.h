@@ -28,6 +28,7 @@
 #include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "drivers/deck/HyperDeckParser.h"
+#include "drivers/devices/PJLinkCommand.h"
 #include "drivers/devices/PJLinkFixture.h"
 #include "drivers/devices/PJLinkSession.h"
 #include "drivers/devices/TeranexBlockReader.h"
@@ -804,6 +805,17 @@ inline DispatchFlood atemDispatch()
 // ---- PJLink: answers nobody asked for, a new name on every one, and lines as long as the reader
 // takes.
 
+// Every answer a setting is read from, its value new each round.
+inline DispatchFlood pjlinkDispatch()
+{
+    return textDispatch(
+        tableNames(PJLinkCommand::answered()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return "%1" + valued(wire, number(round)) + '\r';
+        },
+        4096, [](const QByteArray &text) { return endedBy(text, "\r"); });
+}
+
 inline QByteArray pjlinkFlood(qint64 chunk)
 {
     QByteArray text;
@@ -1170,7 +1182,9 @@ inline const std::vector<Row> &rows()
          .flood = pjlinkFlood,
          .panel = "ProjectorView",
          .keepsNothing = "one answer to each of its own queries, one line within PJLinkSession "
-                         "bufferLimit, replaced by the next"},
+                         "bufferLimit, replaced by the next",
+         .dispatch = pjlinkDispatch(),
+         .handled = [] { return handledNames(PJLinkCommand::answered()); }},
         {.kind = "VISCA",
          .vendor = RouterVendor::viscaCamera,
          .start = viscaDevice,
