@@ -455,7 +455,8 @@ inline DispatchFlood swp08Dispatch()
             name.fields.push_back(NumberingField{bytes.at, bytes.width});
         flood.names.push_back(name);
     }
-    flood.message = [](const DispatchName &name, std::span<const qint64> numbers, qint64 round) {
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
         QByteArray data(5, char(round & 0x7F));
         data[0] = char(name.name.mid(8).toInt());
         writeNumbers(data, name.fields, numbers);
@@ -635,7 +636,8 @@ inline DispatchFlood rcp3Dispatch()
             name.fields.push_back(NumberingField{bytes.at, bytes.width});
         flood.names.push_back(name);
     }
-    flood.message = [](const DispatchName &name, std::span<const qint64> numbers, qint64 round) {
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
         const int type = name.name.mid(8).toInt();
         const auto handling =
             std::ranges::find(UtahRCP3Parser::handlings(), type, &UtahRCP3Parser::Handling::type);
@@ -775,7 +777,8 @@ inline DispatchFlood atemDispatch()
                 name.fields.push_back(NumberingField{field.offset, field.width});
         flood.names.push_back(name);
     }
-    flood.message = [](const DispatchName &name, std::span<const qint64> numbers, qint64 round) {
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
         const QString command = QString::fromLatin1(name.name);
         if (name.fields.empty() && dumped.contains(command))
             return ATEMPacket::command(name.name.constData(), dumped.value(command));
@@ -827,6 +830,38 @@ inline QByteArray pjlinkFlood(qint64 chunk)
 
 // ---- VISCA over TCP: acknowledgements and completions for sockets never used, and replies
 // without an end as long as the framer holds.
+
+// Every kind of message the controller reads, at every socket its byte numbers and with every
+// other value of that byte, an answer's payload new each round.
+inline DispatchFlood viscaDispatch()
+{
+    DispatchFlood flood;
+    for (const VISCAController::Handling &handling : VISCAController::handlings())
+        flood.names.push_back(DispatchName{
+            commandName(handling.kind), {NumberingField{handling.numbering.at, handling.numbering.width}}});
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
+        const int kind = name.name.mid(8).toInt();
+        QByteArray message("\x90");
+        message += char(kind | (numbers.front() & 0x0F));
+        if (kind == 0x50)
+            message += QByteArray(4, char(round & 0x0F));
+        else if (kind == 0x60)
+            message += char(0x02);
+        return message + '\xFF';
+    };
+    flood.chunkBytes = 16 * 1024;
+    flood.split = [](const QByteArray &bytes) { return endedBy(bytes, "\xFF"); };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> viscaHandled()
+{
+    QList<QByteArray> names;
+    for (const VISCAController::Handling &handling : VISCAController::handlings())
+        names.append(commandName(handling.kind));
+    return names;
+}
 
 inline QByteArray viscaFlood(qint64 chunk)
 {
@@ -1190,7 +1225,9 @@ inline const std::vector<Row> &rows()
          .start = viscaDevice,
          .flood = viscaFlood,
          .panel = "CameraView",
-         .keepsNothing = "the head's state as numbers, replaced by each answer"},
+         .keepsNothing = "the head's state as numbers, replaced by each answer",
+         .dispatch = viscaDispatch(),
+         .handled = viscaHandled},
         {.kind = "custom TCP",
          .vendor = RouterVendor::custom,
          .start = tcpDevice<SilentPeer>,
