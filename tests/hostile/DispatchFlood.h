@@ -71,6 +71,8 @@ struct DispatchFlood {
         message;
     // The most bytes one chunk carries (a datagram's payload, a share of a stream's chunk).
     qsizetype chunkBytes = 0;
+    // The chunk as the transport carries it (a datagram's envelope), where it wraps the messages.
+    std::function<QByteArray(const QByteArray &messages, qint64 slice)> envelope = {};
     // The messages of a chunk, cut as the kind's reader cuts them.
     std::function<QList<QByteArray>(const QByteArray &chunk)> split;
 
@@ -138,7 +140,7 @@ struct DispatchFlood {
             QByteArray bytes;
             for (qint64 index = first; index < std::min(first + plan.perChunk, plan.combinations); ++index)
                 bytes += message(names[name], combination(name, index), round);
-            return bytes;
+            return envelope ? envelope(bytes, slice) : bytes;
         }
         return {};
     }

@@ -950,6 +950,25 @@ inline QByteArray customUdpFlood(qint64 chunk)
 // replies, acknowledgements and completions for sockets never used, error replies, and inquiry
 // answers, one after the other until the datagram is full, their values new in every datagram.
 // The body is made once, so that making the flood costs the main thread little of what it measures.
+// The head's messages as its dispatch table says, each datagram in the VISCA-over-IP envelope of
+// a reply.
+inline DispatchFlood viscaUdpDispatch()
+{
+    constexpr qsizetype header = 8;
+    DispatchFlood flood = viscaDispatch();
+    // One message a datagram, as the head sends them.
+    flood.chunkBytes = 1;
+    flood.envelope = [](const QByteArray &messages, qint64 slice) -> QByteArray {
+        QByteArray datagram(header, Qt::Uninitialized);
+        qToBigEndian<quint16>(0x0111, datagram.data());
+        qToBigEndian<quint16>(quint16(messages.size()), datagram.data() + 2);
+        qToBigEndian<quint32>(quint32(slice), datagram.data() + 4);
+        return datagram + messages;
+    };
+    flood.split = [](const QByteArray &datagram) { return endedBy(datagram.mid(header), "\xFF"); };
+    return std::move(flood.prepare());
+}
+
 inline QByteArray viscaUdpFlood(qint64 chunk)
 {
     constexpr qsizetype header = 8;
@@ -1250,7 +1269,9 @@ inline const std::vector<Row> &rows()
          .panel = "CameraView",
          .cycle = 12,
          .configure = udp,
-         .keepsNothing = "the head's state as numbers, replaced by each answer"},
+         .keepsNothing = "the head's state as numbers, replaced by each answer",
+         .dispatch = viscaUdpDispatch(),
+         .handled = viscaHandled},
         {.kind = "Sony panel",
          .vendor = RouterVendor::sonyController,
          .start = sonyPanelDevice,
