@@ -253,15 +253,25 @@ TEST(HostileKindsTable, EveryRowNamesWhatItsParserKeepsAndFloodsEachOfIt)
     }
 }
 
-// Every name a row's parser dispatches on, read from the parser's own table, is in the row's flood
+// Every row floods its parser's dispatch table, or says why its driver dispatches on no name its
+// peer sends. Every name of the table, read from the parser's own table, is in the row's flood
 // with every number of each field that names a part of the device, cut from the flood's cycle as
-// the kind's reader cuts it. A row whose flood leaves out a name its parser handles fails here.
+// the kind's reader cuts it. A row added without a table, or whose flood leaves out a name its
+// parser handles, fails here.
 TEST(HostileKindsTable, EveryRowFloodsEveryNameItsParserDispatchesOnWithEveryNumber)
 {
     for (const Row &row : HostileKinds::rows()) {
-        if (!row.handled)
+        if (!row.handled) {
+            EXPECT_TRUE(row.noDispatch) << row.kind << " must flood its parser's dispatch table, or say why "
+                                        << "its driver has none";
             continue;
+        }
+        EXPECT_FALSE(row.noDispatch) << row.kind
+                                     << " floods its parser's dispatch table and says it has none";
         ASSERT_TRUE(row.dispatch) << row.kind << " has a dispatch table but floods none of it";
+        for (const QByteArray &away : row.turnsAway)
+            EXPECT_TRUE(row.handled().contains(away))
+                << row.kind << " leaves out " << away.toStdString() << ", which its parser does not handle";
         const HostileKinds::DispatchFlood &dispatch = *row.dispatch;
         QSet<QByteArray> sent;
         for (qint64 chunk = 0; chunk < row.cycle; ++chunk)

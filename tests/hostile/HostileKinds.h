@@ -1069,6 +1069,8 @@ struct Row {
     std::function<QList<QByteArray>()> handled = {};
     // Names of it the flood leaves out, each a peer turning the session away, and so no flood.
     QList<QByteArray> turnsAway = {};
+    // Where the kind's driver dispatches on no name its peer sends, why not.
+    const char *noDispatch = nullptr;
     // Times the burst sends every shape of the flood over: once where the names of a binary table
     // with every value of each numbering field are most of the cycle, which reaches and passes
     // every bound once sent.
@@ -1127,6 +1129,11 @@ inline Row withDispatch(Row row)
     row.cycle = total;
     return row;
 }
+
+// Why an HTTP kind's driver dispatches on no name its peer sends.
+inline constexpr const char *httpAsks =
+    "it asks for each value by a path and a number of its own, within the "
+    "counts it reads, and its gate answers every request at the bound";
 
 inline const std::vector<Row> &rows()
 {
@@ -1254,14 +1261,16 @@ inline const std::vector<Row> &rows()
          .panel = "CustomDeviceView",
          .configure = tcp,
          .keepsNothing =
-             "a log of lines, within CustomDeviceLog entryLimit and byteLimit, the oldest going first"},
+             "a log of lines, within CustomDeviceLog entryLimit and byteLimit, the oldest going first",
+         .noDispatch = "every line goes to its log whole, read for no name"},
         {.kind = "custom UDP",
          .vendor = RouterVendor::custom,
          .start = customUdpDevice,
          .flood = customUdpFlood,
          .panel = "CustomDeviceView",
          .configure = udp,
-         .keepsNothing = "nothing it is sent is read"},
+         .keepsNothing = "nothing it is sent is read",
+         .noDispatch = "nothing it is sent is read"},
         {.kind = "VISCA UDP",
          .vendor = RouterVendor::viscaCamera,
          .start = viscaUdpDevice,
@@ -1278,7 +1287,9 @@ inline const std::vector<Row> &rows()
          .flood = sonyFlood,
          .panel = "ControllerView",
          .cycle = HostileSonyPanel::lanes,
-         .keepsNothing = "one identity answer and one camera answer a stand-in, each replaced by the next"},
+         .keepsNothing = "one identity answer and one camera answer a stand-in, each replaced by the next",
+         .noDispatch = "its identity fields are read by name from one answer, which the next replaces whole, "
+                       "and every field of it is in each answer its flood sends"},
         {.kind = "KUMO",
          .vendor = RouterVendor::ajaKumo,
          .start = httpDevice<HostileHttp::kumo>,
@@ -1286,7 +1297,8 @@ inline const std::vector<Row> &rows()
          .panel = "RoutingArea",
          .fixedBurst = 16 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Image Pro",
          .vendor = RouterVendor::barcoImagePro,
          .start = httpDevice<HostileHttp::imagePro>,
@@ -1294,7 +1306,8 @@ inline const std::vector<Row> &rows()
          .panel = "ImageProView",
          .fixedBurst = 64 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Ki Pro",
          .vendor = RouterVendor::ajaKiPro,
          .start = httpDevice<HostileHttp::kiPro>,
@@ -1302,7 +1315,8 @@ inline const std::vector<Row> &rows()
          .panel = "HyperDeckView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Panasonic AW",
          .vendor = RouterVendor::panasonicCamera,
          .start = httpDevice<HostileHttp::panasonicCamera>,
@@ -1310,7 +1324,8 @@ inline const std::vector<Row> &rows()
          .panel = "CameraView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Panasonic panel",
          .vendor = RouterVendor::panasonicController,
          .start = httpDevice<HostileHttp::panasonicPanel>,
@@ -1318,7 +1333,8 @@ inline const std::vector<Row> &rows()
          .panel = "ControllerView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Canon panel",
          .vendor = RouterVendor::canonController,
          .start = httpDevice<HostileHttp::canonPanel>,
@@ -1326,7 +1342,8 @@ inline const std::vector<Row> &rows()
          .panel = "ControllerView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
     };
     static const std::vector<Row> all = [] {
         std::vector<Row> flooded;
