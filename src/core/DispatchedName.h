@@ -5,11 +5,13 @@
 #include <QtGlobal>
 
 // Where a binary message numbers a part of the device: the bytes, from `at`, that hold the
-// number (big-endian), all of whose values a parser must take without keeping more than the
-// device has.
+// number (big-endian), and how many of their low bits it takes where it shares them with
+// something else (0: all of them); a parser must take every value of it without keeping more
+// than the device has.
 struct NumberedBytes {
     qsizetype at = 0;
     int width = 1;
+    int bits = 0;
 };
 
 // One name a text parser dispatches on, as its own dispatch table holds it beside the handler:

@@ -28,21 +28,24 @@ struct NumberingField {
     // The numbers a decimal field is read within; a binary field reads what its width holds.
     qint64 first = 0;
     qint64 last = 0;
+    // The low bits of a binary field that hold the number, where it shares its bytes (0: all).
+    int bits = 0;
 };
 
-// Every value a field of one byte carries; of a wider one its ends, the numbers around its middle
-// and 256 numbers spread across it; of a decimal one every number it is read within, the numbers
-// either side of that and one far past it.
+// Every value a field of one byte (or fewer bits) carries; of a wider one its ends, the numbers
+// around its middle and 256 numbers spread across it; of a decimal one every number it is read
+// within, the numbers either side of that and one far past it.
 inline std::vector<qint64> numbersOf(const NumberingField &field)
 {
     std::vector<qint64> numbers;
-    if (field.width == 1) {
-        for (qint64 value = 0; value < 256; ++value)
+    const int bits = field.bits > 0 ? field.bits : 8 * std::min(field.width, 4);
+    if (field.width >= 1 && bits <= 8) {
+        for (qint64 value = 0; value < (qint64(1) << bits); ++value)
             numbers.push_back(value);
         return numbers;
     }
     if (field.width > 1) {
-        const qint64 top = (qint64(1) << (8 * std::min(field.width, 4))) - 1;
+        const qint64 top = (qint64(1) << bits) - 1;
         const qint64 middle = top / 2;
         numbers = {0, 1, middle, middle + 1, top - 1, top};
         for (qint64 step = 1; step < 256; ++step)

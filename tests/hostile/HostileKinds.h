@@ -452,7 +452,7 @@ inline DispatchFlood swp08Dispatch()
     for (const SWP08Reader::Reading &reading : SWP08Reader::readings()) {
         DispatchName name{commandName(reading.command), {}};
         for (const NumberedBytes &bytes : reading.numbering)
-            name.fields.push_back(NumberingField{bytes.at, bytes.width});
+            name.fields.push_back(NumberingField{bytes.at, bytes.width, 0, 0, bytes.bits});
         flood.names.push_back(name);
     }
     flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
@@ -633,7 +633,7 @@ inline DispatchFlood rcp3Dispatch()
     for (const UtahRCP3Parser::Handling &handling : UtahRCP3Parser::handlings()) {
         DispatchName name{commandName(handling.type), {}};
         for (const NumberedBytes &bytes : handling.numbering)
-            name.fields.push_back(NumberingField{bytes.at, bytes.width});
+            name.fields.push_back(NumberingField{bytes.at, bytes.width, 0, 0, bytes.bits});
         flood.names.push_back(name);
     }
     flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
@@ -837,13 +837,14 @@ inline DispatchFlood viscaDispatch()
 {
     DispatchFlood flood;
     for (const VISCAController::Handling &handling : VISCAController::handlings())
-        flood.names.push_back(DispatchName{
-            commandName(handling.kind), {NumberingField{handling.numbering.at, handling.numbering.width}}});
+        flood.names.push_back(DispatchName{commandName(handling.kind),
+                                           {NumberingField{handling.numbering.at, handling.numbering.width, 0,
+                                                           0, handling.numbering.bits}}});
     flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
                        qint64 round) -> QByteArray {
         const int kind = name.name.mid(8).toInt();
         QByteArray message("\x90");
-        message += char(kind | (numbers.front() & 0x0F));
+        message += char(kind | numbers.front());
         if (kind == 0x50)
             message += QByteArray(4, char(round & 0x0F));
         else if (kind == 0x60)

@@ -286,7 +286,7 @@ void VISCAController::inquireAll()
 const std::vector<VISCAController::Handling> &VISCAController::handlings()
 {
     using C = VISCAController;
-    const NumberedBytes socket{1, 1};
+    const NumberedBytes socket{1, 1, 4};
     static const std::vector<Handling> table{
         {acknowledgement, socket, &C::readAcknowledgement},
         {error, socket, &C::readError},

@@ -36,7 +36,7 @@ public:
     // Sent messages waiting for the head's acknowledgement or refusal; older ones are forgotten.
     static constexpr qsizetype unacknowledgedLimit = 16;
     // Each kind of message the head sends, by the high half of its second byte, with its reader;
-    // the low half of that byte numbers the socket a command went to.
+    // the low half of that byte (four bits) numbers the socket a command went to.
     struct Handling {
         quint8 kind;
         NumberedBytes numbering;
