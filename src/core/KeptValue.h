@@ -24,11 +24,15 @@ struct KeptValue {
     const char *key;
     // The value as the peer writes it, "%1" standing for the text that is kept.
     const char *shape;
-    // How many of it are kept: one a port, numbered from 1 to this, or one.
+    // How many of it are kept: one a port, `count` ports numbered from `first` on, or one.
     int count;
     // The longest kept, in characters.
     qsizetype length;
     Longer longer;
+    // The number of the first port, as the peer numbers them.
+    int first = 1;
+
+    int last() const { return first + count - 1; }
 };
 
 // `text` as `kind` keeps it: whole within its length; past it cut, a pair of surrogates staying

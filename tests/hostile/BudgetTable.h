@@ -44,17 +44,17 @@ inline constexpr std::array entries{
     Entry{"Videohub", 32, stallMs,
           "VideohubProtocol portLimit, pendingLimit, VideohubParser configurationKeysLimit, "
           "configurationCharsLimit, kept, KeptValue keep, ReportBounds videohubSettings",
-          25.3, 39, 24.2, 27},
+          26.4, 39, 24.2, 27},
     // Its fields, the clip list of the active slot (a reply of at most 1 MiB and 10,000 lines) and
     // the replies it keeps whole (64K characters each).
     Entry{"HyperDeck", 16, stallMs,
           "HyperDeckParser blockLimit, blockLineLimit, fieldLimit, fieldValueLimit, replyTextLimit, kept, "
           "KeptValue keep",
-          15.1, 23, 23.1, 14},
-    Entry{"SW-P-08", 8, stallMs, "SWP08Parser pendingLimit, SWP08Message portLimit, levelLimit", 4.9, 36, 4.3,
+          15.4, 23, 23.1, 14},
+    Entry{"SW-P-08", 8, stallMs, "SWP08Parser pendingLimit, SWP08Message portLimit, levelLimit", 5.3, 36, 4.4,
           42},
     Entry{"LW3", 32, stallMs, "LW3LineReader maxPending, LW3Parser maxPortNumber, kept, KeptValue keep", 22.5,
-          22, 17.4, 28},
+          22, 22.7, 28},
     Entry{"Quartz", 8, stallMs, "QuartzParser pendingLimit, QuartzMessage portLimit", 7.4, 12, 5.6, 81},
     Entry{"Extron", 8, stallMs,
           "ExtronSISLineReader maxPending, ExtronSIS largestSize, ExtronSISParser maxOutstandingTies", 6.8,
@@ -64,7 +64,7 @@ inline constexpr std::array entries{
           "TeranexBlockReader limit, TeranexConfig keyLimit, keyTextLimit, valueTextLimit, kept, KeptValue "
           "keep",
           14.2, 9, 8.4, 7},
-    Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit", 0.7, 5, 1.1, 13},
+    Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit, commandLayouts", 1.0, 5, 1.3, 13},
     Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit", 2.5, 2, 1.8, 2},
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit", 1.2, 2, 0.9,
           4},

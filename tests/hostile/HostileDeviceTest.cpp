@@ -21,10 +21,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -226,8 +228,8 @@ TEST(HostileKindsTable, EveryTypeTheFactoryKnowsHasARowAndEveryRowABudget)
 
 // Every row names its parser's table of what it keeps from its peer, or says why it keeps
 // nothing, and its flood sends every value of that table at the first port and the last it is
-// kept for. A row added without either fails here, and a value a parser declares tomorrow is
-// flooded by the table it is declared in.
+// kept for, numbered as the peer numbers them. A row added without either fails here, and a value a parser
+// declares tomorrow is flooded by the table it is declared in.
 TEST(HostileKindsTable, EveryRowNamesWhatItsParserKeepsAndFloodsEachOfIt)
 {
     for (const Row &row : HostileKinds::rows()) {
@@ -236,16 +238,60 @@ TEST(HostileKindsTable, EveryRowNamesWhatItsParserKeepsAndFloodsEachOfIt)
             << row.kind << " must name what its parser keeps, or say why it keeps nothing, and not both";
         if (!declares)
             continue;
+        // The kept values' own chunks, apart from the row's shapes, which may name the same ports.
         QByteArray cycle;
-        for (qint64 chunk = 0; chunk < row.cycle; ++chunk)
-            cycle += row.flood(chunk);
+        for (qint64 slice = 0; slice < row.kept->cycle(); ++slice)
+            cycle += (*row.kept)(slice, 0);
         for (const KeptValue &kind : row.kept->kinds)
-            for (const int port : {1, kind.count}) {
+            for (const int port : {kind.first, kind.last()}) {
                 // The device's text up to where the value starts.
                 const QByteArray marked = row.kept->line(HostileKinds::KeptFlood::key(kind, port),
                                                          QByteArray(kind.shape).replace("%1", "\x01"));
                 EXPECT_TRUE(cycle.contains(marked.left(marked.indexOf('\x01'))))
                     << row.kind << " floods no " << kind.key << " at port " << port;
             }
+    }
+}
+
+// Every row floods its parser's dispatch table, or says why its driver dispatches on no name its
+// peer sends. Every name of the table, read from the parser's own table, is in the row's flood
+// with every number of each field that names a part of the device, cut from the flood's cycle as
+// the kind's reader cuts it. A row added without a table, or whose flood leaves out a name its
+// parser handles, fails here.
+TEST(HostileKindsTable, EveryRowFloodsEveryNameItsParserDispatchesOnWithEveryNumber)
+{
+    for (const Row &row : HostileKinds::rows()) {
+        if (!row.handled) {
+            EXPECT_TRUE(row.noDispatch) << row.kind << " must flood its parser's dispatch table, or say why "
+                                        << "its driver has none";
+            continue;
+        }
+        EXPECT_FALSE(row.noDispatch) << row.kind
+                                     << " floods its parser's dispatch table and says it has none";
+        ASSERT_TRUE(row.dispatch) << row.kind << " has a dispatch table but floods none of it";
+        for (const QByteArray &away : row.turnsAway)
+            EXPECT_TRUE(row.handled().contains(away))
+                << row.kind << " leaves out " << away.toStdString() << ", which its parser does not handle";
+        const HostileKinds::DispatchFlood &dispatch = *row.dispatch;
+        QSet<QByteArray> sent;
+        for (qint64 chunk = 0; chunk < row.cycle; ++chunk)
+            for (const QByteArray &message : dispatch.split(row.flood(chunk)))
+                sent.insert(message);
+        for (const QByteArray &handled : row.handled()) {
+            if (row.turnsAway.contains(handled))
+                continue;
+            const auto named = std::ranges::find(dispatch.names, handled, &HostileKinds::DispatchName::name);
+            if (named == dispatch.names.end()) {
+                ADD_FAILURE() << row.kind << " floods no " << handled.toStdString();
+                continue;
+            }
+            const size_t at = size_t(named - dispatch.names.begin());
+            for (qint64 index = 0; index < dispatch.plans[at].combinations; ++index)
+                if (!sent.contains(dispatch.message(*named, dispatch.combination(at, index), 0))) {
+                    ADD_FAILURE() << row.kind << " floods " << handled.toStdString()
+                                  << " without every number of its fields";
+                    break;
+                }
+        }
     }
 }

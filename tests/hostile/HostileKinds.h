@@ -7,6 +7,7 @@
 // new in every chunk. Each shape is read from the bound constants themselves, so that raising a
 // bound raises its flood. The engine's check and the real application's check share this table.
 #include "BudgetTable.h"
+#include "DispatchFlood.h"
 #include "HostileDatagramGate.h"
 #include "HostileGate.h"
 #include "HostileHttpDevices.h"
@@ -15,6 +16,7 @@
 
 #include "control/ReportBounds.h"
 #include "core/BackgroundWork.h"
+#include "core/DispatchedName.h"
 #include "core/DriverFactory.h"
 #include "core/KeptValue.h"
 #include "core/TextRules.h"
@@ -26,15 +28,18 @@
 #include "drivers/camera/panel/SonyControllerDriver.h"
 #include "drivers/camera/panel/SonyVISCAProxy.h"
 #include "drivers/deck/HyperDeckParser.h"
+#include "drivers/devices/PJLinkCommand.h"
 #include "drivers/devices/PJLinkFixture.h"
 #include "drivers/devices/PJLinkSession.h"
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
+#include "drivers/devices/TeranexDriver.h"
 #include "drivers/devices/TeranexFixture.h"
 #include "drivers/router/RouterTestSupport.h"
 #include "drivers/router/custom/CustomDeviceLog.h"
 #include "drivers/router/extron/ExtronFixture.h"
 #include "drivers/router/extron/ExtronSIS.h"
+#include "drivers/router/extron/ExtronSISLine.h"
 #include "drivers/router/extron/ExtronSISLineReader.h"
 #include "drivers/router/lw3/LW3Fixture.h"
 #include "drivers/router/lw3/LW3LineReader.h"
@@ -46,9 +51,11 @@
 #include "drivers/router/rcp3/UtahRCP3Parser.h"
 #include "drivers/router/swp08/SWP08Fixture.h"
 #include "drivers/router/swp08/SWP08Message.h"
+#include "drivers/router/swp08/SWP08Reader.h"
 #include "drivers/router/videohub/VideohubFixture.h"
 #include "drivers/router/videohub/VideohubParser.h"
 #include "drivers/router/videohub/VideohubProtocol.h"
+#include "drivers/switcher/ATEMCommandLayout.h"
 #include "drivers/switcher/ATEMPacket.h"
 #include "drivers/switcher/ATEMSession.h"
 #include "drivers/switcher/ATEMSwitcherFixture.h"
@@ -154,7 +161,7 @@ struct KeptFlood {
 
     qint64 chunks(const KeptValue &kind) const
     {
-        return (kind.count + portsPerChunk(kind) - 1) / portsPerChunk(kind);
+        return (qint64(kind.count) + portsPerChunk(kind) - 1) / portsPerChunk(kind);
     }
 
     // Chunks that send every value once.
@@ -184,9 +191,9 @@ struct KeptFlood {
             QList<qsizetype> lengths{pastLength(kind)};
             if (kind.longer == KeptValue::Longer::dropped)
                 lengths.append(kind.length);
-            const int first = int(at) * portsPerChunk(kind) + 1;
+            const int first = int(at) * portsPerChunk(kind) + kind.first;
             QByteArray text;
-            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.count; ++port)
+            for (int port = first; port < first + portsPerChunk(kind) && port <= kind.last(); ++port)
                 for (const qsizetype length : lengths)
                     text += line(key(kind, port),
                                  QByteArray(kind.shape).replace("%1", longName(chunk, port, length)));
@@ -195,6 +202,75 @@ struct KeptFlood {
         return {};
     }
 };
+
+// ---- A text parser's dispatch table: every name it handles with every number of its field.
+
+// The name a text table's entry is flooded and checked under: its wire text with "#" where the
+// number goes, unique where several entries share a key.
+inline QByteArray dispatchedName(const DispatchedName &entry)
+{
+    return (entry.key + entry.numbered).toUtf8();
+}
+
+// Every entry of `table`, with every number its field is read within, the numbers either side
+// and one far past, each written by `line` from its wire text and a value new each round, as
+// many as `chunkBytes` holds in a chunk; `split` cuts a chunk as the kind's reader cuts it.
+inline DispatchFlood textDispatch(std::vector<DispatchedName> table,
+                                  std::function<QByteArray(const QByteArray &wire, qint64 round)> line,
+                                  qsizetype chunkBytes,
+                                  std::function<QList<QByteArray>(const QByteArray &)> split)
+{
+    DispatchFlood flood;
+    QHash<QByteArray, DispatchedName> entries;
+    for (const DispatchedName &entry : table) {
+        DispatchName name{dispatchedName(entry), {}};
+        if (entry.numbers())
+            name.fields.push_back(NumberingField{0, 0, entry.first, entry.last});
+        entries.insert(name.name, entry);
+        flood.names.push_back(name);
+    }
+    flood.message = [entries, line = std::move(line)](const DispatchName &name,
+                                                      std::span<const qint64> numbers, qint64 round) {
+        return line(entries.value(name.name).wire(numbers.empty() ? 0 : numbers.front()).toUtf8(), round);
+    };
+    flood.chunkBytes = chunkBytes;
+    flood.split = std::move(split);
+    return std::move(flood.prepare());
+}
+
+// `wire` with its value: where "%1" stands, or after it.
+inline QByteArray valued(QByteArray wire, const QByteArray &value)
+{
+    return wire.contains("%1") ? wire.replace("%1", value) : wire + value;
+}
+
+// The messages of `text` that end in `end`, each with its end.
+inline QList<QByteArray> endedBy(const QByteArray &text, const QByteArray &end)
+{
+    QList<QByteArray> messages;
+    for (qsizetype from = 0, at = 0; (at = text.indexOf(end, from)) >= 0; from = at + end.size())
+        messages.append(text.mid(from, at + end.size() - from));
+    return messages;
+}
+
+// The names a parser's table of `Handling`s dispatches on, as its flood names them.
+template <typename Handling>
+std::vector<DispatchedName> tableNames(const std::vector<Handling> &handlings)
+{
+    std::vector<DispatchedName> names;
+    for (const Handling &handling : handlings)
+        names.push_back(handling.name);
+    return names;
+}
+
+template <typename Handling>
+QList<QByteArray> handledNames(const std::vector<Handling> &handlings)
+{
+    QList<QByteArray> names;
+    for (const DispatchedName &name : tableNames(handlings))
+        names.append(dispatchedName(name));
+    return names;
+}
 
 // ---- Videohub: every label of both sides at the longest a label is kept, every route and lock,
 // settings blocks whose every key is new, as many as a block takes of as many characters as
@@ -218,6 +294,15 @@ inline KeptFlood videohubKept()
                      [](const QByteArray &key, const QByteArray &value) -> QByteArray {
                          return key + ' ' + value + "\n\n";
                      }};
+}
+
+// Every block the parser reads, each numbered one at every port and past them, a block a line.
+inline DispatchFlood videohubDispatch()
+{
+    return textDispatch(
+        tableNames(VideohubParser::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray { return wire + number(round) + "\n\n"; },
+        VideohubProtocol::pendingLimit / 2, [](const QByteArray &text) { return endedBy(text, "\n\n"); });
 }
 
 inline QByteArray videohubFlood(qint64 chunk)
@@ -288,6 +373,18 @@ inline KeptFlood hyperDeckKept()
                      }};
 }
 
+// Every reply the parser reads by its code, a slot's at every slot and past them, its fields new
+// each round.
+inline DispatchFlood hyperDeckDispatch()
+{
+    return textDispatch(
+        tableNames(HyperDeckParser::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return valued(wire, number(round)) + "\n\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\n\n"); });
+}
+
 inline QByteArray hyperDeckFlood(qint64 chunk)
 {
     using P = HyperDeckParser;
@@ -330,6 +427,66 @@ inline QByteArray hyperDeckFlood(qint64 chunk)
 
 // ---- SW-P-08: a connected notice for every destination on every level, each routing anew.
 
+// `numbers` written big-endian into `body` where each of `fields` says.
+inline void writeNumbers(QByteArray &body, const std::vector<NumberingField> &fields,
+                         std::span<const qint64> numbers)
+{
+    for (size_t field = 0; field < fields.size(); ++field)
+        for (int byte = 0; byte < fields[field].width; ++byte)
+            body[fields[field].at + byte] =
+                char(numbers[field] >> (8 * (fields[field].width - 1 - byte)) & 0xFF);
+}
+
+// The command's name in a binary table, as its flood and the check name it.
+inline QByteArray commandName(int command)
+{
+    return "command " + number(command);
+}
+
+// Every command the reader decodes, with all 256 values of its matrix and level byte and the
+// ends and a spread of its multiplier and destination, from a source new each round; the
+// messages as a router frames them, cut as the reader cuts them.
+inline DispatchFlood swp08Dispatch()
+{
+    DispatchFlood flood;
+    for (const SWP08Reader::Reading &reading : SWP08Reader::readings()) {
+        DispatchName name{commandName(reading.command), {}};
+        for (const NumberedBytes &bytes : reading.numbering)
+            name.fields.push_back(NumberingField{bytes.at, bytes.width, 0, 0, bytes.bits});
+        flood.names.push_back(name);
+    }
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
+        QByteArray data(5, char(round & 0x7F));
+        data[0] = char(name.name.mid(8).toInt());
+        writeNumbers(data, name.fields, numbers);
+        return SWP08Fixture::frame(data);
+    };
+    flood.chunkBytes = 64 * 1024;
+    flood.split = [](const QByteArray &bytes) {
+        QList<QByteArray> frames;
+        for (qsizetype at = 0, from = -1; at + 1 < bytes.size(); ++at) {
+            if (bytes[at] != SWP08Message::dle)
+                continue;
+            if (bytes[at + 1] == SWP08Message::stx)
+                from = at;
+            else if (bytes[at + 1] == SWP08Message::etx && from >= 0)
+                frames.append(bytes.mid(from, at + 2 - from));
+            ++at;
+        }
+        return frames;
+    };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> swp08Handled()
+{
+    QList<QByteArray> names;
+    for (const SWP08Reader::Reading &reading : SWP08Reader::readings())
+        names.append(commandName(reading.command));
+    return names;
+}
+
 inline QByteArray swp08Flood(qint64 chunk)
 {
     QByteArray bytes;
@@ -360,6 +517,17 @@ inline KeptFlood lw3Kept()
                      }};
 }
 
+// Every property the parser reads, each numbered one at every port and past them.
+inline DispatchFlood lw3Dispatch()
+{
+    return textDispatch(
+        tableNames(LW3Parser::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return "CHG " + wire + '=' + number(round) + "\r\n";
+        },
+        LW3LineReader::maxPending / 2, [](const QByteArray &text) { return endedBy(text, "\r\n"); });
+}
+
 inline QByteArray lw3Flood(qint64 chunk)
 {
     QByteArray text;
@@ -382,6 +550,18 @@ inline void interrogatedSize(RouterConnection &record, int ports)
     record.simDestinationCount = ports;
 }
 
+// Every line the parser reads, a crosspoint at every destination and past them, from a source
+// new each round.
+inline DispatchFlood quartzDispatch()
+{
+    return textDispatch(
+        tableNames(QuartzMessage::readings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return valued(wire, number(round % QuartzMessage::portLimit + 1)) + "\r\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\r\n"); });
+}
+
 inline QByteArray quartzFlood(qint64 chunk)
 {
     QByteArray text;
@@ -397,6 +577,26 @@ inline Device extronDevice()
         matrix.inputs = ExtronSIS::largestSize;
         matrix.outputs = ExtronSIS::largestSize;
     });
+}
+
+// A matrix asking for a password turns the session away.
+inline const QByteArray extronPasswordPrompt = "Password:";
+
+// Every form of line the parser reads, a tie at every output and past them, from an input new
+// each round, and errors coded anew each round (never the one that ends the session, E26).
+inline DispatchFlood extronDispatch()
+{
+    std::vector<DispatchedName> names = tableNames(ExtronSISLine::readings());
+    std::erase_if(names,
+                  [](const DispatchedName &name) { return dispatchedName(name) == extronPasswordPrompt; });
+    return textDispatch(
+        names,
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return (wire == "E%1" ? valued(wire, "1" + number(round))
+                                  : valued(wire, number(round % ExtronSIS::largestSize + 1))) +
+                "\r\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\r\n"); });
 }
 
 inline QByteArray extronFlood(qint64 chunk)
@@ -422,6 +622,51 @@ inline Device rcp3Device()
         router.destinations = UtahRCP3Parser::portLimit;
         router.levels = UtahRCP3::maxLevels;
     });
+}
+
+// Every packet the parser reads from the router interface, with the ends and a spread of each
+// field that numbers a destination or a mask of levels, its other bytes new each round; the
+// packets as the controller frames them, cut by the length each header gives.
+inline DispatchFlood rcp3Dispatch()
+{
+    DispatchFlood flood;
+    for (const UtahRCP3Parser::Handling &handling : UtahRCP3Parser::handlings()) {
+        DispatchName name{commandName(handling.type), {}};
+        for (const NumberedBytes &bytes : handling.numbering)
+            name.fields.push_back(NumberingField{bytes.at, bytes.width, 0, 0, bytes.bits});
+        flood.names.push_back(name);
+    }
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
+        const int type = name.name.mid(8).toInt();
+        const auto handling =
+            std::ranges::find(UtahRCP3Parser::handlings(), type, &UtahRCP3Parser::Handling::type);
+        QByteArray data(handling->recordData, Qt::Uninitialized);
+        for (qsizetype at = 0; at < data.size(); ++at)
+            data[at] = char((round * 31 + at * 7 + 1) & 0xFF);
+        writeNumbers(data, name.fields, numbers);
+        return controllerFrame(UtahRCP3::routerInterface, quint8(type), data);
+    };
+    flood.chunkBytes = 64 * 1024;
+    flood.split = [](const QByteArray &bytes) {
+        QList<QByteArray> packets;
+        for (qsizetype at = 0; at + UtahRCP3::headerSize <= bytes.size();) {
+            const qsizetype size =
+                UtahRCP3::headerSize + qsizetype(quint8(bytes[at + 4])) * 256 + quint8(bytes[at + 5]);
+            packets.append(bytes.mid(at, size));
+            at += size;
+        }
+        return packets;
+    };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> rcp3Handled()
+{
+    QList<QByteArray> names;
+    for (const UtahRCP3Parser::Handling &handling : UtahRCP3Parser::handlings())
+        names.append(commandName(handling.type));
+    return names;
 }
 
 inline QByteArray rcp3Flood(qint64 chunk)
@@ -457,6 +702,18 @@ inline KeptFlood teranexKept()
                      [](const QByteArray &key, const QByteArray &value) -> QByteArray {
                          return key + ": " + value + "\n\n";
                      }};
+}
+
+// Every block the driver reads by its first line, the audio block at every output and past
+// them, its values new each round.
+inline DispatchFlood teranexDispatch()
+{
+    return textDispatch(
+        tableNames(TeranexDriver::handlings()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return valued(wire, number(round)) + "\n\n";
+        },
+        64 * 1024, [](const QByteArray &text) { return endedBy(text, "\n\n"); });
 }
 
 inline QByteArray teranexFlood(qint64 chunk)
@@ -496,8 +753,71 @@ inline QByteArray atemFlood(qint64 chunk)
     return payload;
 }
 
+// Every command the session reads, as its dispatch table describes it, with all 256 values of
+// each byte that numbers a part of the switcher (an M/E and each of its keyers, each box of each
+// SuperSource) and the ends and a spread of a wider one; its other bytes new each round. A
+// command that numbers nothing is the switcher speaking of itself (its version, its name, its
+// topology): it is sent as the switcher's dump sent it, so that the session stays the one it
+// connected as.
+inline DispatchFlood atemDispatch()
+{
+    static const QHash<QString, QByteArray> dumped = [] {
+        QHash<QString, QByteArray> bodies;
+        for (const QByteArray &payload : ATEMSwitcherFixture::standardDump())
+            for (const ATEMPacket::Block &block :
+                 ATEMPacket::commands(QByteArray(ATEMPacket::headerSize, 0) + payload))
+                bodies.insert(block.name, block.body);
+        return bodies;
+    }();
+    DispatchFlood flood;
+    for (const ATEMCommandLayout &layout : ATEMSession::commandLayouts()) {
+        DispatchName name{layout.name, {}};
+        for (const ATEMNumbering &field : layout.numbering)
+            if (field.appliesTo(true))
+                name.fields.push_back(NumberingField{field.offset, field.width});
+        flood.names.push_back(name);
+    }
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
+        const QString command = QString::fromLatin1(name.name);
+        if (name.fields.empty() && dumped.contains(command))
+            return ATEMPacket::command(name.name.constData(), dumped.value(command));
+        const auto layout =
+            std::ranges::find_if(ATEMSession::commandLayouts(),
+                                 [&](const ATEMCommandLayout &each) { return name.name == each.name; });
+        QByteArray body(std::max(layout->minimum, 24), Qt::Uninitialized);
+        for (qsizetype at = 0; at < body.size(); ++at)
+            body[at] = char((round * 31 + at * 7 + 1) & 0xFF);
+        for (size_t field = 0; field < name.fields.size(); ++field)
+            for (int byte = 0; byte < name.fields[field].width; ++byte)
+                body[name.fields[field].at + byte] =
+                    char(numbers[field] >> (8 * (name.fields[field].width - 1 - byte)) & 0xFF);
+        return ATEMPacket::command(name.name.constData(), body);
+    };
+    flood.chunkBytes = ATEMPacket::maxPayload;
+    flood.split = [](const QByteArray &payload) {
+        QList<QByteArray> messages;
+        for (const ATEMPacket::Block &block :
+             ATEMPacket::commands(QByteArray(ATEMPacket::headerSize, 0) + payload))
+            messages.append(ATEMPacket::command(block.name.toLatin1().constData(), block.body));
+        return messages;
+    };
+    return std::move(flood.prepare());
+}
+
 // ---- PJLink: answers nobody asked for, a new name on every one, and lines as long as the reader
 // takes.
+
+// Every answer a setting is read from, its value new each round.
+inline DispatchFlood pjlinkDispatch()
+{
+    return textDispatch(
+        tableNames(PJLinkCommand::answered()),
+        [](const QByteArray &wire, qint64 round) -> QByteArray {
+            return "%1" + valued(wire, number(round)) + '\r';
+        },
+        4096, [](const QByteArray &text) { return endedBy(text, "\r"); });
+}
 
 inline QByteArray pjlinkFlood(qint64 chunk)
 {
@@ -510,6 +830,39 @@ inline QByteArray pjlinkFlood(qint64 chunk)
 
 // ---- VISCA over TCP: acknowledgements and completions for sockets never used, and replies
 // without an end as long as the framer holds.
+
+// Every kind of message the controller reads, at every socket its byte numbers and with every
+// other value of that byte, an answer's payload new each round.
+inline DispatchFlood viscaDispatch()
+{
+    DispatchFlood flood;
+    for (const VISCAController::Handling &handling : VISCAController::handlings())
+        flood.names.push_back(DispatchName{commandName(handling.kind),
+                                           {NumberingField{handling.numbering.at, handling.numbering.width, 0,
+                                                           0, handling.numbering.bits}}});
+    flood.message = [](const DispatchName &name, std::span<const qint64> numbers,
+                       qint64 round) -> QByteArray {
+        const int kind = name.name.mid(8).toInt();
+        QByteArray message("\x90");
+        message += char(kind | numbers.front());
+        if (kind == 0x50)
+            message += QByteArray(4, char(round & 0x0F));
+        else if (kind == 0x60)
+            message += char(0x02);
+        return message + '\xFF';
+    };
+    flood.chunkBytes = 16 * 1024;
+    flood.split = [](const QByteArray &bytes) { return endedBy(bytes, "\xFF"); };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> viscaHandled()
+{
+    QList<QByteArray> names;
+    for (const VISCAController::Handling &handling : VISCAController::handlings())
+        names.append(commandName(handling.kind));
+    return names;
+}
 
 inline QByteArray viscaFlood(qint64 chunk)
 {
@@ -598,6 +951,25 @@ inline QByteArray customUdpFlood(qint64 chunk)
 // replies, acknowledgements and completions for sockets never used, error replies, and inquiry
 // answers, one after the other until the datagram is full, their values new in every datagram.
 // The body is made once, so that making the flood costs the main thread little of what it measures.
+// The head's messages as its dispatch table says, each datagram in the VISCA-over-IP envelope of
+// a reply.
+inline DispatchFlood viscaUdpDispatch()
+{
+    constexpr qsizetype header = 8;
+    DispatchFlood flood = viscaDispatch();
+    // One message a datagram, as the head sends them.
+    flood.chunkBytes = 1;
+    flood.envelope = [](const QByteArray &messages, qint64 slice) -> QByteArray {
+        QByteArray datagram(header, Qt::Uninitialized);
+        qToBigEndian<quint16>(0x0111, datagram.data());
+        qToBigEndian<quint16>(quint16(messages.size()), datagram.data() + 2);
+        qToBigEndian<quint32>(quint32(slice), datagram.data() + 4);
+        return datagram + messages;
+    };
+    flood.split = [](const QByteArray &datagram) { return endedBy(datagram.mid(header), "\xFF"); };
+    return std::move(flood.prepare());
+}
+
 inline QByteArray viscaUdpFlood(qint64 chunk)
 {
     constexpr qsizetype header = 8;
@@ -691,6 +1063,19 @@ struct Row {
     // (crosspoint numbers alone, or state each message replaces whole), why not.
     std::optional<KeptFlood> kept = std::nullopt;
     const char *keepsNothing = nullptr;
+    // Every name the kind's parser dispatches on, from its own table, with every number of each
+    // field that names a part of the device; sent after the row's own shapes and kept values.
+    std::optional<DispatchFlood> dispatch = std::nullopt;
+    // The names of that table, read from the parser as the check reads them.
+    std::function<QList<QByteArray>()> handled = {};
+    // Names of it the flood leaves out, each a peer turning the session away, and so no flood.
+    QList<QByteArray> turnsAway = {};
+    // Where the kind's driver dispatches on no name its peer sends, why not.
+    const char *noDispatch = nullptr;
+    // Times the burst sends every shape of the flood over: once where the names of a binary table
+    // with every value of each numbering field are most of the cycle, which reaches and passes
+    // every bound once sent.
+    qint64 rounds = 4;
 
     // Bytes of the burst: every shape of the flood several times over, and so each of the kind's
     // bounds reached and passed several times; a megabyte at least, for the kinds whose chunks
@@ -702,7 +1087,7 @@ struct Row {
         qint64 cycleBytes = 0;
         for (qint64 chunk = 0; chunk < cycle; ++chunk)
             cycleBytes += flood(chunk).size();
-        return std::max(4 * cycleBytes, BudgetTable::mb);
+        return std::max(rounds * cycleBytes, BudgetTable::mb);
     }
 };
 
@@ -730,6 +1115,27 @@ inline Row withKept(Row row)
     return row;
 }
 
+// `row` with every name its parser dispatches on sent after its own shapes, a chunk of them in
+// turn with the cycle of the row's own, each cycle a round of new values.
+inline Row withDispatch(Row row)
+{
+    if (!row.dispatch)
+        return row;
+    const qint64 own = row.cycle;
+    const qint64 total = own + row.dispatch->cycle();
+    row.flood = [own, total, dispatch = *row.dispatch, shapes = row.flood](qint64 chunk) {
+        const qint64 shape = chunk % total;
+        return shape < own ? shapes(chunk / total * own + shape) : dispatch(shape - own, chunk / total);
+    };
+    row.cycle = total;
+    return row;
+}
+
+// Why an HTTP kind's driver dispatches on no name its peer sends.
+inline constexpr const char *httpAsks =
+    "it asks for each value by a path and a number of its own, within the "
+    "counts it reads, and its gate answers every request at the bound";
+
 inline const std::vector<Row> &rows()
 {
     using HostileHttp::endlessChunk;
@@ -743,34 +1149,45 @@ inline const std::vector<Row> &rows()
          .flood = videohubFlood,
          .panel = "RoutingArea",
          .cycle = 5,
-         .kept = videohubKept()},
+         .kept = videohubKept(),
+         .dispatch = videohubDispatch(),
+         .handled = [] { return handledNames(VideohubParser::handlings()); }},
         {.kind = "HyperDeck",
          .vendor = RouterVendor::blackmagicHyperDeck,
          .start = hyperDeckDevice,
          .flood = hyperDeckFlood,
          .panel = "HyperDeckView",
          .cycle = 3,
-         .kept = hyperDeckKept()},
+         .kept = hyperDeckKept(),
+         .dispatch = hyperDeckDispatch(),
+         .handled = [] { return handledNames(HyperDeckParser::handlings()); }},
         {.kind = "SW-P-08",
          .vendor = RouterVendor::genericSWP08,
          .start = tcpDevice<SWP08Fixture>,
          .flood = swp08Flood,
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, SWP08Message::portLimit); },
-         .keepsNothing = "crosspoint numbers alone, within SWP08Message portLimit and levelLimit"},
+         .keepsNothing = "crosspoint numbers alone, within SWP08Message portLimit and levelLimit",
+         .dispatch = swp08Dispatch(),
+         .handled = swp08Handled,
+         .rounds = 1},
         {.kind = "LW3",
          .vendor = RouterVendor::lightware,
          .start = lw3Device,
          .flood = lw3Flood,
          .panel = "RoutingArea",
-         .kept = lw3Kept()},
+         .kept = lw3Kept(),
+         .dispatch = lw3Dispatch(),
+         .handled = [] { return handledNames(LW3Parser::handlings()); }},
         {.kind = "Quartz",
          .vendor = RouterVendor::evertzQuartz,
          .start = tcpDevice<QuartzFixture>,
          .flood = quartzFlood,
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, QuartzMessage::portLimit); },
-         .keepsNothing = "crosspoint numbers alone, within QuartzMessage portLimit"},
+         .keepsNothing = "crosspoint numbers alone, within QuartzMessage portLimit",
+         .dispatch = quartzDispatch(),
+         .handled = [] { return handledNames(QuartzMessage::readings()); }},
         {.kind = "Extron",
          .vendor = RouterVendor::extronXTP,
          .start = extronDevice,
@@ -778,20 +1195,28 @@ inline const std::vector<Row> &rows()
          .panel = "RoutingArea",
          .configure = [](RouterConnection &record) { interrogatedSize(record, ExtronSIS::largestSize); },
          .keepsNothing = "crosspoint numbers alone, within ExtronSIS largestSize, and a model named from "
-                         "its own table"},
+                         "its own table",
+         .dispatch = extronDispatch(),
+         .handled = [] { return handledNames(ExtronSISLine::readings()); },
+         .turnsAway = {extronPasswordPrompt}},
         {.kind = "RCP-3",
          .vendor = RouterVendor::utahScientific,
          .start = rcp3Device,
          .flood = rcp3Flood,
          .panel = "RoutingArea",
-         .keepsNothing = "crosspoint numbers and locks alone, within UtahRCP3Parser portLimit"},
+         .keepsNothing = "crosspoint numbers and locks alone, within UtahRCP3Parser portLimit",
+         .dispatch = rcp3Dispatch(),
+         .handled = rcp3Handled,
+         .rounds = 1},
         {.kind = "Teranex",
          .vendor = RouterVendor::blackmagicTeranex,
          .start = tcpDevice<TeranexFixture>,
          .flood = teranexFlood,
          .panel = "TeranexView",
          .cycle = teranexTitles(),
-         .kept = teranexKept()},
+         .kept = teranexKept(),
+         .dispatch = teranexDispatch(),
+         .handled = [] { return handledNames(TeranexDriver::handlings()); }},
         {.kind = "ATEM",
          .vendor = RouterVendor::blackmagicATEM,
          .start =
@@ -802,20 +1227,34 @@ inline const std::vector<Row> &rows()
          .panel = "ATEMView",
          .cycle = atemDatagramsPerCycle(),
          .keepsNothing = "binary commands of fixed widths, a name no longer than its field, inputs "
-                         "within ATEMSession inputLimit"},
+                         "within ATEMSession inputLimit, and each part a command numbers only within "
+                         "what the switcher says it has",
+         .dispatch = atemDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const ATEMCommandLayout &layout : ATEMSession::commandLayouts())
+                     names.append(layout.name);
+                 return names;
+             },
+         .rounds = 2},
         {.kind = "PJLink",
          .vendor = RouterVendor::pjlinkProjector,
          .start = tcpDevice<PJLinkFixture>,
          .flood = pjlinkFlood,
          .panel = "ProjectorView",
          .keepsNothing = "one answer to each of its own queries, one line within PJLinkSession "
-                         "bufferLimit, replaced by the next"},
+                         "bufferLimit, replaced by the next",
+         .dispatch = pjlinkDispatch(),
+         .handled = [] { return handledNames(PJLinkCommand::answered()); }},
         {.kind = "VISCA",
          .vendor = RouterVendor::viscaCamera,
          .start = viscaDevice,
          .flood = viscaFlood,
          .panel = "CameraView",
-         .keepsNothing = "the head's state as numbers, replaced by each answer"},
+         .keepsNothing = "the head's state as numbers, replaced by each answer",
+         .dispatch = viscaDispatch(),
+         .handled = viscaHandled},
         {.kind = "custom TCP",
          .vendor = RouterVendor::custom,
          .start = tcpDevice<SilentPeer>,
@@ -823,14 +1262,16 @@ inline const std::vector<Row> &rows()
          .panel = "CustomDeviceView",
          .configure = tcp,
          .keepsNothing =
-             "a log of lines, within CustomDeviceLog entryLimit and byteLimit, the oldest going first"},
+             "a log of lines, within CustomDeviceLog entryLimit and byteLimit, the oldest going first",
+         .noDispatch = "every line goes to its log whole, read for no name"},
         {.kind = "custom UDP",
          .vendor = RouterVendor::custom,
          .start = customUdpDevice,
          .flood = customUdpFlood,
          .panel = "CustomDeviceView",
          .configure = udp,
-         .keepsNothing = "nothing it is sent is read"},
+         .keepsNothing = "nothing it is sent is read",
+         .noDispatch = "nothing it is sent is read"},
         {.kind = "VISCA UDP",
          .vendor = RouterVendor::viscaCamera,
          .start = viscaUdpDevice,
@@ -838,14 +1279,18 @@ inline const std::vector<Row> &rows()
          .panel = "CameraView",
          .cycle = 12,
          .configure = udp,
-         .keepsNothing = "the head's state as numbers, replaced by each answer"},
+         .keepsNothing = "the head's state as numbers, replaced by each answer",
+         .dispatch = viscaUdpDispatch(),
+         .handled = viscaHandled},
         {.kind = "Sony panel",
          .vendor = RouterVendor::sonyController,
          .start = sonyPanelDevice,
          .flood = sonyFlood,
          .panel = "ControllerView",
          .cycle = HostileSonyPanel::lanes,
-         .keepsNothing = "one identity answer and one camera answer a stand-in, each replaced by the next"},
+         .keepsNothing = "one identity answer and one camera answer a stand-in, each replaced by the next",
+         .noDispatch = "its identity fields are read by name from one answer, which the next replaces whole, "
+                       "and every field of it is in each answer its flood sends"},
         {.kind = "KUMO",
          .vendor = RouterVendor::ajaKumo,
          .start = httpDevice<HostileHttp::kumo>,
@@ -853,7 +1298,8 @@ inline const std::vector<Row> &rows()
          .panel = "RoutingArea",
          .fixedBurst = 16 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Image Pro",
          .vendor = RouterVendor::barcoImagePro,
          .start = httpDevice<HostileHttp::imagePro>,
@@ -861,7 +1307,8 @@ inline const std::vector<Row> &rows()
          .panel = "ImageProView",
          .fixedBurst = 64 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Ki Pro",
          .vendor = RouterVendor::ajaKiPro,
          .start = httpDevice<HostileHttp::kiPro>,
@@ -869,7 +1316,8 @@ inline const std::vector<Row> &rows()
          .panel = "HyperDeckView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Panasonic AW",
          .vendor = RouterVendor::panasonicCamera,
          .start = httpDevice<HostileHttp::panasonicCamera>,
@@ -877,7 +1325,8 @@ inline const std::vector<Row> &rows()
          .panel = "CameraView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Panasonic panel",
          .vendor = RouterVendor::panasonicController,
          .start = httpDevice<HostileHttp::panasonicPanel>,
@@ -885,7 +1334,8 @@ inline const std::vector<Row> &rows()
          .panel = "ControllerView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
         {.kind = "Canon panel",
          .vendor = RouterVendor::canonController,
          .start = httpDevice<HostileHttp::canonPanel>,
@@ -893,11 +1343,13 @@ inline const std::vector<Row> &rows()
          .panel = "ControllerView",
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
-                         "are flooded by its gate's answers"},
+                         "are flooded by its gate's answers",
+         .noDispatch = httpAsks},
     };
     static const std::vector<Row> all = [] {
         std::vector<Row> flooded;
-        std::ranges::transform(named, std::back_inserter(flooded), withKept);
+        std::ranges::transform(named, std::back_inserter(flooded),
+                               [](const Row &row) { return withDispatch(withKept(row)); });
         return flooded;
     }();
     return all;

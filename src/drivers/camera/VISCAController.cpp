@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kindMask = 0xF0;
@@ -281,27 +283,45 @@ void VISCAController::inquireAll()
         inquire(InquiryTarget::of(InquiryTarget::Item::shutter));
 }
 
+const std::vector<VISCAController::Handling> &VISCAController::handlings()
+{
+    using C = VISCAController;
+    const NumberedBytes socket{1, 1, 4};
+    static const std::vector<Handling> table{
+        {acknowledgement, socket, &C::readAcknowledgement},
+        {error, socket, &C::readError},
+        {answer, socket, &C::readAnswer},
+    };
+    return table;
+}
+
 void VISCAController::interpret(QByteArrayView message)
 {
     if (message.size() < 3)
         return;
-    const int second = static_cast<quint8>(message.at(1));
-    switch (second & kindMask) {
-    case acknowledgement:
-        acknowledged();
-        return;
-    case error:
-        // A refusal before acknowledgement (syntax error, full buffer) names no socket; later
-        // errors concern a command that was accepted and change nothing here.
-        if ((second & socketMask) == 0)
-            refused();
-        return;
-    case answer:
-        answered(message.sliced(2, message.size() - 3));
-        return;
-    default:
-        return;
-    }
+    const int kind = static_cast<quint8>(message.at(1)) & kindMask;
+    const auto handling =
+        std::ranges::find_if(handlings(), [kind](const Handling &each) { return each.kind == kind; });
+    if (handling != handlings().end())
+        (this->*handling->read)(message);
+}
+
+void VISCAController::readAcknowledgement(QByteArrayView)
+{
+    acknowledged();
+}
+
+void VISCAController::readError(QByteArrayView message)
+{
+    // A refusal before acknowledgement (syntax error, full buffer) names no socket; later
+    // errors concern a command that was accepted and change nothing here.
+    if ((static_cast<quint8>(message.at(1)) & socketMask) == 0)
+        refused();
+}
+
+void VISCAController::readAnswer(QByteArrayView message)
+{
+    answered(message.sliced(2, message.size() - 3));
 }
 
 void VISCAController::acknowledged()

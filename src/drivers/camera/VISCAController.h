@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/DispatchedName.h"
 #include "core/VISCAProfile.h"
 #include "core/Wakeup.h"
 #include "drivers/camera/CameraController.h"
@@ -10,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CameraTransport;
 
@@ -33,6 +35,14 @@ class VISCAController final : public CameraController {
 public:
     // Sent messages waiting for the head's acknowledgement or refusal; older ones are forgotten.
     static constexpr qsizetype unacknowledgedLimit = 16;
+    // Each kind of message the head sends, by the high half of its second byte, with its reader;
+    // the low half of that byte (four bits) numbers the socket a command went to.
+    struct Handling {
+        quint8 kind;
+        NumberedBytes numbering;
+        void (VISCAController::*read)(QByteArrayView message);
+    };
+    static const std::vector<Handling> &handlings();
     // A head on the network acknowledges or answers within milliseconds; a second leaves room
     // for a busy one.
     static constexpr qint64 answerLimitMs = 1000;
@@ -87,6 +97,9 @@ private:
                 std::function<void(CameraState &)> undo = {});
     void inquireAll();
     void interpret(QByteArrayView message);
+    void readAcknowledgement(QByteArrayView message);
+    void readError(QByteArrayView message);
+    void readAnswer(QByteArrayView message);
     void acknowledged();
     void refused();
     void answered(QByteArrayView payload);

@@ -267,72 +267,129 @@ void HyperDeckParser::keepReply(const KeptValue &kind, const QString &key, QStri
     }
 }
 
+const std::vector<HyperDeckParser::Handling> &HyperDeckParser::handlings()
+{
+    using P = HyperDeckParser;
+    const QString fields = QStringLiteral("\nflood: %1");
+    // Slots are numbered from 1; a deck has at most 32.
+    const QString slot = QStringLiteral("\nslot id: #\nstatus: %1");
+    static const std::vector<Handling> table{
+        {{QStringLiteral("500 connection info:"), fields}, &P::readConnection},
+        {{QStringLiteral("204 device info:"), fields}, &P::readDevice},
+        {{QStringLiteral("202 slot info:"), slot, 1, 32}, &P::readAnsweredSlot},
+        {{QStringLiteral("502 slot info:"), slot, 1, 32}, &P::readSlot},
+        {{QStringLiteral("205 clips info:"),
+          QStringLiteral("\nclip count: 1\n1: clip%1 00:00:00:00 00:00:10:00")},
+         &P::readClips},
+        {{QStringLiteral("208 transport info:"), fields}, &P::readTransport},
+        {{QStringLiteral("508 transport info:"), fields}, &P::readTransport},
+        {{QStringLiteral("513 display timecode:"), fields}, &P::readPosition},
+        {{QStringLiteral("514 timeline position:"), fields}, &P::readPosition},
+        {{QStringLiteral("210 remote info:"), fields}, &P::readRemote},
+        {{QStringLiteral("510 remote info:"), fields}, &P::readRemote},
+        {{QStringLiteral("211 configuration:"), fields}, &P::readConfiguration},
+        {{QStringLiteral("511 configuration:"), fields}, &P::readConfiguration},
+        {{QStringLiteral("111 remote control disabled")}, &P::readRemoteOff},
+        {{QStringLiteral("107 timeline empty")}, &P::readEmptyTimeline},
+    };
+    return table;
+}
+
 void HyperDeckParser::dispatchByCode(int code, const QStringList &reply, const QStringList &body,
                                      const std::optional<QString> &command)
 {
-    switch (code) {
-    case 500:
-        merge(body, QStringLiteral("device."));
-        interrogate();
-        break;
-    case 204:
-        merge(body, QStringLiteral("device."));
-        announceIfReady();
-        requestSlots();
-        break;
-    case 202:
-        if (slotReadsAwaiting_ > 0)
-            --slotReadsAwaiting_;
-        mergeSlot(body);
-        break;
-    case 502:
-        mergeSlot(body);
-        break;
-    case 205:
-        mergeClips(body);
-        break;
-    case 208:
-    case 508:
-        merge(body, QStringLiteral("transport."));
-        announceIfReady();
-        refreshTimelineIfDiskChanged();
-        break;
-    case 513:
-    case 514:
-        // Display timecode and timeline position arrive up to 60 times a second; they carry
-        // transport fields and are worth a publication only when one of them changed.
-        if (merge(body, QStringLiteral("transport.")))
+    const auto handling =
+        std::ranges::find_if(handlings(), [code](const Handling &each) { return each.code() == code; });
+    if (handling != handlings().end()) {
+        if ((this->*handling->read)(body))
             publish();
         return;
-    case 210:
-    case 510:
-        merge(body, QStringLiteral("remote."));
-        break;
-    case 211:
-    case 511:
-        merge(body, QStringLiteral("config."));
-        break;
-    case 111:
-        report_(DriverEvent::CommandRefused{remoteOffText});
-        break;
-    case 107:
-        mergeClips({});
-        break;
-    default:
-        if (code >= 100 && code <= 199) {
-            if (!probesAwaiting_.isEmpty()) {
-                probesAwaiting_.removeFirst();
-                return;
-            }
-            if (slotReadsAwaiting_ > 0) {
-                --slotReadsAwaiting_;
-                return;
-            }
-            report_(DriverEvent::CommandRefused{refusalText(reply.first(), command)});
+    }
+    if (code >= 100 && code <= 199) {
+        if (!probesAwaiting_.isEmpty()) {
+            probesAwaiting_.removeFirst();
+            return;
         }
-        break;
+        if (slotReadsAwaiting_ > 0) {
+            --slotReadsAwaiting_;
+            return;
+        }
+        report_(DriverEvent::CommandRefused{refusalText(reply.first(), command)});
     }
     publish();
+}
+
+bool HyperDeckParser::readConnection(const QStringList &body)
+{
+    merge(body, QStringLiteral("device."));
+    interrogate();
+    return true;
+}
+
+bool HyperDeckParser::readDevice(const QStringList &body)
+{
+    merge(body, QStringLiteral("device."));
+    announceIfReady();
+    requestSlots();
+    return true;
+}
+
+bool HyperDeckParser::readAnsweredSlot(const QStringList &body)
+{
+    if (slotReadsAwaiting_ > 0)
+        --slotReadsAwaiting_;
+    return readSlot(body);
+}
+
+bool HyperDeckParser::readSlot(const QStringList &body)
+{
+    mergeSlot(body);
+    return true;
+}
+
+bool HyperDeckParser::readClips(const QStringList &body)
+{
+    mergeClips(body);
+    return true;
+}
+
+bool HyperDeckParser::readTransport(const QStringList &body)
+{
+    merge(body, QStringLiteral("transport."));
+    announceIfReady();
+    refreshTimelineIfDiskChanged();
+    return true;
+}
+
+bool HyperDeckParser::readPosition(const QStringList &body)
+{
+    // Display timecode and timeline position arrive up to 60 times a second; they carry
+    // transport fields and are worth a publication only when one of them changed.
+    return merge(body, QStringLiteral("transport."));
+}
+
+bool HyperDeckParser::readRemote(const QStringList &body)
+{
+    merge(body, QStringLiteral("remote."));
+    return true;
+}
+
+bool HyperDeckParser::readConfiguration(const QStringList &body)
+{
+    merge(body, QStringLiteral("config."));
+    return true;
+}
+
+bool HyperDeckParser::readRemoteOff(const QStringList &)
+{
+    report_(DriverEvent::CommandRefused{remoteOffText});
+    return true;
+}
+
+bool HyperDeckParser::readEmptyTimeline(const QStringList &)
+{
+    mergeClips({});
+    return true;
 }
 
 bool HyperDeckParser::merge(const QStringList &body, const QString &prefix)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/DispatchedName.h"
 #include "core/KeptValue.h"
 #include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Turns the byte stream of one HyperDeck session into the deck's settings map and events. It
 // frames LF-ended lines into one-line replies and blocks, dispatches each by its status code or
@@ -111,6 +113,16 @@ public:
 
     // The format token a reply carries, after "token:" or on a line of its own.
     static std::optional<QString> formatToken(const QStringList &reply);
+    // Each reply the parser reads by its code, with its reader, which says whether the reply is
+    // worth a publication; a reply about a slot numbers it in its "slot id" line. A failure code
+    // (1xx) no reader takes is the refusal of the oldest command.
+    struct Handling {
+        DispatchedName name;
+        bool (HyperDeckParser::*read)(const QStringList &body);
+        int code() const { return name.key.left(3).toInt(); }
+    };
+    static const std::vector<Handling> &handlings();
+
     // The name of a reply: "204 device info:" gives "device info".
     static QString replyName(const QString &statusLine);
     // Whether a status line answers one of the deck's other questions.
@@ -137,6 +149,17 @@ private:
     void dispatchByCode(int code, const QStringList &reply, const QStringList &body,
                         const std::optional<QString> &command);
     bool merge(const QStringList &body, const QString &prefix);
+    bool readConnection(const QStringList &body);
+    bool readDevice(const QStringList &body);
+    bool readAnsweredSlot(const QStringList &body);
+    bool readSlot(const QStringList &body);
+    bool readClips(const QStringList &body);
+    bool readTransport(const QStringList &body);
+    bool readPosition(const QStringList &body);
+    bool readRemote(const QStringList &body);
+    bool readConfiguration(const QStringList &body);
+    bool readRemoteOff(const QStringList &body);
+    bool readEmptyTimeline(const QStringList &body);
     // Keeps `value` under `key` when `kind` keeps it, and publishes.
     void keepReply(const KeptValue &kind, const QString &key, QStringView value);
     // A field the deck reported, within the limits below; true when it changed or was not kept.

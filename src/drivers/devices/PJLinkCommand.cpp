@@ -3,32 +3,9 @@
 #include "drivers/devices/PJLinkAnswer.h"
 #include "drivers/devices/PJLinkConfig.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace {
-
-const QHash<QString, QString> &keys()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("CLSS"), QStringLiteral("pjlink.class")},
-        {QStringLiteral("NAME"), QStringLiteral("pjlink.name")},
-        {QStringLiteral("INF1"), QStringLiteral("pjlink.manufacturer")},
-        {QStringLiteral("INF2"), QStringLiteral("pjlink.product")},
-        {QStringLiteral("INFO"), QStringLiteral("pjlink.info")},
-        {QStringLiteral("INST"), QStringLiteral("pjlink.inputs")},
-        {QStringLiteral("SNUM"), QStringLiteral("pjlink.serial")},
-        {QStringLiteral("SVER"), QStringLiteral("pjlink.version")},
-        {QStringLiteral("POWR"), QStringLiteral("pjlink.power")},
-        {QStringLiteral("INPT"), QStringLiteral("pjlink.input")},
-        {QStringLiteral("AVMT"), QStringLiteral("pjlink.avmute")},
-        {QStringLiteral("ERST"), QStringLiteral("pjlink.errors")},
-        {QStringLiteral("FREZ"), QStringLiteral("pjlink.freeze")},
-        {QStringLiteral("IRES"), QStringLiteral("pjlink.resolution")},
-        {QStringLiteral("LAMP"), QStringLiteral("pjlink.lamps")},
-        {QStringLiteral("FILT"), QStringLiteral("pjlink.filter")},
-    };
-    return table;
-}
 
 PJLinkCommand set(char classDigit, const char *name, const QString &value)
 {
@@ -53,19 +30,42 @@ QByteArray PJLinkCommand::wireLine() const
     return (QStringLiteral("%") + classDigit + name + QLatin1Char(' ') + parameter).toUtf8() + '\r';
 }
 
+const std::vector<PJLinkCommand::Answered> &PJLinkCommand::answered()
+{
+    const QString value = QStringLiteral("=%1");
+    static const std::vector<Answered> table{
+        {{QStringLiteral("CLSS"), value}, QStringLiteral("pjlink.class")},
+        {{QStringLiteral("NAME"), value}, QStringLiteral("pjlink.name")},
+        {{QStringLiteral("INF1"), value}, QStringLiteral("pjlink.manufacturer")},
+        {{QStringLiteral("INF2"), value}, QStringLiteral("pjlink.product")},
+        {{QStringLiteral("INFO"), value}, QStringLiteral("pjlink.info")},
+        {{QStringLiteral("INST"), value}, QStringLiteral("pjlink.inputs")},
+        {{QStringLiteral("SNUM"), value}, QStringLiteral("pjlink.serial")},
+        {{QStringLiteral("SVER"), value}, QStringLiteral("pjlink.version")},
+        {{QStringLiteral("POWR"), value}, QStringLiteral("pjlink.power")},
+        {{QStringLiteral("INPT"), value}, QStringLiteral("pjlink.input")},
+        {{QStringLiteral("AVMT"), value}, QStringLiteral("pjlink.avmute")},
+        {{QStringLiteral("ERST"), value}, QStringLiteral("pjlink.errors")},
+        {{QStringLiteral("FREZ"), value}, QStringLiteral("pjlink.freeze")},
+        {{QStringLiteral("IRES"), value}, QStringLiteral("pjlink.resolution")},
+        {{QStringLiteral("LAMP"), value}, QStringLiteral("pjlink.lamps")},
+        {{QStringLiteral("FILT"), value}, QStringLiteral("pjlink.filter")},
+        {{QStringLiteral("INNM"), value}, QStringLiteral("pjlink.inputName.")},
+    };
+    return table;
+}
+
 std::optional<QString> PJLinkCommand::key(const PJLinkAnswer &answer)
 {
     if (answer.value == QLatin1String("OK"))
         return std::nullopt;
-    if (answer.command == QLatin1String("INNM")) {
-        if (!answer.subject)
-            return std::nullopt;
-        return QStringLiteral("pjlink.inputName.") + *answer.subject;
-    }
-    const auto found = keys().constFind(answer.command);
-    if (found == keys().constEnd())
+    const auto found = std::ranges::find_if(
+        answered(), [&](const Answered &each) { return each.name.key == answer.command; });
+    if (found == answered().end())
         return std::nullopt;
-    return *found;
+    if (answer.command == QLatin1String("INNM"))
+        return answer.subject ? std::optional<QString>(found->key + *answer.subject) : std::nullopt;
+    return found->key;
 }
 
 std::optional<PJLinkCommand> PJLinkCommand::forSetting(const QString &key, const QString &value,

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/DispatchedName.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 struct PJLinkAnswer;
 
@@ -18,6 +21,14 @@ struct PJLinkCommand {
 
     // "%1POWR ?" and a carriage return; projectors take no line feed.
     QByteArray wireLine() const;
+
+    // Each answer a device setting is read from, by its command letters, with the key it fills;
+    // an input's name (INNM) fills the key of the input its query named.
+    struct Answered {
+        DispatchedName name;
+        QString key;
+    };
+    static const std::vector<Answered> &answered();
 
     // The device-settings key an answer fills; none for an acknowledgement ("OK") or an
     // answer the panel has no use for.

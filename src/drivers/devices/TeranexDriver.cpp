@@ -174,15 +174,37 @@ void TeranexDriver::received(const QByteArray &bytes)
         handle(block);
 }
 
+const std::vector<TeranexDriver::Handling> &TeranexDriver::handlings()
+{
+    using D = TeranexDriver;
+    static const std::vector<Handling> table{
+        {{QStringLiteral("ACK")}, &D::readAcknowledgement},
+        {{QStringLiteral("NAK")}, &D::readRefusal},
+        {{QStringLiteral("NACK")}, &D::readRefusal},
+        {{audioBlock + u':', QStringLiteral("\nAudioOut#: %1"), 0, 63}, &D::readSettings},
+        {{QStringLiteral("PRESET:"), QStringLiteral("\nFlood: %1")}, &D::readSettings},
+    };
+    return table;
+}
+
 void TeranexDriver::handle(const QString &block)
 {
     const QStringView first = TeranexBlockReader::firstLine(block);
-    if (first == QLatin1String("ACK"))
-        return;
-    if (first == QLatin1String("NAK") || first == QLatin1String("NACK")) {
-        report(DriverEvent::CommandRefused{QStringLiteral("The converter rejected that setting.")});
-        return;
-    }
+    const auto handling =
+        std::ranges::find_if(handlings(), [&](const Handling &each) { return first == each.name.key; });
+    (this->*(handling == handlings().end() ? &TeranexDriver::readSettings : handling->read))(block);
+}
+
+void TeranexDriver::readAcknowledgement(const QString &)
+{ }
+
+void TeranexDriver::readRefusal(const QString &)
+{
+    report(DriverEvent::CommandRefused{QStringLiteral("The converter rejected that setting.")});
+}
+
+void TeranexDriver::readSettings(const QString &block)
+{
     const std::optional<TeranexBlockReader::Settings> settings = TeranexBlockReader::settingsOf(block);
     if (!settings)
         return;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/DispatchedName.h"
 #include "core/RouterConnection.h"
 #include "drivers/devices/PortlessDriver.h"
 #include "drivers/devices/TeranexBlockReader.h"
 #include "drivers/devices/TeranexConfig.h"
 
 #include <memory>
+#include <vector>
 
 class SocketSession;
 struct RouterState;
@@ -32,9 +34,20 @@ public:
     // converter could not read back as the same setting.
     static std::expected<QByteArrayList, DriverError> blocksFor(const QMap<QString, QString> &settings);
 
+    // Each block the driver reads by its first line, with its reader; a block under any other
+    // title is read as settings. The audio block numbers its outputs from 0 to 63.
+    struct Handling {
+        DispatchedName name;
+        void (TeranexDriver::*read)(const QString &block);
+    };
+    static const std::vector<Handling> &handlings();
+
 private:
     void received(const QByteArray &bytes);
     void handle(const QString &block);
+    void readAcknowledgement(const QString &block);
+    void readRefusal(const QString &block);
+    void readSettings(const QString &block);
     void yieldAudioRoutes(const QMap<QString, QString> &pairs);
     void tellNotKept(const QStringList &keys);
     std::expected<void, DriverError> send(const QByteArray &block);

@@ -2,30 +2,59 @@
 
 namespace ExtronSISLine {
 
+namespace {
+
+template <typename Parsed>
+std::optional<Kind> read(std::optional<Parsed> parsed)
+{
+    return parsed ? std::optional<Kind>(*parsed) : std::nullopt;
+}
+
+std::optional<Kind> when(bool matches, Kind kind)
+{
+    return matches ? std::optional<Kind>(kind) : std::nullopt;
+}
+
+} // namespace
+
+const std::vector<Reading> &readings()
+{
+    const auto size = ExtronSIS::largestSize;
+    static const std::vector<Reading> table{
+        {{QStringLiteral("Password:")},
+         [](const QString &line) {
+             return when(line.startsWith(u"Password:") || line == u"Password", PasswordPrompt{});
+         }},
+        {{QStringLiteral("Login "), QStringLiteral("%1")},
+         [](const QString &line) { return when(line.startsWith(u"Login "), LoginNotice{}); }},
+        {{QStringLiteral("E"), QStringLiteral("%1")},
+         [](const QString &line) { return when(ExtronSIS::isErrorCode(line), ErrorCode{line}); }},
+        {{QStringLiteral("Vrb"), QStringLiteral("%1")},
+         [](const QString &line) { return when(line.startsWith(u"Vrb"), VerboseConfirmation{}); }},
+        {{QStringLiteral("Qik")}, [](const QString &line) { return when(line == u"Qik", TiesChanged{}); }},
+        {{QStringLiteral("In"), QStringLiteral("%1 All")},
+         [](const QString &line) { return read(ExtronSIS::parseBroadcast(line)); }},
+        {{QStringLiteral("Out"), QStringLiteral("# In%1 All"), 1, size},
+         [](const QString &line) { return read(ExtronSIS::parseOutIn(line)); }},
+        {{QStringLiteral("V"), QStringLiteral("%1X%1 A%1X%1")},
+         [](const QString &line) { return read(ExtronSIS::parseInformation(line)); }},
+        {{QStringLiteral("60-1546")}, [](const QString &line) { return read(ExtronSIS::readModel(line)); }},
+        {{QStringLiteral("1."), QStringLiteral("%1")},
+         [](const QString &line) { return when(ExtronSIS::looksLikeFirmware(line), Firmware{}); }},
+        {{QStringLiteral("In"), QStringLiteral("%1")},
+         [](const QString &line) {
+             const std::optional<int> value = ExtronSIS::parseTieValue(line);
+             return value ? std::optional<Kind>(TieValue{*value}) : std::nullopt;
+         }},
+    };
+    return table;
+}
+
 Kind classify(const QString &line)
 {
-    if (line.startsWith(u"Password:") || line == u"Password")
-        return PasswordPrompt{};
-    if (line.startsWith(u"Login "))
-        return LoginNotice{};
-    if (ExtronSIS::isErrorCode(line))
-        return ErrorCode{line};
-    if (line.startsWith(u"Vrb"))
-        return VerboseConfirmation{};
-    if (line == u"Qik")
-        return TiesChanged{};
-    if (auto broadcast = ExtronSIS::parseBroadcast(line))
-        return *broadcast;
-    if (auto outIn = ExtronSIS::parseOutIn(line))
-        return *outIn;
-    if (auto size = ExtronSIS::parseInformation(line))
-        return *size;
-    if (auto model = ExtronSIS::readModel(line))
-        return *model;
-    if (ExtronSIS::looksLikeFirmware(line))
-        return Firmware{};
-    if (auto value = ExtronSIS::parseTieValue(line))
-        return TieValue{*value};
+    for (const Reading &reading : readings())
+        if (std::optional<Kind> kind = reading.read(line))
+            return *kind;
     return Unrecognised{};
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/DispatchedName.h"
 #include "drivers/router/extron/ExtronSIS.h"
 
 #include <QString>
 
+#include <optional>
 #include <variant>
+#include <vector>
 
 // What one trimmed, non-empty line from an Extron matrix is, tried in a fixed order so that a
 // line that fits several forms always reads the same way.
@@ -45,6 +48,14 @@ struct Unrecognised {
 using Kind = std::variant<PasswordPrompt, LoginNotice, ErrorCode, VerboseConfirmation, TiesChanged,
                           ExtronSIS::Broadcast, ExtronSIS::OutIn, ExtronSIS::MatrixSize, ExtronSIS::Model,
                           Firmware, TieValue, Unrecognised>;
+
+// Each form a line is read as, in the order they are tried, with its reader: the first that
+// reads a line decides what it is. A tie names its output first, then the input ("%1").
+struct Reading {
+    DispatchedName name;
+    std::optional<Kind> (*read)(const QString &line);
+};
+const std::vector<Reading> &readings();
 
 Kind classify(const QString &line);
 

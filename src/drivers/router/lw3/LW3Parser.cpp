@@ -174,19 +174,51 @@ QString LW3Parser::describe(const LW3::Intent &intent) const
         intent);
 }
 
+const std::vector<LW3Parser::Handling> &LW3Parser::handlings()
+{
+    using P = LW3Parser;
+    static const std::vector<Handling> table{
+        {{QStringLiteral("/.ProductName")}, &P::handleProductName},
+        {{namesPrefix + u'I', QStringLiteral("#"), 1, maxPortNumber}, &P::handleNameProperty},
+        {{namesPrefix + u'O', QStringLiteral("#"), 1, maxPortNumber}, &P::handleNameProperty},
+        {{routingKey}, &P::handleRoutingProperty},
+        {{portStatusKey}, &P::handlePortStatusProperty},
+        {{inputStatusPrefix, QStringLiteral("#/STATUS.SignalPresent"), 1, maxPortNumber},
+         &P::handleInputStatus},
+        {{inputStatusPrefix, QStringLiteral("#/STATUS.ActiveResolution"), 1, maxPortNumber},
+         &P::handleInputStatus},
+    };
+    return table;
+}
+
 void LW3Parser::handleProperty(const QString &key, const QString &value)
 {
-    if (key == u"/.ProductName")
-        productName_ = keep(productName, value).value_or(QString());
-    else if (key.startsWith(namesPrefix))
-        handleName(key.mid(namesPrefix.size()), value);
-    else if (key == routingKey)
-        handleRoutingList(value);
-    else if (key == portStatusKey)
-        handleDestinationPortStatus(value);
-    else if (key.startsWith(inputStatusPrefix))
-        handleInputStatus(key, value);
+    const auto handling = std::ranges::find_if(handlings(), [&](const Handling &each) {
+        return each.name.numbers() ? each.name.prefixes(key) : key == each.name.key;
+    });
+    if (handling != handlings().end())
+        (this->*handling->handle)(key, value);
     scheduleFinalizeIfReady();
+}
+
+void LW3Parser::handleProductName(const QString &, const QString &value)
+{
+    productName_ = keep(productName, value).value_or(QString());
+}
+
+void LW3Parser::handleNameProperty(const QString &key, const QString &value)
+{
+    handleName(key.mid(namesPrefix.size()), value);
+}
+
+void LW3Parser::handleRoutingProperty(const QString &, const QString &value)
+{
+    handleRoutingList(value);
+}
+
+void LW3Parser::handlePortStatusProperty(const QString &, const QString &value)
+{
+    handleDestinationPortStatus(value);
 }
 
 void LW3Parser::handleName(const QString &key, const QString &value)

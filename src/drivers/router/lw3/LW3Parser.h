@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/DispatchedName.h"
 #include "core/InputSignalStatus.h"
 #include "core/KeptValue.h"
 #include "core/RouterDriverEvent.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The reading half of the Lightware driver. It cuts the router's bytes into LW3 lines, keeps the
 // names, routing, locks, mutes and input signals the router reports, and reports them: one
@@ -52,6 +54,14 @@ public:
         "The device sent more than a megabyte with no line ending, so it was discarded — that is not LW3.");
     inline static const QString defaultModel = QStringLiteral("Lightware MX2");
 
+    // Each property the parser reads, with its handler: a key the router numbers by port is
+    // matched by what comes before the number, and the handler reads the number from the key.
+    struct Handling {
+        DispatchedName name;
+        void (LW3Parser::*handle)(const QString &key, const QString &value);
+    };
+    static const std::vector<Handling> &handlings();
+
     LW3Parser(QString deviceName, Emit emit);
     LW3Parser(const LW3Parser &) = delete;
     LW3Parser &operator=(const LW3Parser &) = delete;
@@ -79,6 +89,10 @@ private:
     QString describe(const LW3::Intent &intent) const;
     QString portName(PortKind kind, int index) const;
     void handleProperty(const QString &key, const QString &value);
+    void handleProductName(const QString &key, const QString &value);
+    void handleNameProperty(const QString &key, const QString &value);
+    void handleRoutingProperty(const QString &key, const QString &value);
+    void handlePortStatusProperty(const QString &key, const QString &value);
     void handleName(const QString &key, const QString &value);
     void handleRoutingList(const QString &value);
     void handleDestinationPortStatus(const QString &value);

@@ -51,11 +51,16 @@ QByteArray wireLine(const QString &line)
     return line.toUtf8() + '\r';
 }
 
-Line read(const QString &line)
+namespace {
+
+Line refusal(const QString &)
 {
-    if (line.startsWith(u".E") || line.startsWith(u'?'))
-        return Refusal{};
-    if (line.size() < 3 || !(line.startsWith(u".A") || line.startsWith(u".U")))
+    return Refusal{};
+}
+
+Line crosspoint(const QString &line)
+{
+    if (line.size() < 3)
         return Ignored{};
     qsizetype at = 2;
     bool video = false;
@@ -72,6 +77,27 @@ Line read(const QString &line)
         *source > portLimit)
         return Ignored{};
     return Crosspoint{*destination - 1, *source - 1};
+}
+
+} // namespace
+
+const std::vector<Reading> &readings()
+{
+    const QString crosspointLine = QStringLiteral("V#,%1");
+    static const std::vector<Reading> table{
+        {{QStringLiteral(".E")}, refusal},
+        {{QStringLiteral("?")}, refusal},
+        {{QStringLiteral(".A"), crosspointLine, 1, portLimit}, crosspoint},
+        {{QStringLiteral(".U"), crosspointLine, 1, portLimit}, crosspoint},
+    };
+    return table;
+}
+
+Line read(const QString &line)
+{
+    const auto reading =
+        std::ranges::find_if(readings(), [&](const Reading &each) { return each.name.prefixes(line); });
+    return reading == readings().end() ? Line{Ignored{}} : reading->read(line);
 }
 
 } // namespace QuartzMessage

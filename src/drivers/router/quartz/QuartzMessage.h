@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/DispatchedName.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <variant>
+#include <vector>
 
 // The Quartz ASCII protocol as this system speaks it: one video level, ports numbered from 1 on
 // the wire and from 0 here. Lines are sent with one CR after them.
@@ -33,6 +36,14 @@ struct Ignored {
     bool operator==(const Ignored &) const = default;
 };
 using Line = std::variant<Refusal, Crosspoint, Ignored>;
+
+// Each line the router sends that is read, by how it begins, with its reader: a crosspoint
+// names its destination first, then the source ("%1").
+struct Reading {
+    DispatchedName name;
+    Line (*read)(const QString &line);
+};
+const std::vector<Reading> &readings();
 
 // Reads one trimmed line.
 Line read(const QString &line);

@@ -104,30 +104,43 @@ void UtahRCP3Parser::handle(const UtahRCP3Packet &packet)
         handleRouter(packet);
 }
 
+const std::vector<UtahRCP3Parser::Handling> &UtahRCP3Parser::handlings()
+{
+    using P = UtahRCP3Parser;
+    const std::vector<NumberedBytes> start{{0, 2}};
+    const std::vector<NumberedBytes> destinationAndLevels{{2, 2}, {4, 4}};
+    static const std::vector<Handling> table{
+        {statusReplyType, 4, {}, &P::sized},
+        {matrixReplyType, 4 + 2 * maxLevels, start, &P::matrix},
+        {takeReplyType, 8, destinationAndLevels, &P::takeReply},
+        {crosspointChangeType, 8, destinationAndLevels, &P::crosspointChange},
+        {lockReplyType, 4 + 72, start, &P::locks},
+        {lockChangeType, 0, {}, &P::lockChange},
+    };
+    return table;
+}
+
 void UtahRCP3Parser::handleRouter(const UtahRCP3Packet &packet)
 {
-    switch (packet.type) {
-    case statusReplyType:
-        sized(packet.data);
-        break;
-    case matrixReplyType:
-        matrix(packet.data);
-        break;
-    case takeReplyType:
-        crosspoint(packet.data, true);
-        break;
-    case crosspointChangeType:
-        crosspoint(packet.data, false);
-        break;
-    case lockReplyType:
-        locks(packet.data);
-        break;
-    case lockChangeType:
-        lockReread_.start();
-        break;
-    default:
-        break;
-    }
+    const auto handling =
+        std::ranges::find_if(handlings(), [&](const Handling &each) { return each.type == packet.type; });
+    if (handling != handlings().end())
+        (this->*handling->read)(packet.data);
+}
+
+void UtahRCP3Parser::takeReply(QByteArrayView data)
+{
+    crosspoint(data, true);
+}
+
+void UtahRCP3Parser::crosspointChange(QByteArrayView data)
+{
+    crosspoint(data, false);
+}
+
+void UtahRCP3Parser::lockChange(QByteArrayView)
+{
+    lockReread_.start();
 }
 
 void UtahRCP3Parser::sized(QByteArrayView data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/DispatchedName.h"
 #include "core/Route.h"
 #include "core/RouterConnection.h"
 #include "core/RouterDriverEvent.h"
@@ -30,6 +31,17 @@ class UtahRCP3Parser {
 public:
     using Emit = std::function<void(const RouterDriverEvent &event)>;
     using Send = std::function<void(const QByteArray &bytes)>;
+
+    // Each packet of the router interface the parser reads, by its type, with its reader, the
+    // length of data that carries one whole record of it, and the bytes of its data that number a part of the
+    // router: a block's first destination, a crosspoint's destination and its mask of levels.
+    struct Handling {
+        quint8 type;
+        qsizetype recordData;
+        std::vector<NumberedBytes> numbering;
+        void (UtahRCP3Parser::*read)(QByteArrayView data);
+    };
+    static const std::vector<Handling> &handlings();
 
     // A take packet for the driver to send, and the identifier it is pending under.
     struct PreparedTake {
@@ -88,6 +100,9 @@ private:
     void sized(QByteArrayView data);
     void matrix(QByteArrayView data);
     void crosspoint(QByteArrayView data, bool takeReply);
+    void takeReply(QByteArrayView data);
+    void crosspointChange(QByteArrayView data);
+    void lockChange(QByteArrayView data);
     void apply(const UtahRCP3Crosspoint &crosspoint);
     void record(int level, int destination, std::optional<int> source, bool restate = false);
     void locks(QByteArrayView data);

@@ -2,6 +2,8 @@
 
 #include "drivers/router/swp08/SWP08Message.h"
 
+#include <algorithm>
+
 using namespace SWP08Message;
 
 QList<SWP08Reader::Item> SWP08Reader::ingest(QByteArrayView bytes)
@@ -61,6 +63,33 @@ void SWP08Reader::appendToBody(char byte, QList<Item> &items)
     frameBytes_.append(byte);
 }
 
+namespace {
+
+std::optional<SWP08Reader::Item> crosspoint(QByteArrayView data)
+{
+    if (data.size() < 5)
+        return std::nullopt;
+    const auto byteAt = [&](int i) { return static_cast<int>(static_cast<quint8>(data[i])); };
+    const int multiplier = byteAt(2);
+    return SWP08Reader::CrosspointReport{
+        .level = byteAt(1) & 0x0F,
+        .destination = ((multiplier & 0x70) >> 4) * 128 + byteAt(3),
+        .source = (multiplier & 0x07) * 128 + byteAt(4),
+    };
+}
+
+} // namespace
+
+const std::vector<SWP08Reader::Reading> &SWP08Reader::readings()
+{
+    const std::vector<NumberedBytes> levelAndDestination{{1, 1}, {2, 2}};
+    static const std::vector<Reading> table{
+        {tallyCommand, levelAndDestination, crosspoint},
+        {connectedCommand, levelAndDestination, crosspoint},
+    };
+    return table;
+}
+
 QList<SWP08Reader::Item> SWP08Reader::processFrame(QByteArrayView body)
 {
     const qsizetype n = body.size();
@@ -73,14 +102,11 @@ QList<SWP08Reader::Item> SWP08Reader::processFrame(QByteArrayView body)
     QList<Item> items{Reply{ackBytes()}};
     const QByteArrayView data = body.first(n - 2);
     const quint8 command = data.isEmpty() ? 0 : static_cast<quint8>(data[0]);
-    if (data.size() < 5 || (command != tallyCommand && command != connectedCommand))
+    const auto reading =
+        std::ranges::find_if(readings(), [command](const Reading &each) { return each.command == command; });
+    if (reading == readings().end())
         return items;
-    const auto byteAt = [&](int i) { return static_cast<int>(static_cast<quint8>(data[i])); };
-    const int multiplier = byteAt(2);
-    items.append(CrosspointReport{
-        .level = byteAt(1) & 0x0F,
-        .destination = ((multiplier & 0x70) >> 4) * 128 + byteAt(3),
-        .source = (multiplier & 0x07) * 128 + byteAt(4),
-    });
+    if (const std::optional<Item> item = reading->read(data))
+        items.append(*item);
     return items;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/DispatchedName.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 
+#include <optional>
 #include <variant>
+#include <vector>
 
 // Cuts the byte stream a SW-P-08 router sends into acknowledgements and messages. Every body it
 // reads is answered (DLE ACK or DLE NAK, returned as a `Reply` for the caller to send), and every
@@ -32,6 +36,16 @@ public:
         bool operator==(const CrosspointReport &) const = default;
     };
     using Item = std::variant<Acknowledged, Refused, Reply, CrosspointReport>;
+
+    // Each command whose DATA the reader decodes, by its first byte, with its decoder and the
+    // bytes of its DATA that number a part of the router: the matrix and level, then the
+    // multiplier (the ports' high bits) with the destination.
+    struct Reading {
+        quint8 command;
+        std::vector<NumberedBytes> numbering;
+        std::optional<Item> (*read)(QByteArrayView data);
+    };
+    static const std::vector<Reading> &readings();
 
     QList<Item> ingest(QByteArrayView bytes);
 

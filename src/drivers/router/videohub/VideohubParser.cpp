@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "core/TextRules.h"
 
+#include <algorithm>
+
 using namespace VideohubProtocol;
 
 namespace {
@@ -61,41 +63,60 @@ std::optional<QByteArray> VideohubParser::resyncQuery()
     return query;
 }
 
+const std::vector<VideohubParser::Handling> &VideohubParser::handlings()
+{
+    using P = VideohubParser;
+    const QString line = QStringLiteral("\n");
+    // Its index, within 0 ... 4095, then the text.
+    const QString port = QStringLiteral("\n# ");
+    static const std::vector<Handling> table{
+        {{ackHeader, line}, &P::readNothing, false},
+        {{nakHeader, line}, &P::readRefusal, false},
+        {{endPreludeHeader, line}, &P::readEndOfPrelude, false},
+        {{configurationHeader, QStringLiteral("\nFlood: ")}, &P::readConfiguration},
+        {{deviceHeader, QStringLiteral("\nFriendly name: ")}, &P::readDevice},
+        {{inputLabelsHeader, port, 0, portLimit - 1}, &P::readLabels<PortKind::source>},
+        {{outputLabelsHeader, port, 0, portLimit - 1}, &P::readLabels<PortKind::destination>},
+        {{routingHeader, port, 0, portLimit - 1}, &P::readRouting},
+        {{locksHeader, port, 0, portLimit - 1}, &P::readLocks},
+        {{preambleHeader, line}, &P::readNothing},
+        {{legacyRoutingHeader, line}, &P::readNothing},
+    };
+    return table;
+}
+
 void VideohubParser::handle(const QString &text)
 {
     const std::optional<Block> block = splitBlock(text);
     if (!block)
         return;
     const QString key = block->key();
-    if (key == ackHeader)
-        return;
-    if (key == nakHeader) {
-        emit_(DriverEvent::CommandRefused{refusedText});
-        if (onResyncNeeded)
-            onResyncNeeded();
-        return;
-    }
-    if (key == endPreludeHeader) {
-        finalizePrelude();
-        return;
-    }
-    if (key == configurationHeader)
-        readConfiguration(block->body);
-    else if (key == deviceHeader)
-        readDevice(block->body);
-    else if (key == inputLabelsHeader)
-        readLabels(block->body, PortKind::source);
-    else if (key == outputLabelsHeader)
-        readLabels(block->body, PortKind::destination);
-    else if (key == routingHeader)
-        readRouting(block->body);
-    else if (key == locksHeader)
-        readLocks(block->body);
-    else if (key != preambleHeader && key != legacyRoutingHeader)
+    const auto handling =
+        std::ranges::find_if(handlings(), [&](const Handling &each) { return each.name.key == key; });
+    if (handling == handlings().end())
         reportUnread(block->header);
+    else
+        (this->*handling->read)(block->body);
+    if (handling != handlings().end() && !handling->partOfDump)
+        return;
     if (!preludeDone_)
         scheduleFinalize();
 }
+
+void VideohubParser::readRefusal(const QStringList &)
+{
+    emit_(DriverEvent::CommandRefused{refusedText});
+    if (onResyncNeeded)
+        onResyncNeeded();
+}
+
+void VideohubParser::readEndOfPrelude(const QStringList &)
+{
+    finalizePrelude();
+}
+
+void VideohubParser::readNothing(const QStringList &)
+{ }
 
 void VideohubParser::readDevice(const QStringList &body)
 {
@@ -163,7 +184,8 @@ void VideohubParser::reportCutConfiguration(qsizetype refused)
             .arg(refused)});
 }
 
-void VideohubParser::readLabels(const QStringList &body, PortKind kind)
+template <PortKind kind>
+void VideohubParser::readLabels(const QStringList &body)
 {
     QMap<int, QString> &labels = kind == PortKind::source ? inputLabels_ : outputLabels_;
     const KeptValue &labelKind = kind == PortKind::source ? inputLabel : outputLabel;

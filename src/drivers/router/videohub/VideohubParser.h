@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "core/DispatchedName.h"
 #include "core/KeptValue.h"
 #include "core/LineSplitter.h"
 #include "core/RouterDriverEvent.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The reading half of the Videohub driver. It cuts the device's byte stream into blocks, keeps
 // the device's state as the blocks describe it, and reports it: one `connected` event with the
@@ -44,16 +46,27 @@ public:
                                             KeptValue::Longer::cut};
     static constexpr KeptValue uniqueID{"VIDEOHUB DEVICE:\nUnique ID:", "%1", 1, deviceTextLimit,
                                         KeptValue::Longer::cut};
-    static constexpr KeptValue inputLabel{"INPUT LABELS:\n#", "%1", VideohubProtocol::portLimit,
-                                          deviceTextLimit, KeptValue::Longer::cut};
-    static constexpr KeptValue outputLabel{"OUTPUT LABELS:\n#", "%1", VideohubProtocol::portLimit,
-                                           deviceTextLimit, KeptValue::Longer::cut};
+    // Its ports are numbered from 0 on the wire.
+    static constexpr KeptValue inputLabel{
+        "INPUT LABELS:\n#", "%1", VideohubProtocol::portLimit, deviceTextLimit, KeptValue::Longer::cut, 0};
+    static constexpr KeptValue outputLabel{
+        "OUTPUT LABELS:\n#", "%1", VideohubProtocol::portLimit, deviceTextLimit, KeptValue::Longer::cut, 0};
     static constexpr std::array kept{devicePresent, modelName,  friendlyName,
                                      uniqueID,      inputLabel, outputLabel};
     inline static const QString overflowText = QStringLiteral(
         "The device sent more than a megabyte with no end-of-block, so it was discarded — that "
         "stream isn't the Videohub protocol.");
     inline static const QString refusedText = QStringLiteral("The device refused the last command.");
+
+    // Each block the parser reads, under its header, with the reader its body goes to; a block
+    // numbered by port names the port first on each line. A block past the initial dump waits for
+    // no more of it.
+    struct Handling {
+        DispatchedName name;
+        void (VideohubParser::*read)(const QStringList &body);
+        bool partOfDump = true;
+    };
+    static const std::vector<Handling> &handlings();
 
     VideohubParser(QString deviceName, Emit emit);
     VideohubParser(const VideohubParser &) = delete;
@@ -78,9 +91,13 @@ private:
     void handle(const QString &text);
     void readDevice(const QStringList &body);
     void readConfiguration(const QStringList &body);
-    void readLabels(const QStringList &body, PortKind kind);
+    template <PortKind kind>
+    void readLabels(const QStringList &body);
     void readRouting(const QStringList &body);
     void readLocks(const QStringList &body);
+    void readRefusal(const QStringList &body);
+    void readEndOfPrelude(const QStringList &body);
+    void readNothing(const QStringList &body);
     void reportUnread(const QString &header);
     void reportCutConfiguration(qsizetype refused);
     void reportPresenceIfBlocking();
