@@ -93,8 +93,7 @@ public:
     {
         QList<ViewRead> found;
         for (const ReadBy &each : readsBy_)
-            if (each.view && (each.view == root || root->isAncestorOf(each.view)) &&
-                !found.contains(each.read))
+            if (each.view && within(root, each.view) && !found.contains(each.read))
                 found.append(each.read);
         return found;
     }
@@ -103,7 +102,7 @@ public:
     bool readUnder(const QWidget *root, const ViewRead &fact) const
     {
         return std::any_of(readsBy_.cbegin(), readsBy_.cend(), [&](const ReadBy &each) {
-            return each.read == fact && each.view && (each.view == root || root->isAncestorOf(each.view));
+            return each.read == fact && each.view && within(root, each.view);
         });
     }
 
@@ -153,6 +152,16 @@ public:
     };
 
 private:
+    // `view` is `root` or lies under it, across window edges too: a menu a view opens, and the
+    // items in it, are that view's.
+    static bool within(const QWidget *root, const QWidget *view)
+    {
+        for (; view; view = view->parentWidget())
+            if (view == root)
+                return true;
+        return false;
+    }
+
     static bool inViews(const QObject *object)
     {
         for (; object; object = object->parent())
@@ -180,8 +189,7 @@ private:
     void readBy(const ViewRead &read, QWidget *view)
     {
         if (changing_)
-            changing_->append(
-                {read, view, changingRoot_ && (view == changingRoot_ || changingRoot_->isAncestorOf(view))});
+            changing_->append({read, view, changingRoot_ && within(changingRoot_, view)});
         if (!readsBySeen_.contains({read, view})) {
             readsBySeen_.insert({read, view});
             readsBy_.append({read, view, false});
