@@ -220,8 +220,12 @@ inline Place controlsPlace(const QPointer<QWidget> &root)
             },
             [root, held, kinds, before, gone] {
                 const Shown now = shown(root);
+                // A control whose name no control shows while the change shows, and which is itself
+                // put away (a panel its device's connect prompt stands in for), was taken away too,
+                // however many controls of its kind the prompt brings.
                 for (const auto &[widget, name] : *held)
-                    if (takenAway(*before, now, kinds->value(name), name))
+                    if (takenAway(*before, now, kinds->value(name), name) ||
+                        (!now.names.contains(name) && (!widget || !widget->isVisible())))
                         gone->insert(name);
             }};
 }

@@ -9,6 +9,7 @@
 #include "app/LiveFeedChecker.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
+#include "core/Preferences.h"
 #include "erase/runner/ErasePlan.h"
 #include "links/LinkStore.h"
 #include "registry/EditorTarget.h"
@@ -68,6 +69,7 @@ protected:
     {
         paintsHeld_.reset();
         recorder.reset();
+        Preferences::settings()->remove(QStringLiteral("autoConnectOnLaunch"));
         OperatorDayRig::TearDown();
         layouts.setLayouts(layoutsBefore);
         layouts.saveAgain();
@@ -133,6 +135,9 @@ protected:
                                    QStringLiteral("127.0.0.1"), QStringLiteral("A001.mov"), std::nullopt,
                                    QStringLiteral("The clip did not land."), {});
         settle();
+        // The devices are up: none is dialled again behind the check, so that a device it takes
+        // offline comes back only as the check brings it back, with the state it had.
+        Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), false);
     }
 
     RouterController &controllerOf(const RouterConnection &device) { return *store().controller(device); }
@@ -306,8 +311,11 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
             editor->close();
     }
     // The narrow window's More menu in the toolbar, opened once as the operator opens it, so that
-    // what it reads is known before those facts change under it, open or closed.
-    if (DevicePanelHost *host = panel(); host && host->compactMenu()) {
+    // what it reads is known before those facts change under it, open or closed. Only a router's
+    // or a multiviewer's menu shows more than its fixed items.
+    if (DevicePanelHost *host = panel(); host && host->compactMenu() &&
+        (host->controller().deviceKind() == DeviceKind::router ||
+         host->controller().deviceKind() == DeviceKind::multiView)) {
         EnvScope::publish(window, EnvKey::vtPhoneLayout, true);
         land();
         CompactMenu *more = host->compactMenu();
@@ -315,10 +323,8 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
             record();
             {
                 const SourceWatch::Reading opening(more);
-                more->menu()->popup(more->mapToGlobal(QPoint(0, more->height())));
+                Q_EMIT more->menu()->aboutToShow();
             }
-            settle();
-            more->menu()->close();
             land();
             SCOPED_TRACE("the More menu of the narrow window");
             expectPlaceKept(more->parentWidget(), shown);
