@@ -8,6 +8,7 @@
 #include "core/Preferences.h"
 #include "core/RedialBackoff.h"
 #include "core/RunDetached.h"
+#include "groups/LabelStore.h"
 #include "groups/PanelStore.h"
 #include "groups/SalvoStore.h"
 
@@ -39,6 +40,14 @@ RouterController::RouterController(const RouterConnection &connection, LabelStor
                        });
     activePanelID_ = known ? active : std::nullopt;
     QObject::connect(&inFlightExpiry_, &ClockTimer::timeout, this, &RouterController::expireInFlight);
+    // Whoever writes a store (an edit here, a configuration import, a nearby copy) reaches this
+    // session's copy of it; a write that leaves this device's entries as they were changes nothing.
+    if (salvoStore_)
+        QObject::connect(salvoStore_, &SalvoStore::changed, this, &RouterController::reloadSalvos);
+    if (panelStore_)
+        QObject::connect(panelStore_, &PanelStore::changed, this, &RouterController::reloadPanels);
+    if (labelStore_)
+        QObject::connect(labelStore_, &LabelStore::changed, this, &RouterController::applyLabelOverrides);
 }
 
 RouterController::~RouterController()

@@ -186,7 +186,11 @@ public:
     // --- Selection, staging and take modes (CrosspointSelection)
     using PendingTake = CrosspointSelection::PendingTake;
     using SourceFanOut = CrosspointSelection::SourceFanOut;
-    TakeMode takeMode() const { return selection_.takeMode(); }
+    TakeMode takeMode() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.takeMode();
+    }
     // A change of mode clears the staging; going back to immediate also ends multi-select.
     void setTakeMode(TakeMode mode) { selection_.setTakeMode(mode); }
     RouteViewMode viewMode() const { return viewMode_; }
@@ -195,27 +199,67 @@ public:
     void setPrimaryLevel(int level) { selection_.setPrimaryLevel(level); }
     const QSet<int> &breakawayLevels() const { return selection_.breakawayLevels(); }
     void setBreakawayLevels(const QSet<int> &levels) { selection_.setBreakawayLevels(levels); }
-    RoutingDirection routingDirection() const { return selection_.routingDirection(); }
+    RoutingDirection routingDirection() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.routingDirection();
+    }
     void setDirection(RoutingDirection direction) { selection_.setDirection(direction); }
-    bool multiSelectMode() const { return selection_.multiSelectMode(); }
+    bool multiSelectMode() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.multiSelectMode();
+    }
     void setMultiSelect(bool on) { selection_.setMultiSelect(on); }
-    std::optional<int> selectedDestination() const { return selection_.selectedDestination(); }
+    std::optional<int> selectedDestination() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.selectedDestination();
+    }
     void setSelectedDestination(std::optional<int> destination)
     {
         selection_.setSelectedDestination(destination);
     }
-    std::optional<int> selectedSource() const { return selection_.selectedSource(); }
-    const QSet<int> &selectedDestinations() const { return selection_.selectedDestinations(); }
-    std::optional<int> pendingDestination() const { return selection_.pendingDestination(); }
-    std::optional<int> pendingSource() const { return selection_.pendingSource(); }
-    const QSet<int> &pendingDestinations() const { return selection_.pendingDestinations(); }
+    std::optional<int> selectedSource() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.selectedSource();
+    }
+    const QSet<int> &selectedDestinations() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.selectedDestinations();
+    }
+    std::optional<int> pendingDestination() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.pendingDestination();
+    }
+    std::optional<int> pendingSource() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.pendingSource();
+    }
+    const QSet<int> &pendingDestinations() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.pendingDestinations();
+    }
     // The levels a take uses: the breakaway levels the router has, or every level.
     QList<int> activeLevels() const { return selection_.activeLevels(); }
     QList<int> xyTargets() const { return selection_.xyTargets(); }
     std::optional<PendingTake> pendingTake() const { return selection_.pendingTake(); }
-    bool hasStaging() const { return selection_.hasStaging(); }
+    bool hasStaging() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.hasStaging();
+    }
     bool allGanged() const { return selection_.allGanged(); }
-    bool allDestinationsStaged() const { return selection_.allDestinationsStaged(); }
+    bool allDestinationsStaged() const
+    {
+        noteRead(ViewRead::Fact::selection);
+        return selection_.allDestinationsStaged();
+    }
     void clearPending() { selection_.clearPending(); }
     void selectCrosspoint(int source, int destination) { selection_.selectCrosspoint(source, destination); }
     void selectDestination(int destination) { selection_.selectDestination(destination); }

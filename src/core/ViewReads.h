@@ -28,6 +28,7 @@ struct ViewRead {
         routeLog,
         appearance, // light or dark, and the contrast and motion settings
         capabilities, // what the selected camera head can do
+        selection, // a device's take mode, routing direction and what is selected or staged on it
     };
 
     Fact fact = Fact::settings;

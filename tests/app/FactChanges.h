@@ -8,12 +8,14 @@
 
 #include "control/RouterController.h"
 #include "core/CameraPresetStore.h"
+#include "core/Json.h"
 #include "core/ViewReads.h"
 #include "drivers/camera/CameraDriver.h"
 #include "drivers/camera/CameraKeys.h"
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "groups/CommandStore.h"
 #include "groups/DeviceGroupStore.h"
+#include "groups/LabelStore.h"
 #include "groups/MultiViewPresetStore.h"
 #include "groups/PanelStore.h"
 #include "groups/SalvoStore.h"
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -76,10 +79,13 @@ public:
     }
     const QList<ViewRead> &facts() const { return facts_; }
 
-    // A fact read, and the view whose handling read it.
+    // A fact read, and the view whose handling read it; while a change is made, whether that view
+    // was then under the view the change is checked on (a row the change replaces is gone by the
+    // time it is asked).
     struct ReadBy {
         ViewRead read;
         QPointer<QWidget> view;
+        bool under = false;
     };
 
     // The facts read in the handling of `root` or of anything under it, in the order first read.
@@ -87,19 +93,28 @@ public:
     {
         QList<ViewRead> found;
         for (const ReadBy &each : readsBy_)
-            if (each.view && (each.view == root || root->isAncestorOf(each.view)) &&
-                !found.contains(each.read))
+            if (each.view && within(root, each.view) && !found.contains(each.read))
                 found.append(each.read);
         return found;
     }
 
-    // What was read in any handling while `make` ran, with whose.
-    QList<ReadBy> during(const std::function<void()> &make)
+    // Whether `root` or anything under it read the fact in its own handling.
+    bool readUnder(const QWidget *root, const ViewRead &fact) const
+    {
+        return std::any_of(readsBy_.cbegin(), readsBy_.cend(), [&](const ReadBy &each) {
+            return each.read == fact && each.view && within(root, each.view);
+        });
+    }
+
+    // What was read in any handling while `make` ran, with whose, and whether under `root`.
+    QList<ReadBy> during(const std::function<void()> &make, const QPointer<QWidget> &root = {})
     {
         QList<ReadBy> reads;
         QList<ReadBy> *outer = std::exchange(changing_, &reads);
+        QPointer<QWidget> outerRoot = std::exchange(changingRoot_, root);
         make();
         changing_ = outer;
+        changingRoot_ = outerRoot;
         return reads;
     }
 
@@ -137,6 +152,16 @@ public:
     };
 
 private:
+    // `view` is `root` or lies under it, across window edges too: a menu a view opens, and the
+    // items in it, are that view's.
+    static bool within(const QWidget *root, const QWidget *view)
+    {
+        for (; view; view = view->parentWidget())
+            if (view == root)
+                return true;
+        return false;
+    }
+
     static bool inViews(const QObject *object)
     {
         for (; object; object = object->parent())
@@ -164,10 +189,10 @@ private:
     void readBy(const ViewRead &read, QWidget *view)
     {
         if (changing_)
-            changing_->append({read, view});
+            changing_->append({read, view, changingRoot_ && within(changingRoot_, view)});
         if (!readsBySeen_.contains({read, view})) {
             readsBySeen_.insert({read, view});
-            readsBy_.append({read, view});
+            readsBy_.append({read, view, false});
         }
     }
 
@@ -192,6 +217,7 @@ private:
     QList<ReadBy> readsBy_;
     QSet<std::pair<ViewRead, const QWidget *>> readsBySeen_;
     QList<ReadBy> *changing_ = nullptr;
+    QPointer<QWidget> changingRoot_;
     QueuedCalls queuedCalls_;
     int paused_ = 0;
 };
@@ -250,40 +276,50 @@ public:
                 if (device.id != shown)
                     changes += tagged(whole({kind, device.id}), {kind, device.id});
         // The same change asked for by two facts (a renamed device is a record and a list entry),
-        // or by a fact first read later, is made once.
+        // or by a fact first read later, is made once. A device going offline comes last: it may
+        // close the view (a popup of the panel the connect prompt then stands in for).
         QList<Change> once;
         for (const Change &each : std::as_const(changes))
             if (!made_.contains(each.what)) {
                 made_.insert(each.what);
                 once.append(each);
             }
+        std::stable_partition(once.begin(), once.end(), [](const Change &each) {
+            return !each.fact || each.fact->fact != ViewRead::Fact::status;
+        });
         return once;
     }
 
     // Each change of a fact `root` was seen to read in its own handling, checked to reach it: when
     // the change has some part of the program read the fact again, `root` reads it again too, or
     // it goes on showing the fact as it was. A change that nothing reads again is one no view can
-    // show, and asks nothing of `root`. Each fault is told once, by the change.
+    // show, and asks nothing of `root`, unless it surely alters the fact: then nothing reading it
+    // again is the fault, a copy the writer does not reach. Each fault is told once, by the change.
+    // Whether `root` read the fact is asked as each change is made: a view that first reads a fact
+    // in its own handling during the walk (after a menu opened, a device came back) is held to it
+    // from then on.
     static QList<Change> reaching(QList<Change> changes, QWidget *root, FactRecorder &recorder)
     {
-        const QList<ViewRead> read = recorder.readUnder(root);
         const auto told = std::make_shared<QSet<QString>>();
         const QPointer<QWidget> view(root);
         const QString name = KeepsPlaceChecks::describe(root);
         for (Change &change : changes) {
-            if (!change.fact || !read.contains(*change.fact))
+            if (!change.fact)
                 continue;
-            change.make = [make = change.make, fact = *change.fact, what = change.what, view, name, told,
-                           &recorder] {
+            change.make = [make = change.make, fact = *change.fact, what = change.what,
+                           alters = change.alters, view, name, told, &recorder] {
+                if (!view || !recorder.readUnder(view, fact)) {
+                    make();
+                    return;
+                }
                 bool again = false, anyone = false;
-                for (const FactRecorder::ReadBy &each : recorder.during(make)) {
+                for (const FactRecorder::ReadBy &each : recorder.during(make, view)) {
                     if (each.read != fact)
                         continue;
                     anyone = true;
-                    again =
-                        again || (each.view && view && (each.view == view || view->isAncestorOf(each.view)));
+                    again = again || each.under;
                 }
-                if (anyone && !again && view && !told->contains(what)) {
+                if ((anyone || alters) && !again && view && !told->contains(what)) {
                     told->insert(what);
                     ADD_FAILURE() << name.toStdString() << " read what " << what.toStdString()
                                   << " changed, and did not read it again: nothing it follows tells it";
@@ -412,6 +448,44 @@ private:
                 }};
     }
 
+    // A change written straight to a store, which surely alters what a view of it read.
+    Change imported(const QString &what, std::function<void()> make, std::function<void()> undo)
+    {
+        Change made = change(what, std::move(make), std::move(undo));
+        made.alters = true;
+        return made;
+    }
+
+    // The first source's label override imported, and the overrides as they were put back.
+    Change labelsImported(const QUuid &id)
+    {
+        const RouterState state = stateOf(id);
+        if (state.sources.isEmpty())
+            return {};
+        const QString key = Json::uuidText(id);
+        const QString port = QString::number(state.sources.first().index);
+        return imported(
+            QStringLiteral("a label override imported to ") + nameOf(id),
+            [this, key, port] {
+                PortLabels incoming;
+                incoming.sources.insert(port, QStringLiteral("Imported name"));
+                store_.labels().importAll({{key, incoming}});
+            },
+            [this, key, was = labelsOf(key)] {
+                if (was)
+                    store_.labels().byConnection().insert(key, *was);
+                else
+                    store_.labels().byConnection().remove(key);
+                store_.labels().save();
+            });
+    }
+
+    std::optional<PortLabels> labelsOf(const QString &key)
+    {
+        const auto found = store_.labels().byConnection().constFind(key);
+        return found != store_.labels().byConnection().cend() ? std::optional(*found) : std::nullopt;
+    }
+
     static void emitEvent(RouterController *controller, const RouterDriverEvent &event)
     {
         if (controller && controller->driver())
@@ -480,6 +554,8 @@ private:
             return appearance();
         case ViewRead::Fact::capabilities:
             return otherHead(id);
+        case ViewRead::Fact::selection:
+            return takeModeAndSelection(id);
         }
         ADD_FAILURE() << "no change is known for a fact of kind " << int(fact.fact);
         return {};
@@ -572,20 +648,25 @@ private:
 
     QList<Change> everyPort(const QUuid &id)
     {
-        const QList<Change> parts{labels(id, PortKind::source), labels(id, PortKind::destination),
-                                  routes(id)};
+        QList<Change> parts{labels(id, PortKind::source), labels(id, PortKind::destination), routes(id)};
+        if (const Change overrides = labelsImported(id); overrides.make)
+            parts.append(overrides);
         if (stateOf(id).sources.isEmpty() && stateOf(id).destinations.isEmpty())
             return {};
-        return {{QStringLiteral("every label and route of ") + nameOf(id), [parts] {
+        return {{QStringLiteral("every label and route of ") + nameOf(id),
+                 [parts] {
                      for (const Change &part : parts)
                          part.make();
-                 }}};
+                 },
+                 std::nullopt, parts.size() > 3}};
     }
 
     QList<Change> ports(const QUuid &id)
     {
         const RouterState state = stateOf(id);
         QList<Change> all{labels(id, PortKind::source), labels(id, PortKind::destination), routes(id)};
+        if (const Change overrides = labelsImported(id); overrides.make)
+            all.append(overrides);
         if (!state.destinations.isEmpty()) {
             const int first = state.destinations.first().index;
             const bool locked = state.isLocked(first);
@@ -623,12 +704,29 @@ private:
             return {change(
                 nameOf(id) + QStringLiteral(" tried again"),
                 [this, id] { store_.existingController(id)->connect(); }, [] {})};
+        // A refusal, then the session lost as a unit that drops off the network does; the unit
+        // then answers again with the state it had. A unit not up only refuses.
+        const RouterState was = stateOf(id);
+        if (!controller->isConnected())
+            return {change(
+                nameOf(id) + QStringLiteral(" refusing a command"),
+                [this, id] {
+                    emitEvent(live(id),
+                              DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
+                },
+                [this, id] {
+                    if (RouterController *controller = live(id))
+                        controller->clearLastError();
+                })};
         return {change(
-            nameOf(id) + QStringLiteral(" refusing a command"),
+            nameOf(id) + QStringLiteral(" refusing a command and going offline"),
             [this, id] {
                 emitEvent(live(id), DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
+                emitEvent(live(id),
+                          DriverEvent::Disconnected{QStringLiteral("The device closed the connection.")});
             },
-            [this, id] {
+            [this, id, was] {
+                emitEvent(live(id), DriverEvent::Connected{was});
                 if (RouterController *controller = live(id))
                     controller->clearLastError();
             })};
@@ -666,19 +764,16 @@ private:
         RouterController *controller = owner(id);
         if (!controller)
             return {};
-        const QString name = QStringLiteral("Added preset");
-        QList<Change> all{change(
-            QStringLiteral("a preset added to ") + nameOf(id),
-            [this, id, name] {
-                if (RouterController *controller = owner(id))
-                    controller->saveSalvo(name, std::nullopt);
+        // Written to the store as an import or a nearby copy writes it, past the controller: an
+        // edit on the controller ends in the same store.
+        const Salvo added{
+            QUuid::createUuid(), QStringLiteral("Added preset"), {}, std::nullopt, std::nullopt};
+        QList<Change> all{imported(
+            QStringLiteral("a preset imported to ") + nameOf(id),
+            [this, id, added] {
+                store_.salvoStore().importAll({{Json::uuidText(id), {added}}});
             },
-            [this, id, name] {
-                if (RouterController *controller = owner(id))
-                    for (const Salvo &salvo : controller->salvos())
-                        if (salvo.name == name)
-                            controller->deleteSalvo(salvo);
-            })};
+            [this, id, added] { store_.salvoStore().remove(added.id, id); })};
         const QList<Salvo> kept = [&] {
             const FactRecorder::Pause pause(recorder_);
             return controller->salvos();
@@ -705,16 +800,12 @@ private:
         if (!controller)
             return {};
         const SubPanel added{QUuid::createUuid(), QStringLiteral("Added panel"), {0}, {0}};
-        QList<Change> all{change(
-            QStringLiteral("a virtual panel added to ") + nameOf(id),
+        QList<Change> all{imported(
+            QStringLiteral("a virtual panel imported to ") + nameOf(id),
             [this, id, added] {
-                if (RouterController *controller = owner(id))
-                    controller->savePanel(added);
+                store_.panelStore().importAll({{Json::uuidText(id), {added}}}, {});
             },
-            [this, id, added] {
-                if (RouterController *controller = owner(id))
-                    controller->deletePanel(added);
-            })};
+            [this, id, added] { store_.panelStore().remove(added.id, id); })};
         const QList<SubPanel> kept = [&] {
             const FactRecorder::Pause pause(recorder_);
             return controller->panels();
@@ -905,6 +996,38 @@ private:
         return {change(
             QStringLiteral("the appearance turned"), [other] { ThemeManager::shared().setTheme(other); },
             [was] { ThemeManager::shared().setTheme(was); })};
+    }
+
+    // The take mode turned and another destination selected, as a second operator's panel or an
+    // OSC client turns them, and both put back.
+    QList<Change> takeModeAndSelection(const QUuid &id)
+    {
+        RouterController *controller = owner(id);
+        if (!controller)
+            return {};
+        const FactRecorder::Pause pause(recorder_);
+        const TakeMode mode = controller->takeMode();
+        const std::optional<int> selected = controller->selectedDestination();
+        std::optional<int> other;
+        for (const Port &destination : controller->state().destinations)
+            if (destination.index != selected)
+                other = other.value_or(destination.index);
+        return {change(
+            nameOf(id) + QStringLiteral("'s take mode turned and another destination selected"),
+            [this, id, mode, other] {
+                if (RouterController *controller = owner(id)) {
+                    controller->setTakeMode(mode == TakeMode::confirm ? TakeMode::immediate
+                                                                      : TakeMode::confirm);
+                    if (other)
+                        controller->setSelectedDestination(other);
+                }
+            },
+            [this, id, mode, selected] {
+                if (RouterController *controller = owner(id)) {
+                    controller->setSelectedDestination(selected);
+                    controller->setTakeMode(mode);
+                }
+            })};
     }
 
     // Another head of the rig selected and the first again: what the selected head can do changes

@@ -35,6 +35,9 @@ struct Change {
     QString what;
     std::function<void()> make;
     std::optional<ViewRead> fact = {};
+    // The change surely alters the fact (a store written as an import writes it): every view that
+    // read it must read it again, whether or not anything else does.
+    bool alters = false;
 };
 
 inline QString describe(const QWidget *widget)
@@ -47,6 +50,8 @@ inline QString describe(const QWidget *widget)
 inline QList<QWidget *> controls(QWidget *root)
 {
     QList<QWidget *> found;
+    if (!root)
+        return found;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         const bool control = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
             (widget->focusPolicy() & Qt::TabFocus);
@@ -183,7 +188,7 @@ inline void expectHeld(const Place &place, const QList<Change> &changes, qsizety
 }
 
 // Every control made before a change is still there and shown after it.
-inline Place controlsPlace(QWidget *root)
+inline Place controlsPlace(const QPointer<QWidget> &root)
 {
     auto held = std::make_shared<QList<std::pair<QPointer<QWidget>, QString>>>();
     auto kinds = std::make_shared<QHash<QString, QString>>(); // each held control's kind, by name
@@ -201,7 +206,9 @@ inline Place controlsPlace(QWidget *root)
                 *before = shown(root);
                 return !held->isEmpty();
             },
-            [held, gone]() -> QString {
+            [root, held, gone]() -> QString {
+                if (!root)
+                    return QString();
                 QStringList lost;
                 for (const auto &[widget, name] : *held) {
                     if (widget.isNull() && !gone->contains(name))
@@ -213,8 +220,12 @@ inline Place controlsPlace(QWidget *root)
             },
             [root, held, kinds, before, gone] {
                 const Shown now = shown(root);
+                // A control whose name no control shows while the change shows, and which is itself
+                // put away (a panel its device's connect prompt stands in for), was taken away too,
+                // however many controls of its kind the prompt brings.
                 for (const auto &[widget, name] : *held)
-                    if (takenAway(*before, now, kinds->value(name), name))
+                    if (takenAway(*before, now, kinds->value(name), name) ||
+                        (!now.names.contains(name) && (!widget || !widget->isVisible())))
                         gone->insert(name);
             }};
 }
@@ -222,7 +233,7 @@ inline Place controlsPlace(QWidget *root)
 // A picker with its list open and the keyboard: the list stays open on the same picker, on the
 // item the keyboard is on. A picker cleared and filled again keeps its list on the screen but loses
 // that item, so the item is held too.
-inline Place pickerPlace(QWidget *root, QComboBox *picker)
+inline Place pickerPlace(const QPointer<QWidget> &root, QComboBox *picker)
 {
     const QString name = describe(picker);
     const QString kind = QString::fromLatin1(picker->metaObject()->className());
@@ -251,8 +262,8 @@ inline Place pickerPlace(QWidget *root, QComboBox *picker)
                 *watch = new UnavailableWatch(held);
                 return held->view()->isVisible(); // a picker with nothing to choose opens no list
             },
-            [held, name, watch, gone, item, hadItem, itemGone]() -> QString {
-                if (*gone || (*watch && (*watch)->wasUnavailable))
+            [root, held, name, watch, gone, item, hadItem, itemGone]() -> QString {
+                if (!root || *gone || (*watch && (*watch)->wasUnavailable))
                     return QString();
                 if (!held)
                     return name + QStringLiteral(" was made again with its list open");
@@ -273,7 +284,7 @@ inline Place pickerPlace(QWidget *root, QComboBox *picker)
 }
 
 // A button's menu, open: it stays open, and the button stays.
-inline Place menuPlace(QWidget *root, QWidget *button, QMenu *menu)
+inline Place menuPlace(const QPointer<QWidget> &root, QWidget *button, QMenu *menu)
 {
     const QString name = describe(button);
     const QString kind = QString::fromLatin1(button->metaObject()->className());
@@ -293,8 +304,8 @@ inline Place menuPlace(QWidget *root, QWidget *button, QMenu *menu)
             QCoreApplication::processEvents();
             return heldMenu->isVisible(); // an empty menu does not open
         },
-        [heldButton, heldMenu, gone]() -> QString {
-            if (*gone)
+        [root, heldButton, heldMenu, gone]() -> QString {
+            if (!root || *gone)
                 return QString();
             if (!heldButton)
                 return QStringLiteral("the button was made again with its menu open");
@@ -335,7 +346,7 @@ inline Place listPlace(QAbstractItemView *list)
 
 // The control with the keyboard keeps it, unless the change disabled or hid it for a while
 // (Connect while a device connects).
-inline Place focusPlace(QWidget *root, QWidget *control)
+inline Place focusPlace(const QPointer<QWidget> &root, QWidget *control)
 {
     const QString name = describe(control);
     const QString kind = QString::fromLatin1(control->metaObject()->className());
@@ -355,8 +366,8 @@ inline Place focusPlace(QWidget *root, QWidget *control)
             *watch = new UnavailableWatch(held);
             return QApplication::focusWidget() == held.data();
         },
-        [held, watch, gone]() -> QString {
-            if (*gone || (*watch && (*watch)->wasUnavailable))
+        [root, held, watch, gone]() -> QString {
+            if (!root || *gone || (*watch && (*watch)->wasUnavailable))
                 return QString();
             if (!held)
                 return QStringLiteral("it was made again while it had the keyboard");
@@ -371,9 +382,10 @@ inline Place focusPlace(QWidget *root, QWidget *control)
 
 // All of the above over one view: every change alone under the controls, then the changes a few
 // at a time with each picker and each menu open in turn, and with the keyboard on the first, the
-// middle and the last control. The place is widgets, not pixels: the windows paint once at the end
-// rather than after every change.
-inline void expectPlaceKept(QWidget *root, const QList<Change> &changes)
+// middle and the last control. A view that a change closes (a popup of a panel that its device
+// going offline takes away) holds no place from then on. The place is widgets, not pixels: the windows paint
+// once at the end rather than after every change.
+inline void expectPlaceKept(const QPointer<QWidget> &root, const QList<Change> &changes)
 {
     ASSERT_FALSE(controls(root).isEmpty()) << "nothing to keep in " << describe(root).toStdString();
     const HeldPaints paintsHeld;

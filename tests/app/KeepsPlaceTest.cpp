@@ -9,18 +9,22 @@
 #include "app/LiveFeedChecker.h"
 #include "app/SettingsWindow.h"
 #include "core/DriverFactory.h"
+#include "core/Preferences.h"
 #include "erase/runner/ErasePlan.h"
 #include "links/LinkStore.h"
 #include "registry/EditorTarget.h"
 #include "ui/controller/ButtonRowEditor.h"
 #include "ui/controller/ControllerButtonsCard.h"
 #include "ui/controller/ControllerView.h"
+#include "ui/controller/LinkEditor.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/VTSegment.h"
 #include "ui/design/ViewServices.h"
 #include "ui/editor/FormSection.h"
 #include "ui/editor/RouterEditor.h"
 #include "ui/editor/RouterEditorDialog.h"
 #include "ui/feedback/FeedbackViews.h"
+#include "ui/panel/CompactMenu.h"
 #include "ui/panel/ConnectPrompt.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 #include "ui/sheets/ActivityLogSheet.h"
@@ -65,6 +69,7 @@ protected:
     {
         paintsHeld_.reset();
         recorder.reset();
+        Preferences::settings()->remove(QStringLiteral("autoConnectOnLaunch"));
         OperatorDayRig::TearDown();
         layouts.setLayouts(layoutsBefore);
         layouts.saveAgain();
@@ -130,6 +135,9 @@ protected:
                                    QStringLiteral("127.0.0.1"), QStringLiteral("A001.mov"), std::nullopt,
                                    QStringLiteral("The clip did not land."), {});
         settle();
+        // The devices are up: none is dialled again behind the check, so that a device it takes
+        // offline comes back only as the check brings it back, with the state it had.
+        Preferences::settings()->setValue(QStringLiteral("autoConnectOnLaunch"), false);
     }
 
     RouterController &controllerOf(const RouterConnection &device) { return *store().controller(device); }
@@ -151,15 +159,16 @@ protected:
 
     // The operator's place in `root` survives every recorded fact changing: the facts read while it
     // was made first, then those first read while it was walked.
-    void expectPlaceKept(QWidget *root, const QUuid &shown = {})
+    void expectPlaceKept(QWidget *view, const QUuid &shown = {})
     {
         ASSERT_TRUE(recorder) << "nothing recorded what the view read";
+        const QPointer<QWidget> root(view);
         KeepsPlaceChecks::unfold(root, [this] { settle(); });
         FactChanges changes(store(), layouts, bonjour, *recorder, [this] { land(); });
         qsizetype done = 0;
         qsizetype followed = 0;
         for (int round = 0;
-             round < 2 && (done < recorder->facts().size() || followed < recorder->followed().size());
+             root && round < 2 && (done < recorder->facts().size() || followed < recorder->followed().size());
              ++round) {
             const QList<ViewRead> facts = recorder->facts().mid(done);
             const QList<Followed> sources = recorder->followed().mid(followed);
@@ -281,8 +290,11 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
     const QUuid shown = showPanel();
     expectPlaceKept(window->detail(), shown);
     // The SuperSource workspace shows one pane at a time: its box and look panes too.
-    if (auto *superSource = window->detail()->findChild<SuperSourceView *>())
+    // Looked up for each pane: the device going offline and back makes the panel anew.
+    if (window->detail()->findChild<SuperSourceView *>())
         for (const auto pane : {SuperSourceWorkspace::Pane::box, SuperSourceWorkspace::Pane::look}) {
+            auto *superSource = window->detail()->findChild<SuperSourceView *>();
+            ASSERT_NE(superSource, nullptr);
             superSource->workspace().setPane(pane);
             land();
             expectPlaceKept(window->detail(), shown);
@@ -292,10 +304,33 @@ TEST_P(KeepsPlaceTest, EveryPanelKeepsTheOperatorsPlace)
         controller && controller->buttonsCard()) {
         controller->buttonsCard()->pencil(1)->click();
         settle();
-        ButtonRowEditor *editor = controller->buttonsCard()->editor();
+        const QPointer<ButtonRowEditor> editor = controller->buttonsCard()->editor();
         ASSERT_NE(editor, nullptr);
         expectPlaceKept(editor, shown);
-        editor->close();
+        if (editor)
+            editor->close();
+    }
+    // The narrow window's More menu in the toolbar, opened once as the operator opens it, so that
+    // what it reads is known before those facts change under it, open or closed. Only a router's
+    // or a multiviewer's menu shows more than its fixed items.
+    if (DevicePanelHost *host = panel(); host && host->compactMenu() &&
+        (host->controller().deviceKind() == DeviceKind::router ||
+         host->controller().deviceKind() == DeviceKind::multiView)) {
+        EnvScope::publish(window, EnvKey::vtPhoneLayout, true);
+        land();
+        CompactMenu *more = host->compactMenu();
+        if (more->isVisible()) {
+            record();
+            {
+                const SourceWatch::Reading opening(more);
+                Q_EMIT more->menu()->aboutToShow();
+            }
+            land();
+            SCOPED_TRACE("the More menu of the narrow window");
+            expectPlaceKept(more->parentWidget(), shown);
+        }
+        EnvScope::withdraw(window, EnvKey::vtPhoneLayout);
+        land();
     }
 }
 
@@ -374,6 +409,15 @@ TEST_F(KeepsPlaceRig, EveryWindowSheetKeepsTheOperatorsPlace)
         {QStringLiteral("activity log"),
          {},
          [&] { return new ActivityLogSheet(ActivityLog::shared(), window); }},
+        // A link from a panel's camera buttons to the router, whose note tells when the router
+        // cannot name its inputs.
+        {QStringLiteral("link editor"), router_.id,
+         [&] {
+             DeviceLink route;
+             route.trigger = DeviceLink::ControllerSelection{router_.id};
+             route.action = DeviceLink::Route{router_.id, 1, 0};
+             return new LinkEditor(store(), router_, route, nullptr, window);
+         }},
     };
     for (const Sheet &each : sheets) {
         SCOPED_TRACE(each.what.toStdString());

@@ -34,6 +34,9 @@
 #include "routelog/ActivityLogBeacon.h"
 #include "routelog/RouteLog.h"
 #include "sync/service/PeerSync.h"
+#include "ui/compact/PhonePortRowModel.h"
+#include "ui/compact/PhoneRowMotion.h"
+#include "ui/compact/PhoneUndoOffer.h"
 #include "ui/controller/LinkEditorModel.h"
 #include "ui/deck/DeckSealWatch.h"
 #include "ui/deck/RecordPrefixDraft.h"
@@ -47,6 +50,7 @@
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTSliderEdit.h"
 #include "ui/editor/RouterEditorModel.h"
+#include "ui/offload/OffloadFolderLookup.h"
 #include "ui/supersource/SuperSourceMotion.h"
 #include "ui/supersource/SuperSourceWorkspace.h"
 #include "ui/switcher/ATEMHotKeys.h"
@@ -155,6 +159,9 @@ inline const QList<Source> &all()
             {&ClockTimer::staticMetaObject, {}, Changed::none},
             {&RowMotion::staticMetaObject, {}, Changed::none},
             {&SuperSourceMotion::staticMetaObject, {}, Changed::none},
+            {&PhoneRowMotion::staticMetaObject, {}, Changed::none},
+            // The narrow layout's rows, made by the view from the controller it follows.
+            {&PhonePortRowModel::staticMetaObject, {}, Changed::none},
             // A value a window publishes to what is under it; the notifier behind it is announced.
             {&EnvWatcher::staticMetaObject, {}, Changed::none},
             // What the operator did in the view: a sheet closed, a slider let go, an editor asked to
@@ -204,7 +211,9 @@ inline const QList<Source> &all()
                                               &LinkEditorModel::staticMetaObject,
                                               &DeckSealWatch::staticMetaObject,
                                               &RecordPrefixDraft::staticMetaObject,
-                                              &SuperSourceWorkspace::staticMetaObject})
+                                              &SuperSourceWorkspace::staticMetaObject,
+                                              &PhoneUndoOffer::staticMetaObject,
+                                              &OffloadFolderLookup::staticMetaObject})
             known.append({announcing, {}, Changed::announced});
         return known;
     }();

@@ -226,3 +226,47 @@ TEST_F(ConfigImportTest, AnImportAnnouncesTheListOnceHoweverManyDevicesItNames)
     EXPECT_EQ(store.connections().size(), 2001);
     EXPECT_EQ(store.connections().last().name, QStringLiteral("Imported 1999"));
 }
+
+// An import writes the presets, panels and port names of a device that is running: its session
+// shows them at once, whether the import renewed its controller (its record came too) or left it
+// running (only its data came, as a nearby copy may send it).
+class ImportReachesRunningTest : public ConfigImportTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ImportReachesRunningTest, TheRunningSessionShowsWhatTheImportWrote)
+{
+    AnsweringDriver::install();
+    ConnectionStore &store = openThree();
+    const RouterConnection &device = three[0];
+    AnsweringDriver::answering = {device.host};
+    store.controller(device)->connect();
+    RouterState reported;
+    reported.sources = {Port{0, PortKind::source, QStringLiteral("Input 1"), std::nullopt}};
+    Q_EMIT store.existingController(device.id)->driver()->event(DriverEvent::StateReplaced{reported});
+
+    ConfigArchive archive;
+    if (GetParam())
+        archive.routers = {device};
+    const QString key = Json::uuidText(device.id);
+    archive.salvos[key] = {
+        Salvo{QUuid::createUuid(), QStringLiteral("Opening"), {}, std::nullopt, std::nullopt}};
+    archive.panels[key] = {SubPanel{QUuid::createUuid(), QStringLiteral("Studio A"), {0}, {0}}};
+    archive.labels[key].sources.insert(QStringLiteral("0"), QStringLiteral("Stage left"));
+    store.importConfiguration(archive, ConfigSelection{});
+    QCoreApplication::processEvents();
+
+    RouterController *live = store.existingController(device.id);
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->isConnected());
+    ASSERT_EQ(live->salvos().size(), 1);
+    EXPECT_EQ(live->salvos().first().name, QStringLiteral("Opening"));
+    ASSERT_EQ(live->panels().size(), 1);
+    EXPECT_EQ(live->panels().first().name, QStringLiteral("Studio A"));
+    // A renewed session starts on what its unit reports, and this one reports no ports.
+    if (!GetParam())
+        EXPECT_EQ(live->state().sources.value(0).label, QStringLiteral("Stage left"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ImportReachesRunningTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "RecordImportedToo" : "OnlyItsData");
+                         });

@@ -475,15 +475,18 @@ void LinkEditor::watchReporters()
         return;
     disconnect(routerConnection_);
     watchedRouter_ = router;
-    // A route or lock on the router changes nothing here; its names and list of sources do.
+    // A route or lock on the router changes nothing here; its names and list of sources do, and
+    // its going offline or coming back, which the note on its input names tells.
     if (router)
-        routerConnection_ = connect(router, &RouterController::changed, this,
-                                    [this, router, sources = router->state().sources]() mutable {
-                                        if (router->state().sources == sources)
-                                            return;
-                                        sources = router->state().sources;
-                                        refresh();
-                                    });
+        routerConnection_ =
+            connect(router, &RouterController::changed, this,
+                    [this, router, sources = router->state().sources, up = router->isConnected()]() mutable {
+                        if (router->state().sources == sources && router->isConnected() == up)
+                            return;
+                        sources = router->state().sources;
+                        up = router->isConnected();
+                        refresh();
+                    });
 }
 
 void LinkEditor::showDevices()

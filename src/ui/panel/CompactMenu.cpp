@@ -31,6 +31,34 @@ CompactMenu::CompactMenu(RouterController &controller, std::function<void(const 
     auto *items = new QMenu(this);
     setMenu(items);
     connect(items, &QMenu::aboutToShow, this, &CompactMenu::rebuild);
+    connect(&controller_, &RouterController::changed, this, [this] { turn_.request(); });
+    connect(&controller_.routeLog(), &RouteLog::entriesChanged, this, [this] { turn_.request(); });
+}
+
+void CompactMenu::follow()
+{
+    if (shows() != built_)
+        rebuild();
+}
+
+// Everything the items read of the device: equal lists build equal menus.
+QStringList CompactMenu::shows() const
+{
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    QStringList facts{QString::number(int(controller_.deviceKind())),
+                      flag(controller_.takeMode() == TakeMode::confirm),
+                      flag(controller_.routingDirection() == RoutingDirection::sourceLed),
+                      flag(controller_.selectedSource().has_value()),
+                      flag(controller_.allDestinationsStaged()),
+                      flag(PanelHeaderRow::labelsAvailable(controller_)),
+                      flag(PanelHeaderRow::routeLogAvailable(controller_)),
+                      QString::number(controller_.routeLog().foreignRouteCount()),
+                      controller_.activePanelID().value_or(QUuid()).toString()};
+    for (const SubPanel &panel : controller_.panels())
+        facts << panel.id.toString() << panel.name;
+    for (const Salvo &salvo : controller_.visibleSalvos())
+        facts << salvo.id.toString() << salvo.name;
+    return facts;
 }
 
 void CompactMenu::setRouterActions(std::function<void()> newPanel, std::function<void(const Salvo &)> fire)
@@ -43,6 +71,7 @@ void CompactMenu::rebuild()
 {
     QMenu &items = *menu();
     items.clear();
+    built_ = shows();
     const bool router = controller_.deviceKind() == DeviceKind::router;
     const auto &undo = ViewServices::shared().compactUndoAction;
     if (undo && (router || controller_.deviceKind() == DeviceKind::multiView)) {

@@ -108,6 +108,33 @@ TEST(HostMenus, ToolbarPanelMenuNamesTheActivePanelAndOpensTheEditor)
     EXPECT_FALSE(button->isVisible());
 }
 
+// What the open "More" menu offers follows every change it reads, as a second panel, an OSC client
+// or an import makes them: nothing reopens it in between.
+TEST(HostMenus, TheOpenCompactMenuFollowsWhatItShows)
+{
+    PresetRouter router;
+    Shell shell(router);
+    EnvScope::publish(&shell.window, EnvKey::vtPhoneLayout, true);
+    router.settle(0);
+    QMenu &menu = *shell.host->compactMenu()->menu();
+    Q_EMIT menu.aboutToShow(); // opened once
+    const auto shown = [&menu] {
+        QStringList now;
+        for (const QAction *action : menu.actions())
+            now << action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString());
+        return now;
+    };
+    ASSERT_TRUE(shown().contains(QStringLiteral("Direct ✓")));
+
+    router->setTakeMode(TakeMode::confirm);
+    router->saveSalvo(QStringLiteral("Morning"), std::nullopt);
+    router.settle(0);
+    const QStringList now = shown();
+    EXPECT_TRUE(now.contains(QStringLiteral("Take ✓"))) << now.join(u'|').toStdString();
+    EXPECT_TRUE(now.contains(QStringLiteral("Morning")));
+    EXPECT_TRUE(now.contains(QStringLiteral("Manage Presets…")));
+}
+
 TEST(HostMenus, CompactPresetsAskBeforeFiring)
 {
     PresetRouter router;
