@@ -912,13 +912,6 @@ inline Device viscaUdpDevice()
 
 inline Device sonyPanelDevice()
 {
-    // The relay runs on the test's thread, as its own tests run it, so that its timers wait on the
-    // fake clock from the thread that moves it; the registry makes the driver as it always does.
-    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController, [](const RouterConnection &c) {
-        return std::make_unique<SonyControllerDriver>(c, SonyControllerDiscovery::port,
-                                                      SonyControllerDriver::defaultIdentifyTimeoutMs,
-                                                      QThread::currentThread());
-    });
     auto panel = std::make_unique<HostileSonyPanel>();
     HostileSonyPanel *raw = panel.get();
     Device device{nullptr, std::move(panel)};

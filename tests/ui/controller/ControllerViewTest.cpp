@@ -1088,7 +1088,8 @@ TEST_F(ControllerViewTest, SonyPanelConditionsFromTheRealRelay)
     const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
     DriverFactory::registerDriver(
         DriverFactory::DriverType::sonyController, [discoveryPort](const RouterConnection &c) {
-            return std::make_unique<SonyControllerDriver>(c, discoveryPort, 300, QThread::currentThread());
+            // The relay runs on the thread the application runs it on.
+            return std::make_unique<SonyControllerDriver>(c, discoveryPort, 300);
         });
     SonyDeviceFixture answers(QStringLiteral("127.0.0.120"), discoveryPort);
     QUdpSocket panelSide;
