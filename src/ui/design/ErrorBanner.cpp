@@ -7,8 +7,8 @@
 #include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTDropShadow.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +34,19 @@ double iconSide()
     return TypeScale::shared().pixelSize(TextStyle::callout);
 }
 
+void paintCapsule(QPainter &painter, const QRectF &rect)
+{
+    const DesignEnv env = DesignEnv::current();
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::min(box.height(), box.width()) / 2;
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, radius, radius);
+    painter.fillPath(capsule, env.color(SystemColor::windowBackground));
+    painter.fillPath(capsule, env.color(VTColor::fault, 0.15));
+    painter.setPen(QPen(env.color(VTColor::fault, 0.4), 1));
+    painter.drawPath(capsule);
+}
+
 } // namespace
 
 ErrorBanner::ErrorBanner(const QString &message, std::function<void()> dismiss, QWidget *parent)
@@ -48,7 +61,8 @@ ErrorBanner::ErrorBanner(const QString &message, std::function<void()> dismiss, 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
+    // Blurred once for each size of the banner, not for each paint of the panel beneath it.
+    auto *shadow = new VTDropShadow(paintCapsule, this);
     shadow->setColor(QColor(0, 0, 0, 64));
     shadow->setBlurRadius(20);
     shadow->setOffset(0, 3);
@@ -121,16 +135,9 @@ void ErrorBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const DesignEnv env = DesignEnv::current();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = std::min(box.height(), box.width()) / 2;
-    QPainterPath capsule;
-    capsule.addRoundedRect(box, radius, radius);
-    painter.fillPath(capsule, env.color(SystemColor::windowBackground));
-    painter.fillPath(capsule, env.color(VTColor::fault, 0.15));
-    painter.setPen(QPen(env.color(VTColor::fault, 0.4), 1));
-    painter.drawPath(capsule);
+    paintCapsule(painter, rect());
 
+    const DesignEnv env = DesignEnv::current();
     const QColor ink = VTColor::ink(VTColor::fault, env.scheme);
     const QFontMetricsF metrics(bannerFont());
     const QStringList lines = shownLines(textWidth(width()));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ControlBarMotion;
@@ -65,10 +66,12 @@ public:
     // The controls that can move, appear or go when the bar changes.
     QList<QWidget *> parts() const;
 
-    // The bar's rounded frame and its chrome (background, hairline), and its shadow.
+    // The bar's rounded frame and its chrome (background, hairline), and its shadow under what
+    // `outline` paints in the owner (the chrome, where the owner draws it).
     static QPainterPath chromeShape(const QRectF &rect);
     static void paintChrome(QPainter &painter, const QRectF &rect);
-    static QGraphicsEffect *shadow(QWidget *owner);
+    static QGraphicsEffect *shadow(QWidget *owner,
+                                   const std::function<void(QPainter &, const QRectF &)> &outline);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

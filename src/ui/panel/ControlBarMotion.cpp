@@ -50,7 +50,11 @@ ControlBarMotion::ControlBarMotion(ControlBar &bar, QWidget *panel)
     , springs_(new RowMotion({springResponse, springDamping}, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGraphicsEffect(ControlBar::shadow(this));
+    // The shadow falls under the frame as drawn now, which lies within the motion's bounds.
+    setGraphicsEffect(ControlBar::shadow(this, [this](QPainter &painter, const QRectF &) {
+        painter.translate(-pos());
+        ControlBar::paintChrome(painter, frameRect());
+    }));
     hide();
     connect(springs_, &RowMotion::frame, this, [this] {
         if (!isMoving()) {
@@ -179,7 +183,7 @@ void ControlBarMotion::restoreBar()
         return;
     hide();
     parts_.clear();
-    bar_.setGraphicsEffect(ControlBar::shadow(&bar_));
+    bar_.setGraphicsEffect(ControlBar::shadow(&bar_, ControlBar::paintChrome));
 }
 
 void ControlBarMotion::paintEvent(QPaintEvent *)
