@@ -62,7 +62,7 @@ ErrorBanner::ErrorBanner(const QString &message, std::function<void()> dismiss, 
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     // Blurred once for each size of the banner, not for each paint of the panel beneath it.
-    auto *shadow = new VTDropShadow(paintCapsule, this);
+    auto *shadow = new VTDropShadow(paintCapsule, {}, this);
     shadow->setColor(QColor(0, 0, 0, 64));
     shadow->setBlurRadius(20);
     shadow->setOffset(0, 3);

@@ -16,24 +16,30 @@ class QPainter;
 class VTDropShadow : public QGraphicsDropShadowEffect {
     Q_OBJECT
 public:
-    // Paints what the widget covers, in its own coordinates within `rect` (the widget's rect); only
-    // how opaque it is counts.
-    using Outline = std::function<void(QPainter &painter, const QRectF &rect)>;
+    // Paints what the widget covers, in its own coordinates, given where it lies; only how opaque
+    // it is counts. It is painted in the design's colours: a new scheme or contrast is a new
+    // outline.
+    using Outline = std::function<void(QPainter &painter, const QRectF &place)>;
+    // Where the outline lies in the widget, when that is not the widget's rect.
+    using Place = std::function<QRectF()>;
 
-    explicit VTDropShadow(Outline outline, QObject *parent = nullptr);
+    explicit VTDropShadow(Outline outline, Place place = {}, QObject *parent = nullptr);
 
-    // How many times an outline was blurred: once for each new outline (size, shape or colour).
+    // How many times an outline was blurred: once for each new place, scheme or look of the shadow.
     int blurs() const { return blurs_; }
 
 protected:
     void draw(QPainter *painter) override;
 
 private:
-    QImage outlineImage(const QSizeF &size, qreal ratio) const;
-    QImage shadowOf(const QImage &outline) const;
+    QImage shadowOf(const QSizeF &size, const QRectF &place, qreal ratio) const;
 
     Outline outline_;
-    QImage outlineWas_;
+    Place place_;
+    // What the kept shadow was made for; an empty place is none.
+    QSizeF sizeWas_;
+    QRectF placeWas_;
+    qreal ratioWas_ = 0;
     QImage shadow_;
     int blurs_ = 0;
 };

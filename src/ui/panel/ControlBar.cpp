@@ -64,7 +64,7 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     // The bar draws its own chrome over what it floats on; drawn alone (a grab), it keeps the
     // ground clear as well, so that its shadow shows around it.
     setAttribute(Qt::WA_NoSystemBackground);
-    setGraphicsEffect(shadow(this, paintChrome));
+    setGraphicsEffect(shadow(this));
     rows_->setContentsMargins(barPadX, barPadY, barPadX, barPadY);
     rows_->setSpacing(10);
     // The host sets the bar's width; the bar fits itself to it by its arrangement.
@@ -139,12 +139,11 @@ ControlBarMotion *ControlBar::motion() const
     return motion_;
 }
 
-QGraphicsEffect *ControlBar::shadow(QWidget *owner,
-                                    const std::function<void(QPainter &, const QRectF &)> &outline)
+QGraphicsEffect *ControlBar::shadow(QWidget *owner, std::function<QRectF()> frame)
 {
     // The bar floats over the routing views: its shadow sets it apart from the cells under it. It
     // is blurred once for each size of the bar, not for each cell repainted beneath it.
-    auto *made = new VTDropShadow(outline, owner);
+    auto *made = new VTDropShadow(paintChrome, std::move(frame), owner);
     made->setColor(QColor(0, 0, 0, qRound(0.28 * 255)));
     made->setBlurRadius(12);
     made->setOffset(0, 4);

@@ -66,12 +66,11 @@ public:
     // The controls that can move, appear or go when the bar changes.
     QList<QWidget *> parts() const;
 
-    // The bar's rounded frame and its chrome (background, hairline), and its shadow under what
-    // `outline` paints in the owner (the chrome, where the owner draws it).
+    // The bar's rounded frame and its chrome (background, hairline), and its shadow under the
+    // chrome where the owner draws it (`frame`; the owner's rect when not given).
     static QPainterPath chromeShape(const QRectF &rect);
     static void paintChrome(QPainter &painter, const QRectF &rect);
-    static QGraphicsEffect *shadow(QWidget *owner,
-                                   const std::function<void(QPainter &, const QRectF &)> &outline);
+    static QGraphicsEffect *shadow(QWidget *owner, std::function<QRectF()> frame = {});
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

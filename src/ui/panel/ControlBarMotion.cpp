@@ -51,10 +51,7 @@ ControlBarMotion::ControlBarMotion(ControlBar &bar, QWidget *panel)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The shadow falls under the frame as drawn now, which lies within the motion's bounds.
-    setGraphicsEffect(ControlBar::shadow(this, [this](QPainter &painter, const QRectF &) {
-        painter.translate(-pos());
-        ControlBar::paintChrome(painter, frameRect());
-    }));
+    setGraphicsEffect(ControlBar::shadow(this, [this] { return frameRect().translated(-pos()); }));
     hide();
     connect(springs_, &RowMotion::frame, this, [this] {
         if (!isMoving()) {
@@ -183,7 +180,7 @@ void ControlBarMotion::restoreBar()
         return;
     hide();
     parts_.clear();
-    bar_.setGraphicsEffect(ControlBar::shadow(&bar_, ControlBar::paintChrome));
+    bar_.setGraphicsEffect(ControlBar::shadow(&bar_));
 }
 
 void ControlBarMotion::paintEvent(QPaintEvent *)

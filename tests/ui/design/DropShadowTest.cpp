@@ -1,4 +1,5 @@
 // The kept drop shadow against Qt's own, and what it costs on repaints.
+#include "ui/design/ThemeManager.h"
 #include "ui/design/VTDropShadow.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,25 @@ void paintRoundedBox(QPainter &painter, const QRectF &rect)
     painter.drawPath(shape);
 }
 
+// The box within its widget, at `inset` from its edges, as the bar's motion draws its frame.
 class RoundedBox : public QWidget {
 public:
-    using QWidget::QWidget;
+    RoundedBox(double inset, QWidget *parent)
+        : QWidget(parent)
+        , inset_(inset)
+    { }
+    QRectF place() const { return QRectF(rect()).adjusted(inset_, inset_, -inset_, -inset_); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintRoundedBox(painter, rect());
+        paintRoundedBox(painter, place());
     }
+
+private:
+    double inset_;
 };
 
 // Stripes, so that a shadow laid wrongly over the backdrop shows.
@@ -59,25 +68,30 @@ struct ShadowCase {
     double blurRadius;
     QPointF offset;
     QColor color;
+    double inset = 0;
     // Off the axes the blur's image ends elsewhere, which moves its faintest pixels by a level.
     int shadowTolerance = 0;
 };
 
-QImage drawnWith(QGraphicsDropShadowEffect *effect, const ShadowCase &shadow, QWidget **boxOut = nullptr)
+VTDropShadow *keptFor(RoundedBox *&box)
+{
+    return new VTDropShadow(paintRoundedBox, [&box] { return box->place(); });
+}
+
+QImage drawnWith(QGraphicsDropShadowEffect *effect, const ShadowCase &shadow, RoundedBox *&box)
 {
     static Stripes *backdrop = nullptr;
     delete backdrop;
     backdrop = new Stripes;
     backdrop->resize(shadow.box + QSize(120, 100));
+    box = nullptr;
     if (effect) {
-        auto *box = new RoundedBox(backdrop);
+        box = new RoundedBox(shadow.inset, backdrop);
         box->setGeometry(QRect(boxAt, shadow.box));
         effect->setColor(shadow.color);
         effect->setBlurRadius(shadow.blurRadius);
         effect->setOffset(shadow.offset);
         box->setGraphicsEffect(effect);
-        if (boxOut)
-            *boxOut = box;
     }
     return backdrop->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
@@ -109,29 +123,31 @@ TEST(VTDropShadow, LooksAsQtsOwnShadowDoes)
         {{320, 52}, 12, {0, 4}, QColor(0, 0, 0, 71)},
         {{321, 53}, 12, {0, 4}, QColor(0, 0, 0, 71)},
         {{217, 37}, 20, {0, 3}, QColor(0, 0, 0, 64)},
-        {{90, 90}, 7, {3, -5}, QColor(20, 0, 90, 160), 1},
+        {{90, 90}, 7, {3, -5}, QColor(20, 0, 90, 160), 0, 1},
+        {{300, 60}, 12, {0, 4}, QColor(0, 0, 0, 71), 6.4, 0},
     };
     for (const ShadowCase &shadow : cases) {
         SCOPED_TRACE(testing::Message() << shadow.box.width() << "x" << shadow.box.height());
-        const QImage bare = drawnWith(nullptr, shadow);
-        const QImage qts = drawnWith(new QGraphicsDropShadowEffect, shadow);
-        const QImage kept = drawnWith(new VTDropShadow(paintRoundedBox), shadow);
-        const QRect box(boxAt, shadow.box);
-        EXPECT_GT(largestDifference(bare, qts, box, false), 10) << "the case shows a shadow";
-        EXPECT_LE(largestDifference(qts, kept, box, false), shadow.shadowTolerance);
+        RoundedBox *box = nullptr;
+        const QImage bare = drawnWith(nullptr, shadow, box);
+        const QImage qts = drawnWith(new QGraphicsDropShadowEffect, shadow, box);
+        const QImage kept = drawnWith(keptFor(box), shadow, box);
+        const QRect drawn = box->place().translated(boxAt).toAlignedRect();
+        EXPECT_GT(largestDifference(bare, qts, drawn, false), 10) << "the case shows a shadow";
+        EXPECT_LE(largestDifference(qts, kept, drawn, false), shadow.shadowTolerance);
         // The box's own antialiased edge is drawn straight over the shadow rather than through a
         // pixmap, which rounds differently by a level or two.
-        EXPECT_LE(largestDifference(qts, kept, box, true), 2);
+        EXPECT_LE(largestDifference(qts, kept, drawn, true), 2);
     }
 }
 
-// Paints over the same outline blur it once; a new size or colour blurs it again.
+// Paints over the same outline blur it once; a new size, colour or scheme blurs it again.
 TEST(VTDropShadow, BlursEachOutlineOnce)
 {
     const ShadowCase shadow{{200, 44}, 12, {0, 4}, QColor(0, 0, 0, 71)};
-    auto *effect = new VTDropShadow(paintRoundedBox);
-    QWidget *box = nullptr;
-    drawnWith(effect, shadow, &box);
+    RoundedBox *box = nullptr;
+    auto *effect = keptFor(box);
+    drawnWith(effect, shadow, box);
     QWidget *backdrop = box->parentWidget();
     for (int i = 0; i < 5; ++i)
         backdrop->grab(QRect(box->x() + 10 * i, box->y() + box->height() - 6, 30, 12));
@@ -143,4 +159,9 @@ TEST(VTDropShadow, BlursEachOutlineOnce)
     backdrop->grab();
     backdrop->grab();
     EXPECT_EQ(effect->blurs(), 3);
+    ThemeManager::shared().setTheme(AppTheme::dark);
+    backdrop->grab();
+    ThemeManager::shared().setTheme(AppTheme::light);
+    backdrop->grab();
+    EXPECT_EQ(effect->blurs(), 5);
 }
