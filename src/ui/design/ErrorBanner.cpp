@@ -4,11 +4,10 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
-#include "ui/design/ThemeManager.h"
 #include "ui/design/TypeScale.h"
 #include "ui/design/VTColor.h"
+#include "ui/design/VTDropShadow.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +33,19 @@ double iconSide()
     return TypeScale::shared().pixelSize(TextStyle::callout);
 }
 
+void paintCapsule(QPainter &painter, const QRectF &rect)
+{
+    const DesignEnv env = DesignEnv::current();
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = std::min(box.height(), box.width()) / 2;
+    QPainterPath capsule;
+    capsule.addRoundedRect(box, radius, radius);
+    painter.fillPath(capsule, env.color(SystemColor::windowBackground));
+    painter.fillPath(capsule, env.color(VTColor::fault, 0.15));
+    painter.setPen(QPen(env.color(VTColor::fault, 0.4), 1));
+    painter.drawPath(capsule);
+}
+
 } // namespace
 
 ErrorBanner::ErrorBanner(const QString &message, std::function<void()> dismiss, QWidget *parent)
@@ -48,13 +60,17 @@ ErrorBanner::ErrorBanner(const QString &message, std::function<void()> dismiss, 
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    auto *shadow = new QGraphicsDropShadowEffect(this);
+    // Blurred once for each size of the banner, not for each paint of the panel beneath it.
+    auto *shadow = new VTDropShadow(paintCapsule, {}, this);
     shadow->setColor(QColor(0, 0, 0, 64));
     shadow->setBlurRadius(20);
     shadow->setOffset(0, 3);
     setGraphicsEffect(shadow);
     connect(timer_, &ClockTimer::timeout, this, &ErrorBanner::dismiss);
-    connect(&ThemeManager::shared(), &ThemeManager::schemeChanged, this, qOverload<>(&QWidget::update));
+    followAppearance(this, [this] {
+        chrome_ = QPixmap();
+        update();
+    });
 }
 
 void ErrorBanner::setMessage(const QString &message)
@@ -75,9 +91,26 @@ double ErrorBanner::textWidth(double width) const
     return std::max(1.0, width - 2 * horizontalPadding - iconSide() - iconGap);
 }
 
-QStringList ErrorBanner::shownLines(double width) const
+const ErrorBanner::Layout &ErrorBanner::layout() const
 {
     const QFont font = bannerFont();
+    if (!layout_ || layout_->message != message_ || layout_->font != font)
+        layout_ = Layout{message_, font, QFontMetricsF(font).horizontalAdvance(message_), -1, {}};
+    return *layout_;
+}
+
+QStringList ErrorBanner::shownLines(double width) const
+{
+    const Layout &laid = layout();
+    if (laid.width != width) {
+        layout_->lines = linesAt(laid.font, width);
+        layout_->width = width;
+    }
+    return laid.lines;
+}
+
+QStringList ErrorBanner::linesAt(const QFont &font, double width) const
+{
     QTextLayout layout(message_, font);
     layout.beginLayout();
     QStringList lines;
@@ -99,7 +132,7 @@ QStringList ErrorBanner::shownLines(double width) const
 QSize ErrorBanner::sizeHint() const
 {
     // The sentence on one line; the panel's column narrows the banner, and the text then wraps.
-    const double text = QFontMetricsF(bannerFont()).horizontalAdvance(message_);
+    const double text = layout().oneLine;
     const int width = static_cast<int>(std::ceil(text + 2 * horizontalPadding + iconSide() + iconGap)) + 1;
     return {width, heightForWidth(width)};
 }
@@ -121,16 +154,18 @@ void ErrorBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const DesignEnv env = DesignEnv::current();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const double radius = std::min(box.height(), box.width()) / 2;
-    QPainterPath capsule;
-    capsule.addRoundedRect(box, radius, radius);
-    painter.fillPath(capsule, env.color(SystemColor::windowBackground));
-    painter.fillPath(capsule, env.color(VTColor::fault, 0.15));
-    painter.setPen(QPen(env.color(VTColor::fault, 0.4), 1));
-    painter.drawPath(capsule);
+    const qreal ratio = devicePixelRatioF();
+    if (chrome_.size() != size() * ratio || chrome_.devicePixelRatio() != ratio) {
+        chrome_ = QPixmap(size() * ratio);
+        chrome_.setDevicePixelRatio(ratio);
+        chrome_.fill(Qt::transparent);
+        QPainter capsule(&chrome_);
+        capsule.setRenderHint(QPainter::Antialiasing);
+        paintCapsule(capsule, rect());
+    }
+    painter.drawPixmap(QPointF(0, 0), chrome_);
 
+    const DesignEnv env = DesignEnv::current();
     const QColor ink = VTColor::ink(VTColor::fault, env.scheme);
     const QFontMetricsF metrics(bannerFont());
     const QStringList lines = shownLines(textWidth(width()));

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QFont>
+#include <QPixmap>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ClockTimer;
 
@@ -30,10 +34,26 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The message as laid out in the banner's font: its width on one line, and its lines at the
+    // width last asked for. The panel asks at each placing and every paint draws them, while the
+    // panel under the banner may repaint many times a second.
+    struct Layout {
+        QString message;
+        QFont font;
+        double oneLine = 0;
+        double width = -1;
+        QStringList lines;
+    };
+
     double textWidth(double width) const;
+    const Layout &layout() const;
+    QStringList linesAt(const QFont &font, double width) const;
     void dismiss();
 
     QString message_;
     std::function<void()> dismiss_;
     ClockTimer *timer_;
+    mutable std::optional<Layout> layout_;
+    // The capsule at the banner's size, in the colours it was drawn in.
+    QPixmap chrome_;
 };

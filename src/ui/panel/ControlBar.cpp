@@ -7,13 +7,13 @@
 #include "ui/design/LevelTint.h"
 #include "ui/design/MatrixZoomControl.h"
 #include "ui/design/SymbolIcon.h"
+#include "ui/design/VTDropShadow.h"
 #include "ui/design/VTSegment.h"
 #include "ui/panel/ControlBarMotion.h"
 #include "ui/panel/RoutingDirectionPicker.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -61,6 +61,9 @@ ControlBar::ControlBar(RouterController &controller, QWidget *parent)
     , motion_(parent ? new ControlBarMotion(*this, parent) : nullptr)
 {
     setObjectName(QStringLiteral("controlBar"));
+    // The bar draws its own chrome over what it floats on; drawn alone (a grab), it keeps the
+    // ground clear as well, so that its shadow shows around it.
+    setAttribute(Qt::WA_NoSystemBackground);
     setGraphicsEffect(shadow(this));
     rows_->setContentsMargins(barPadX, barPadY, barPadX, barPadY);
     rows_->setSpacing(10);
@@ -136,10 +139,11 @@ ControlBarMotion *ControlBar::motion() const
     return motion_;
 }
 
-QGraphicsEffect *ControlBar::shadow(QWidget *owner)
+QGraphicsEffect *ControlBar::shadow(QWidget *owner, std::function<QRectF()> frame)
 {
-    // The bar floats over the routing views: its shadow sets it apart from the cells under it.
-    auto *made = new QGraphicsDropShadowEffect(owner);
+    // The bar floats over the routing views: its shadow sets it apart from the cells under it. It
+    // is blurred once for each size of the bar, not for each cell repainted beneath it.
+    auto *made = new VTDropShadow(paintChrome, std::move(frame), owner);
     made->setColor(QColor(0, 0, 0, qRound(0.28 * 255)));
     made->setBlurRadius(12);
     made->setOffset(0, 4);

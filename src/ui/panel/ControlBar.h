@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class ControlBarMotion;
@@ -65,10 +66,11 @@ public:
     // The controls that can move, appear or go when the bar changes.
     QList<QWidget *> parts() const;
 
-    // The bar's rounded frame and its chrome (background, hairline), and its shadow.
+    // The bar's rounded frame and its chrome (background, hairline), and its shadow under the
+    // chrome where the owner draws it (`frame`; the owner's rect when not given).
     static QPainterPath chromeShape(const QRectF &rect);
     static void paintChrome(QPainter &painter, const QRectF &rect);
-    static QGraphicsEffect *shadow(QWidget *owner);
+    static QGraphicsEffect *shadow(QWidget *owner, std::function<QRectF()> frame = {});
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -50,7 +50,8 @@ ControlBarMotion::ControlBarMotion(ControlBar &bar, QWidget *panel)
     , springs_(new RowMotion({springResponse, springDamping}, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGraphicsEffect(ControlBar::shadow(this));
+    // The shadow falls under the frame as drawn now, which lies within the motion's bounds.
+    setGraphicsEffect(ControlBar::shadow(this, [this] { return frameRect().translated(-pos()); }));
     hide();
     connect(springs_, &RowMotion::frame, this, [this] {
         if (!isMoving()) {

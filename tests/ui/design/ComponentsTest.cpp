@@ -559,6 +559,16 @@ TEST_F(FakeTime, ErrorBannerDismissesFourSecondsAfterItsLastMessage)
                      [] {});
     EXPECT_EQ(wide.shownLines(wide.sizeHint().width() - 2 * 14 - 12 - 6).size(), 1);
     EXPECT_EQ(wide.heightForWidth(wide.sizeHint().width()), wide.sizeHint().height());
+    // What the banner has laid out follows a larger text size and a new message.
+    const double room = wide.sizeHint().width() - 2 * 14 - 12 - 6;
+    const QStringList wideLines = wide.shownLines(200);
+    TypeScale::shared().setFactor(1.6);
+    EXPECT_EQ(wide.shownLines(room).size(), 2);
+    TypeScale::shared().setFactor(1);
+    EXPECT_EQ(wide.shownLines(room).size(), 1);
+    EXPECT_EQ(wide.shownLines(200), wideLines);
+    wide.setMessage(longOne.message());
+    EXPECT_EQ(wide.shownLines(200), lines);
 }
 
 TEST_F(FakeTime, SpinnerTurnsOnlyWhileShownAndStandsStillUnderReduceMotion)

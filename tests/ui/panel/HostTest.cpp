@@ -155,6 +155,7 @@ TEST(DevicePanelHost, FollowsTheStatusWithItsChildren)
     controller.take(1, 0); // refused at once: the destination is locked
     router.settle(0);
     ASSERT_TRUE(visible(host.errorBanner()));
+    shell.shoot(QStringLiteral("error-banner"));
     // It floats 8 under the header, so the status pill stays in sight.
     const QRect header(host.header()->mapTo(&host, QPoint()), host.header()->size());
     EXPECT_EQ(host.errorBanner()->geometry().top(), header.bottom() + 1 + 8);
