@@ -103,7 +103,12 @@ TEST(TransferTargetAddresses, ParseTable)
          Address{"smb", "CORP\\op@nas", std::nullopt, "share", ""}},
         {QStringLiteral("davs://op@example.com:PWx/x@cloud.example.com/dav"),
          Address{"https", "op@example.com@cloud.example.com", std::nullopt, "dav", ""}},
-        {QStringLiteral("smb://op:1234#5678@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        // URL readers take "1234" for a port of "op"; a server part that names no host is none.
+        {QStringLiteral("smb://op:1234#5678@nas/media"), std::nullopt},
+        {QStringLiteral("//op@/share"), std::nullopt},
+        {QStringLiteral("nfs://:"), std::nullopt},
+        {QStringLiteral(":://op:S3cret@nas/share"), std::nullopt},
+        {QStringLiteral("smb://[fd00::5]\\share"), Address{"smb", "[fd00::5]", std::nullopt, "share", ""}},
         {QStringLiteral("ftp://op@nas:2121/Day@2/clips"), std::nullopt},
         {QStringLiteral("ftp://op@nas:2121/Day 2/clips"), Address{"ftp", "op@nas", 2121, "Day 2", "clips"}},
         {QStringLiteral("ftp://admin:2024/Show@10.0.0.5/clips"), std::nullopt},
