@@ -1,8 +1,11 @@
 #include "core/ServerPassword.h"
 
 #include "core/HexDigit.h"
+#include "core/SeparatorLookalike.h"
+#include "core/UrlServerReading.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 
 #include <algorithm>
 
@@ -44,28 +47,26 @@ bool endsPath(QChar c)
 // Where readers split an address.
 constexpr QStringView separators = u":@/?#[]\\";
 
-// What a reader that maps compatibility characters before it splits an address (as the rules for
-// international host names do) reads the character as.
-QString compatible(QChar c)
-{
-    return QString(c).normalized(QString::NormalizationForm_KC);
-}
-
-// A character that such a reader takes for a separator and others keep as it is: the fullwidth
-// "＠" and "：", the small "﹫", the fullwidth "／" and their kind.
+// A character that some reader takes for a separator and others keep as it is: the fullwidth
+// "＠" and "：", the small "﹫", the ratio sign "∶" and their kind.
 bool isLookalike(QChar c)
 {
-    if (c.unicode() < 0x80)
-        return false;
-    const QString mapped = compatible(c);
-    return mapped != QString(c) &&
-        std::ranges::any_of(mapped, [](QChar m) { return separators.contains(m); });
+    return SeparatorLookalike::isLookalike(c, separators);
 }
 
 // Whether some reader takes the character for the separator.
 bool readsAs(QChar c, QChar separator)
 {
-    return c == separator || (isLookalike(c) && compatible(c).contains(separator));
+    return SeparatorLookalike::readsAs(c, separator, separators);
+}
+
+// A ":" written percent-encoded in a user's name: a reader that decodes the user before it splits
+// it takes what follows for a password.
+constexpr QStringView encodedColon = u"%3A";
+
+bool isEncodedColonAt(QStringView text, qsizetype at)
+{
+    return text.sliced(at).startsWith(encodedColon, Qt::CaseInsensitive);
 }
 
 // A known file-server scheme typed without its slashes ("smb:nas", "davs:"): the name before the
@@ -99,9 +100,17 @@ std::optional<ServerStart> serverStart(QStringView text)
         return std::nullopt;
     const QStringView name = ServerPassword::scheme(text);
     const qsizetype mark = text.indexOf(u"://");
-    const bool notScheme =
-        mark >= 0 && (name.isEmpty() || name.size() != mark) && !text.first(mark).contains(u':');
-    qsizetype at = notScheme ? mark + 1 : name.isEmpty() ? bareSchemeLength(text) : name.size() + 1;
+    const QStringView before = mark < 0 ? QStringView() : text.first(mark);
+    // A name no file server goes by, with one "/" after its ":" and an "@" after that, may as well be
+    // a user before a password that begins with "/" ("op:/S3cret@nas").
+    const bool userBeforePassword = !name.isEmpty() && name.size() != mark &&
+        !ServerPassword::isServerScheme(name) && text.indexOf(u'@', name.size()) >= 0;
+    const bool notScheme = userBeforePassword ||
+        (mark >= 0 && (name.isEmpty() || name.size() != mark) &&
+         (!before.contains(u':') || before.startsWith(u':')));
+    qsizetype at = notScheme && mark >= 0 ? mark + 1
+        : name.isEmpty()                  ? bareSchemeLength(text)
+                                          : name.size() + 1;
     while (at < text.size() && text[at] == u'/')
         ++at;
     return ServerStart{at, notScheme};
@@ -112,6 +121,14 @@ bool isServerNameCharacter(QChar c)
     return c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_' || c == u'~' || c == u'%';
 }
 
+// What a bracket may enclose: an IPv6 address, with its zone after a "%".
+bool isAddressLiteral(QStringView inside)
+{
+    const qsizetype zone = inside.indexOf(u'%');
+    const QHostAddress address((zone < 0 ? inside : inside.first(zone)).toString());
+    return address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
 // Whether `text` is a server as it follows the user information: a name or a bracketed address,
 // with a port, an empty one ("nas:", as URL readers take it) or none.
 bool namesServer(QStringView text)
@@ -119,7 +136,7 @@ bool namesServer(QStringView text)
     qsizetype end = 0;
     if (text.startsWith(u'[')) {
         end = text.indexOf(u']');
-        if (end < 2)
+        if (end < 2 || !isAddressLiteral(text.sliced(1, end - 1)))
             return false;
         ++end;
     } else {
@@ -139,6 +156,7 @@ struct UserInfo {
     qsizetype end = 0; // where the server part ends
     qsizetype at = -1; // the "@" that ends it; -1 for none
     qsizetype colon = -1; // the ":" before a password; -1 for none
+    qsizetype colonSize = 1; // 3 for a ":" written "%3A"
     ServerPassword::Reading reading = ServerPassword::Reading::one;
 };
 
@@ -182,7 +200,8 @@ UserInfo withPort(QStringView text, qsizetype start, qsizetype colon, qsizetype 
 qsizetype readEnd(QStringView text, qsizetype start, qsizetype urlEnd)
 {
     const QStringView part = text.sliced(start, urlEnd - start);
-    if (!std::ranges::any_of(part, [](QChar c) { return readsAs(c, u':'); }))
+    if (!std::ranges::any_of(part, [](QChar c) { return readsAs(c, u':'); }) &&
+        !part.contains(encodedColon, Qt::CaseInsensitive))
         return urlEnd;
     qsizetype last = text.size() - 1;
     while (last >= urlEnd && !readsAs(text[last], u'@'))
@@ -200,18 +219,40 @@ qsizetype readEnd(QStringView text, qsizetype start, qsizetype urlEnd)
 UserInfo refused(QStringView text, qsizetype start, qsizetype end, ServerPassword::Reading reading)
 {
     qsizetype colon = start;
-    while (colon < end && !readsAs(text[colon], u':'))
+    while (colon < end && !readsAs(text[colon], u':') && !isEncodedColonAt(text, colon))
         ++colon;
+    const qsizetype colonSize = colon < end && isEncodedColonAt(text, colon) ? encodedColon.size() : 1;
     qsizetype at = end - 1;
-    while (at > colon && !readsAs(text[at], u'@'))
+    while (at >= colon + colonSize && !readsAs(text[at], u'@'))
         --at;
-    if (colon >= end || at <= colon)
-        return UserInfo{start, end, -1, -1, reading};
-    return UserInfo{start, end, at, colon, reading};
+    if (colon >= end || at < colon + colonSize)
+        return UserInfo{start, end, -1, -1, 1, reading};
+    return UserInfo{start, end, at, colon, colonSize, reading};
+}
+
+// An address whose "://" follows no scheme: the password may be where the server part begins
+// after it, or where it begins at the start, for the reader that takes the address for a server.
+UserInfo notSchemeRefused(QStringView text, qsizetype start, qsizetype end)
+{
+    const UserInfo after = refused(text, start, end, ServerPassword::Reading::notScheme);
+    qsizetype first = 0;
+    while (first < text.size() && text[first] == u'/')
+        ++first;
+    const qsizetype firstEnd = readEnd(text, first, urlServerEnd(text, first));
+    const UserInfo before = refused(text, first, firstEnd, ServerPassword::Reading::notScheme);
+    if (after.colon < 0 || before.colon < 0)
+        return after.colon >= 0 ? after : before.colon >= 0 ? before : after;
+    // Both readings may hold a password: keep neither, from the first one's ":" on.
+    const bool atBefore = std::ranges::any_of(text.sliced(before.colon, start - before.colon),
+                                              [](QChar c) { return readsAs(c, u'@'); });
+    if (!atBefore || before.colon >= after.colon)
+        return after;
+    return UserInfo{before.start, after.end,        std::max(after.at, before.at),
+                    before.colon, before.colonSize, ServerPassword::Reading::notScheme};
 }
 
 // Whether every "[" of the server part as URL readers end it opens a server's address, at the
-// start or right after the user's "@", and its "]" closes it before a port or the end.
+// start or right after the user's "@", and its "]" closes it before a port, the path or the end.
 bool bracketsEnclose(QStringView text, qsizetype start, qsizetype urlEnd)
 {
     for (qsizetype i = start; i < urlEnd; ++i) {
@@ -222,9 +263,9 @@ bool bracketsEnclose(QStringView text, qsizetype start, qsizetype urlEnd)
         if (i != start && text[i - 1] != u'@')
             return false;
         const qsizetype close = text.first(urlEnd).indexOf(u']', i + 1);
-        if (close < 0 || text.sliced(i + 1, close - i - 1).contains(u'['))
+        if (close < 0 || !isAddressLiteral(text.sliced(i + 1, close - i - 1)))
             return false;
-        if (close + 1 < urlEnd && text[close + 1] != u':')
+        if (close + 1 < urlEnd && text[close + 1] != u':' && !endsPath(text[close + 1]))
             return false;
         i = close;
     }
@@ -292,6 +333,32 @@ std::optional<qsizetype> portEnd(QStringView text, qsizetype start, qsizetype co
     return end;
 }
 
+// Whether what may be a user's name, before `end`, holds a ":" written percent-encoded that an
+// "@" of any kind follows.
+bool encodesColonInUser(QStringView text, qsizetype start, qsizetype end)
+{
+    const qsizetype colon = text.sliced(start, end - start).indexOf(encodedColon, 0, Qt::CaseInsensitive);
+    return colon >= 0 &&
+        std::ranges::any_of(text.sliced(start + colon), [](QChar c) { return readsAs(c, u'@'); });
+}
+
+// Whether every server after an "@" past the ":" at `colon`, where a password holding a "/", "?"
+// or "#" would end, is without brackets or a bracketed address: "op:1234/5678@nas]/share" and
+// "op:1234/5678@[nas/share" hold a mistyped server's address, and a reading that stops at the
+// first "/" would take "1234" for a port.
+bool serversAfterAtsEnclose(QStringView text, qsizetype colon)
+{
+    for (qsizetype at = text.indexOf(u'@', colon + 1); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        qsizetype end = at + 1;
+        while (end < text.size() && !endsPath(text[end]) && text[end] != u'@')
+            ++end;
+        const QStringView server = text.sliced(at + 1, end - at - 1);
+        if ((server.contains(u'[') || server.contains(u']')) && !namesServer(server))
+            return false;
+    }
+    return true;
+}
+
 // The one reading of an address's user information, for the password lifter and the destination
 // reader alike. Every reading a reader may give is tried: the ":" as a port's, and a password
 // from it to each "@" a server follows. Exactly one must name a server; with none, there is no
@@ -305,21 +372,26 @@ UserInfo readUserInfo(QStringView text, ServerStart start)
     const qsizetype urlEnd = urlServerEnd(text, s);
     const qsizetype end = readEnd(text, s, urlEnd);
     if (start.notScheme)
-        return refused(text, s, end, Reading::notScheme);
+        return notSchemeRefused(text, s, end);
     if (std::ranges::any_of(text.sliced(s, end - s), isLookalike))
         return refused(text, s, end, Reading::lookalike);
-    if (!bracketsEnclose(text, s, urlEnd))
-        return refused(text, s, end, Reading::bracket);
     const qsizetype colon = firstColon(text, s, urlEnd);
+    if (!bracketsEnclose(text, s, urlEnd) || (colon >= 0 && !serversAfterAtsEnclose(text, colon)))
+        return refused(text, s, end, Reading::bracket);
+    if (encodesColonInUser(text, s, colon < 0 ? urlEnd : colon))
+        return refused(text, s, end, Reading::lookalike);
     if (colon < 0)
         return withoutPassword(text, s, urlEnd);
     const std::optional<qsizetype> port = portEnd(text, s, colon);
     const auto passwords = mayBeUser(text.sliced(s, colon - s)) ? passwordEnds(text, colon, urlEnd)
                                                                 : QList<std::pair<qsizetype, qsizetype>>{};
     const qsizetype readings = (port ? 1 : 0) + passwords.size();
-    if (readings == 1 && port)
+    // After a port, any "@" a user's password could end at, even one before a mistyped server
+    // ("op:1234/5678@nas:x/share"), leaves what may be a password in the path.
+    const bool atAfterPort = port && mayBeUser(text.sliced(s, colon - s)) && text.indexOf(u'@', *port) >= 0;
+    if (readings == 1 && port && !atAfterPort)
         return withPort(text, s, colon, *port);
-    if (readings == 1)
+    if (readings == 1 && !port)
         return UserInfo{s, passwords.front().second, passwords.front().first, colon};
     if (readings == 0 && text.indexOf(u'@', colon + 1) < 0)
         return withoutPassword(text, s, urlEnd);
@@ -332,20 +404,92 @@ UserInfo readUserInfo(QStringView text, ServerStart start)
 // The user information of the visible part of an address; none for a path on this computer. A
 // character written percent-encoded is that character's data, never a separator: "%2F" or "%40"
 // in a user name ends nothing.
-std::optional<UserInfo> userInfo(QStringView text)
+QString decoded(QStringView typed);
+
+// The scheme the server part is handed on with: the one typed, with its slashes or without, and
+// for an address without one the share's.
+QString schemeOf(QStringView text)
+{
+    const QStringView typed = ServerPassword::scheme(text);
+    if (!typed.isEmpty())
+        return typed.toString().toLower();
+    const qsizetype bare = bareSchemeLength(text);
+    return bare > 0 ? text.first(bare - 1).toString().toLower() : QStringLiteral("smb");
+}
+
+// The user, host and port as a reading of the user information takes them; none when the server
+// part names no host.
+std::optional<UrlServerReading::Server> ownServer(QStringView text, const UserInfo &info)
+{
+    const qsizetype hostStart = info.at < 0 ? info.start : info.at + 1;
+    const QStringView server = text.sliced(hostStart, info.end - hostStart).trimmed();
+    const qsizetype hostEnd = server.startsWith(u'[') ? server.indexOf(u']') + 1 : server.indexOf(u':');
+    const QStringView host = hostEnd < 0 ? server : server.first(hostEnd);
+    if (host.isEmpty())
+        return std::nullopt;
+    const QStringView port = server.sliced(host.size()).sliced(server.size() > host.size() ? 1 : 0);
+    const qsizetype userEnd = info.colon >= 0 ? info.colon : info.at;
+    return UrlServerReading::Server{
+        info.at < 0 ? QString() : decoded(text.sliced(info.start, userEnd - info.start)), host.toString(),
+        isDigits(port) ? std::optional<int>(port.toInt()) : std::nullopt};
+}
+
+std::optional<UserInfo> userInfo(QStringView text, bool relifting = false);
+
+// Why a reading of the user information is not the one every reader gives, or none when it is.
+// Qt's and libcurl's URL readers, where they read the address at all, must name the same user,
+// host and port; a server part must name a host; and what is kept once the password is lifted must
+// read the same way again, with no password left in it.
+std::optional<ServerPassword::Reading> disagreement(QStringView text, const UserInfo &info, bool relifting)
+{
+    using ServerPassword::Reading;
+    if (info.end == info.start)
+        return std::nullopt;
+    const std::optional<UrlServerReading::Server> own = ownServer(text, info);
+    if (!own)
+        return Reading::noServer;
+    const QString url = schemeOf(text) + QStringLiteral("://") + text.sliced(info.start);
+    for (const auto &other : {UrlServerReading::byQt(url), UrlServerReading::byCurl(url)}) {
+        if (other && !UrlServerReading::sameServer(*own, *other))
+            return info.colon >= 0 && other->port ? Reading::twoWays : Reading::readersDiffer;
+    }
+    if (info.colon < 0 || relifting)
+        return std::nullopt;
+    const QString kept = text.first(info.colon).toString() + text.sliced(info.at);
+    const std::optional<UserInfo> again = userInfo(kept, true);
+    if (!again || again->reading != Reading::one)
+        return again ? again->reading : Reading::manyEnds;
+    const QString server = text.sliced(info.start, info.colon - info.start).toString() +
+        text.sliced(info.at, info.end - info.at);
+    if (again->colon >= 0 || QStringView(kept).sliced(again->start, again->end - again->start) != server)
+        return Reading::manyEnds;
+    return std::nullopt;
+}
+
+// The user information every reader agrees on, or the address refused for the reason they don't.
+// `relifting` reads what is kept of an address once its password is lifted.
+std::optional<UserInfo> userInfo(QStringView text, bool relifting)
 {
     const std::optional<ServerStart> start = serverStart(text);
     if (!start)
         return std::nullopt;
-    return readUserInfo(text, *start);
+    const UserInfo info = readUserInfo(text, *start);
+    if (info.reading != ServerPassword::Reading::one)
+        return info;
+    const std::optional<ServerPassword::Reading> differs = disagreement(text, info, relifting);
+    if (!differs)
+        return info;
+    const qsizetype urlEnd = urlServerEnd(text, start->at);
+    return refused(text, start->at, std::max(info.end, readEnd(text, start->at, urlEnd)), *differs);
 }
 
 // What stands for a run of characters that may be a password's in an address that is refused:
 // the same for every reading, so the address is refused again for the same reason. Digits stay a
-// port's, a name stays a server's, blanks stay nothing.
-QStringView placeholder(QStringView run)
+// port's, a name stays a server's (and hex digits in brackets an address's), blanks stay nothing.
+QStringView placeholder(QStringView run, bool bracketed)
 {
-    if (isDigits(run))
+    const bool hex = std::ranges::all_of(run, [](QChar c) { return hexDigit(c.unicode()) >= 0; });
+    if (isDigits(run) || (bracketed && hex))
         return u"0";
     if (std::ranges::all_of(run, isServerNameCharacter))
         return u"x";
@@ -355,18 +499,25 @@ QStringView placeholder(QStringView run)
 }
 
 // The text with every run between separators of any kind replaced by its placeholder.
-QString masked(QStringView text)
+QString masked(QStringView text, bool bracketed)
 {
     QString out;
     qsizetype run = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool separator = i < text.size() && (separators.contains(text[i]) || isLookalike(text[i]));
+        // A bracketed address keeps the "%" before its zone, and a ":" written "%3A" stays one.
+        const qsizetype width = i < text.size() && isEncodedColonAt(text, i) ? encodedColon.size() : 1;
+        const bool separator = i < text.size() &&
+            (separators.contains(text[i]) || isLookalike(text[i]) || (bracketed && text[i] == u'%') ||
+             width > 1);
         if (i < text.size() && !separator)
             continue;
         if (i > run)
-            out += placeholder(text.sliced(run, i - run));
-        if (i < text.size())
-            out += text[i];
+            out += placeholder(text.sliced(run, i - run), bracketed);
+        if (i < text.size()) {
+            out += text.sliced(i, width);
+            bracketed = text[i] == u'[' || (bracketed && text[i] != u']');
+        }
+        i += width - 1;
         run = i + 1;
     }
     return out;
@@ -400,7 +551,20 @@ std::optional<UserInfo> typedUserInfo(const QString &address)
     if (!info)
         return std::nullopt;
     const auto typed = [&](qsizetype at) { return at < 0 ? at : offset + at; };
-    return UserInfo{typed(info->start), typed(info->end), typed(info->at), typed(info->colon), info->reading};
+    return UserInfo{typed(info->start), typed(info->end), typed(info->at),
+                    typed(info->colon), info->colonSize,  info->reading};
+}
+
+// The first character of an address that some readers take for a separator, and the separator
+// they read: a look-alike, or a ":" written percent-encoded.
+std::pair<QString, QString> lookalikeIn(const QString &address)
+{
+    const auto found = std::ranges::find_if(address, isLookalike);
+    if (found == address.end())
+        return {encodedColon.toString(), QStringLiteral(":")};
+    const QString read = SeparatorLookalike::readings(*found);
+    const auto separator = std::ranges::find_if(read, [](QChar c) { return separators.contains(c); });
+    return {QString(*found), separator == read.end() ? read : QString(*separator)};
 }
 
 } // namespace
@@ -422,10 +586,15 @@ ServerPassword::Lifted ServerPassword::lift(const QString &address)
     const std::optional<UserInfo> info = typedUserInfo(address);
     if (!info || info->at < 0 || info->colon < 0)
         return {address, std::nullopt, info ? info->reading : Reading::one};
-    const QStringView password = QStringView(address).sliced(info->colon + 1, info->at - info->colon - 1);
-    if (info->reading != Reading::one)
-        return {address.left(info->colon + 1) + masked(password) + address.mid(info->at), std::nullopt,
-                info->reading};
+    const qsizetype passwordStart = info->colon + info->colonSize;
+    const QStringView password = QStringView(address).sliced(passwordStart, info->at - passwordStart);
+    if (info->reading != Reading::one) {
+        // What is masked may begin inside a bracketed address, whose colons are its own.
+        const QStringView before = QStringView(address).sliced(info->start, passwordStart - info->start);
+        const bool bracketed = before.lastIndexOf(u'[') > before.lastIndexOf(u']');
+        return {address.left(passwordStart) + masked(password, bracketed) + address.mid(info->at),
+                std::nullopt, info->reading};
+    }
     return {address.left(info->colon) + address.mid(info->at), decoded(password), info->reading};
 }
 
@@ -484,13 +653,19 @@ std::optional<QString> ServerPassword::refusal(const QString &address)
                               "\"@\".") +
             usePasswordField;
     case Reading::lookalike: {
-        const auto found = std::ranges::find_if(address, isLookalike);
-        const QString mapped = found == address.end() ? QString() : compatible(*found);
+        const auto [held, read] = lookalikeIn(address);
         return QStringLiteral("This address holds \"%1\", which some programs read as \"%2\" and others "
                               "don't, so it can be read two ways. Type a plain \"%2\" instead.")
-                   .arg(found == address.end() ? QString() : QString(*found), mapped) +
+                   .arg(held, read) +
             usePasswordField;
     }
+    case Reading::readersDiffer:
+        return QStringLiteral("This address can be read two ways: programs don't agree on the server or "
+                              "the user it names.") +
+            usePasswordField;
+    case Reading::noServer:
+        return QStringLiteral("This address names no server. Type the server's name or address after "
+                              "\"//\" and any user's \"@\", as in smb://nas/Media.");
     case Reading::bracket:
         return QStringLiteral("This address has a \"[\" or \"]\" that doesn't enclose a server's address "
                               "(as in [fd00::5]), so it can be read two ways.") +

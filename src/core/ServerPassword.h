@@ -30,6 +30,11 @@ enum class Reading {
     bracket,
     // What comes before "://" is no scheme ("sm[b://op:pw@nas", "smb ://op:pw@nas", "://…").
     notScheme,
+    // Other URL readers name another server, user or port than this reading does
+    // ("smb://op:1234#5678@nas:x/media@cam/clips", where they read "op" and port 1234).
+    readersDiffer,
+    // A user or a port is typed, but no server ("//op@/share", "nfs://:").
+    noServer,
 };
 
 // The address without the password (the user and "@" stay), and the password when there was one.
@@ -64,7 +69,9 @@ std::optional<QString> refusal(const QString &address);
 // ":" before the first "/", "?" or "#" and may run to any "@" a server follows, so it may hold any
 // of them ("op:S3c#ret@nas", "op:Sw0rd/fish@nas"); a user may be a domain's ("CORP\op:pw@nas")
 // or an e-mail address ("op@example.com:pw@nas"); a ":" with digits or nothing after it up to
-// the path may be a port's. Exactly one of these readings must name a server. With no password
+// the path may be a port's. Exactly one of these readings must name a server, a host's name or
+// address, and Qt's and libcurl's URL readers, where they read the address at all, must name the
+// same user, host and port; what is kept once the password is lifted reads so again. With no password
 // the part ends as URL readers end it, at the first "/", "?" or "#", or at a "\" that writes a
 // Windows path ("nas\media"). None for a local path and for an address not read one way only.
 struct ServerPart {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <expected>
+#include <optional>
 
 // Device passwords, kept in the keyring (the installed SecretStore) and never in the saved
 // device list: one item per device and vault, the account being the device record's identifier
@@ -30,5 +31,11 @@ std::expected<void, SecretStoreError> setPassword(const QString &password, const
 
 // The device's password in the vault; empty when there is none or the keyring cannot be read.
 QString password(const QUuid &device, Vault vault);
+
+// A password that could not be kept while this program runs (the keyring refused one the device
+// list held), with the sentence that says so, for the device's settings to show until a password
+// is stored for it again.
+void noteLost(const QUuid &device, Vault vault, const QString &sentence);
+std::optional<QString> lostSentence(const QUuid &device, Vault vault);
 
 } // namespace TransferSecrets

@@ -23,6 +23,27 @@ namespace {
 
 const QString listFileName = QStringLiteral("connections.json");
 
+// What an entry's saved form held that this build does not read (a key a newer build wrote, a
+// value written out that this build takes for its default) stays when the entry is written again:
+// without it the entry reads the same here, and the build that wrote it reads it.
+QJsonObject encodedKeeping(const RouterConnection &entry, const QJsonObject &saved)
+{
+    QJsonObject object = entry.toJson();
+    // Most saved keys are written again; only the others are read, and only then the saved form.
+    std::optional<std::expected<RouterConnection, QString>> read;
+    for (auto it = saved.begin(); it != saved.end(); ++it) {
+        if (object.contains(it.key()))
+            continue;
+        if (!read)
+            read = RouterConnection::fromJson(saved);
+        QJsonObject without = saved;
+        without.remove(it.key());
+        if (*read && RouterConnection::fromJson(without) == *read)
+            object.insert(it.key(), it.value());
+    }
+    return object;
+}
+
 std::expected<QList<RouterConnection>, QString> decodeList(const QJsonDocument &document)
 {
     if (!document.isArray())
@@ -91,8 +112,13 @@ void ConnectionStore::start(const QString &folder)
 
     storeURL_ = dir.filePath(listFileName);
     bool keptUnreadable = false;
-    connections_ = load(storeURL_, &keptUnreadable).value_or(seed());
+    QJsonArray saved;
+    connections_ = load(storeURL_, &keptUnreadable, &saved).value_or(seed());
     keepUnreadableFile_ = keptUnreadable;
+    // Each entry's saved form is what it is written again from, so that what this build does not
+    // read survives the rewrites below.
+    for (qsizetype i = 0; i < saved.size() && i < connections_.size(); ++i)
+        encoded_.insert(connections_[i].id, EncodedEntry{connections_[i], saved[i].toObject()});
     // A list written before passwords left destination addresses is written again without them.
     if (StoredPasswords::lift(connections_))
         save();
@@ -110,10 +136,17 @@ void ConnectionStore::start(const QString &folder)
     launchDefaultSelection_ = selection_;
 }
 
-std::optional<QList<RouterConnection>> ConnectionStore::load(const QString &path, bool *setAsideFailed)
+std::optional<QList<RouterConnection>> ConnectionStore::load(const QString &path, bool *setAsideFailed,
+                                                             QJsonArray *saved)
 {
     JsonStoreFile::Loaded<QList<RouterConnection>> loaded =
-        JsonStoreFile(QStringLiteral("ConnectionStore"), path).load<QList<RouterConnection>>(decodeList);
+        JsonStoreFile(QStringLiteral("ConnectionStore"), path)
+            .load<QList<RouterConnection>>([saved](const QJsonDocument &document) {
+                auto list = decodeList(document);
+                if (list && saved)
+                    *saved = document.array();
+                return list;
+            });
     if (setAsideFailed)
         *setAsideFailed = loaded.keptInPlace;
     if (loaded.keptInPlace) {
@@ -153,8 +186,9 @@ std::expected<void, QString> ConnectionStore::save()
         if (ephemeralIDs_.contains(entry.id))
             continue;
         const auto cached = encoded_.constFind(entry.id);
-        const QJsonObject object =
-            cached != encoded_.constEnd() && cached->record == entry ? cached->json : entry.toJson();
+        const QJsonObject object = cached == encoded_.constEnd() ? entry.toJson()
+            : cached->record == entry                            ? cached->json
+                                                                 : encodedKeeping(entry, cached->json);
         encoded.insert(entry.id, EncodedEntry{entry, object});
         array.append(object);
     }

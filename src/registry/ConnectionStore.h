@@ -29,6 +29,7 @@
 #include "sync/TransferPrompt.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -86,7 +87,9 @@ public:
     // None when no file exists; an empty list when it exists but cannot be read or decoded,
     // after setting it aside. `setAsideFailed` tells whether the unreadable file is still in
     // place because it could not be moved.
-    static std::optional<QList<RouterConnection>> load(const QString &path, bool *setAsideFailed = nullptr);
+    // `saved`, when given, receives the entries as the file holds them.
+    static std::optional<QList<RouterConnection>> load(const QString &path, bool *setAsideFailed = nullptr,
+                                                       QJsonArray *saved = nullptr);
     // The list file is this computer's own and is read whole, with no bound on its size; reading
     // it holds at most this many times the file: about 6 for a list of devices with short names.
     static constexpr qint64 heldPerFileByte = 8;

@@ -18,6 +18,7 @@ void keep(const RouterConnection &entry, const QString &password)
         QStringLiteral("The destination address of %1 held a password, which the device list no longer "
                        "keeps. %2 Type it in the device's settings again.")
             .arg(entry.name, stored.error().text());
+    TransferSecrets::noteLost(entry.id, vault, sentence);
     ErrorReporter::shared().record(QStringLiteral("store"), QStringLiteral("password.lift"),
                                    QStringLiteral("load.connections"), sentence,
                                    ReportableError::Expectation::expected, QString(), LogSubsystem::store);

@@ -1,10 +1,20 @@
 #include "core/ServerPassword.h"
+#include "LogPrinters.h"
 #include "support/ServerAddressCases.h"
 
 #include <QUrl>
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
+namespace ServerPassword {
+[[maybe_unused]] static void PrintTo(Reading reading, std::ostream *out)
+{
+    static const char *const names[] = {"one",     "noEnd",     "twoWays",       "manyEnds", "lookalike",
+                                        "bracket", "notScheme", "readersDiffer", "noServer"};
+    *out << names[int(reading)];
+}
+} // namespace ServerPassword
 
 TEST(ServerPassword, LiftsThePasswordFromEveryAddressFormAndLeavesTheRest)
 {
@@ -92,7 +102,7 @@ TEST(ServerPassword, TheUserBeforeTheServer)
         {"smb://CORP\\op:PWt/x@nas/share", "CORP\\op"},
         {"smb://op:1234#5678@nas/media", "op"},
         {"\u200Bop:pw@nas", "op"},
-        {"smb://op%3Apw@nas/media", "op%3Apw"},
+        {"smb://op%3Apw@nas/media", "op"},
         {"smb://a%2Fb:secret@nas/share", "a%2Fb"},
     };
     for (const auto &[address, user] : cases)

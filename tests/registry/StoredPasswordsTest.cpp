@@ -133,3 +133,34 @@ TEST_F(StoredPasswordsTest, WithoutAKeyringThePasswordLeavesTheFileAndTheLedgerS
     EXPECT_FALSE(bytes(QStringLiteral("connections.json")).contains("S3cretOld"));
     EXPECT_TRUE(passwordLiftLedgered());
 }
+
+// What a newer build wrote, a key this one does not know and a value written out that this one
+// takes for its default, survives the start-up rewrite that lifts a password, and stays with
+// the entry once it is edited here; what was edited is written as edited.
+TEST_F(StoredPasswordsTest, WhatANewerBuildWroteSurvivesTheRewrite)
+{
+    const RouterConnection entry = oldOffload(QStringLiteral("Offload A"));
+    writeOldList({entry}, {QStringLiteral("smb://op:S3cretOld@10.97.1.30/media")});
+    QJsonArray list = QJsonDocument::fromJson(bytes(QStringLiteral("connections.json"))).array();
+    QJsonObject newer = list[0].toObject();
+    const QJsonObject future{{QStringLiteral("mode"), QStringLiteral("mirror")}};
+    newer.insert(QStringLiteral("futureOffloadRule"), future);
+    newer.insert(QStringLiteral("simulates"), QString());
+    list[0] = newer;
+    put(QStringLiteral("connections.json"), QJsonDocument(list).toJson());
+
+    ConnectionStore &store = open();
+    const auto saved = [&] {
+        return QJsonDocument::fromJson(bytes(QStringLiteral("connections.json"))).array().at(0).toObject();
+    };
+    EXPECT_EQ(saved().value(QStringLiteral("transferServerURL")).toString(),
+              QStringLiteral("smb://op@10.97.1.30/media"));
+    EXPECT_EQ(saved().value(QStringLiteral("futureOffloadRule")).toObject(), future);
+    EXPECT_EQ(saved().value(QStringLiteral("simulates")), QJsonValue(QString()));
+
+    RouterConnection edited = store.connections().at(0);
+    edited.name = QStringLiteral("Offload Renamed");
+    store.update(edited);
+    EXPECT_EQ(saved().value(QStringLiteral("name")).toString(), QStringLiteral("Offload Renamed"));
+    EXPECT_EQ(saved().value(QStringLiteral("futureOffloadRule")).toObject(), future);
+}

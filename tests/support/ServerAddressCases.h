@@ -73,20 +73,17 @@ inline const std::vector<Case> &all()
         {"smb://nas#a:b@c", "smb://nas#a:b@c", std::nullopt},
         {"smb://nas?a:b@c", "smb://nas?a:b@c", std::nullopt},
         {"smb://op@example.com:pw@nas/x", "smb://op@example.com@nas/x", "pw"},
-        {"ftp://host:21/a@b:c", "ftp://host:21/a@b:c", std::nullopt},
         {"smb://op@nas/media@2024", "smb://op@nas/media@2024", std::nullopt},
         {"davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
          "davs://op@cloud.example.com/remote.php/dav/files/op@example.com/Footage", std::nullopt},
         {"smb://[fd00::5]/media@home", "smb://[fd00::5]/media@home", std::nullopt},
         {"smb://op%40home@nas/x", "smb://op%40home@nas/x", std::nullopt},
         // A "/", "?" or "#" typed into a password: the password runs on to the "@" a server
-        // follows, digits before them included, since a port names no query or fragment.
+        // follows, where no URL reader takes what comes before it for a port.
         {"smb://op:Sw0rd/fish@nas/media", "smb://op@nas/media", "Sw0rd/fish"},
         {"smb://op:S3c#ret@nas/media", "smb://op@nas/media", "S3c#ret"},
         {"smb://op:S3c?ret@nas:445/media", "smb://op@nas:445/media", "S3c?ret"},
         {"smb://op:S3c#ret@[fd00::5]/media", "smb://op@[fd00::5]/media", "S3c#ret"},
-        {"smb://op:1234#5678@nas/media", "smb://op@nas/media", "1234#5678"},
-        {"smb://op:77?x@nas/media", "smb://op@nas/media", "77?x"},
         {"smb://nas:abc/media", "smb://nas:abc/media", std::nullopt},
         // Windows' "\" ends the server part after the user's "@", and is a domain's before it,
         // whatever the password holds.
@@ -121,7 +118,6 @@ inline const std::vector<Case> &all()
         {"ftp://op%2f:pw@h/x", "ftp://op%2f@h/x", "pw"},
         {"smb://op%40home:pw@nas/x", "smb://op%40home@nas/x", "pw"},
         {"smb://op:pw%40nas/x", "smb://op:pw%40nas/x", std::nullopt},
-        {"smb://op%3Apw@nas/media", "smb://op%3Apw@nas/media", std::nullopt},
         // What a paste brings along unseen in front of the address or after it.
         {"\u200Bsmb://op:pw@nas/media", "\u200Bsmb://op@nas/media", "pw"},
         {"\u200Bsmb://op:pw@nas/media\u00A0", "\u200Bsmb://op@nas/media\u00A0", "pw"},
@@ -133,9 +129,6 @@ inline const std::vector<Case> &all()
         // An "@" in the path, and none after a port, with no password typed: the server part ends
         // where URL readers end it.
         {"smb://op@nas:445/media/Day 1", "smb://op@nas:445/media/Day 1", std::nullopt},
-        // An e-mail login before a password holding a "#" or "?": a port names no query or fragment.
-        {"smb://op@example.com:1234#5678@nas/media", "smb://op@example.com@nas/media", "1234#5678"},
-        {"smb://op@example.com:77?x@nas/media", "smb://op@example.com@nas/media", "77?x"},
         // No server follows any "@" that could end the password.
         {"smb://op:pw/x@/media", "smb://op:x/x@/media", std::nullopt, Reading::noEnd},
         {"smb://op:S3c#ret@@", "smb://op:x#x@@", std::nullopt, Reading::noEnd},
@@ -156,8 +149,19 @@ inline const std::vector<Case> &all()
          std::nullopt, Reading::twoWays},
         {"ftp://op@nas:2121/Day@2/clips", "ftp://op@nas:0/x@2/clips", std::nullopt, Reading::twoWays},
         {"smb://op@nas:445/a:b@c", "smb://op@nas:0/x:x@c", std::nullopt, Reading::twoWays},
+        // An "@" after a port ends a password even before a server with a mistyped port or none.
+        {"ftp://host:21/a@b:c", "ftp://host:0/x@b:c", std::nullopt, Reading::twoWays},
+        {"smb://op:1234/5678@nas:x/share", "smb://op:0/0@nas:x/share", std::nullopt, Reading::twoWays},
         {"davs://op@cloud.example.com:8443/remote.php/dav/files/op@example.com/Footage",
          "davs://op@cloud.example.com:0/x/x/x/x@example.com/Footage", std::nullopt, Reading::twoWays},
+        // Digits before a "#" or "?" are a port with a fragment or a query to URL readers, and the
+        // start of a password to a reading that runs on to the "@", with an e-mail login or none.
+        {"smb://op:1234#5678@nas/media", "smb://op:0#0@nas/media", std::nullopt, Reading::twoWays},
+        {"smb://op:77?x@nas/media", "smb://op:0?x@nas/media", std::nullopt, Reading::twoWays},
+        {"smb://op@example.com:1234#5678@nas/media", "smb://op@example.com:0#0@nas/media", std::nullopt,
+         Reading::twoWays},
+        {"smb://op@example.com:77?x@nas/media", "smb://op@example.com:0?x@nas/media", std::nullopt,
+         Reading::twoWays},
         // The password may end at more than one "@" a server follows, before the path or in it.
         {"smb://op:p@ss/x@nas/share", "smb://op:x@x/x@nas/share", std::nullopt, Reading::manyEnds},
         {"smb://op:p@ss/w0rd@nas/media", "smb://op:x@x/x@nas/media", std::nullopt, Reading::manyEnds},
@@ -168,8 +172,8 @@ inline const std::vector<Case> &all()
         {"ftp://op:a/b@c@nas/in@2", "ftp://op:x/x@x@x/x@2", std::nullopt, Reading::manyEnds},
         {"smb://op:S3cret@nas\\media\\clips@2024", "smb://op:x@x\\x\\x@2024", std::nullopt,
          Reading::manyEnds},
-        {"ftp://op:pw@[fe80::1]:21/in@2", "ftp://op:x@[x::0]:0/x@2", std::nullopt, Reading::manyEnds},
-        {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op:x@[x::0]:0/x@2", std::nullopt, Reading::manyEnds},
+        {"ftp://op:pw@[fe80::1]:21/in@2", "ftp://op:x@[0::0]:0/x@2", std::nullopt, Reading::manyEnds},
+        {"ftp://op:s3cret%40x@[fd00::5]:21/in@2", "ftp://op:x@[0::0]:0/x@2", std::nullopt, Reading::manyEnds},
         {"davs://op:pw@cloud.example.com/remote.php/dav/files/op@example.com/Footage",
          "davs://op:x@x/x/x/x/x@example.com/Footage", std::nullopt, Reading::manyEnds},
         // A character some readers take for a separator and others keep.
@@ -177,6 +181,10 @@ inline const std::vector<Case> &all()
         {"smb://op\uFF1AS3cret@nas/share", "smb://op\uFF1Ax@nas/share", std::nullopt, Reading::lookalike},
         {"smb://op:S3c\uFF0Fret@nas/share", "smb://op:x\uFF0Fx@nas/share", std::nullopt, Reading::lookalike},
         {"smb://op:S3cret\uFE6Bnas/share", "smb://op:x\uFE6Bnas/share", std::nullopt, Reading::lookalike},
+        {"smb://op\u2236S3cret@nas/share", "smb://op\u2236x@nas/share", std::nullopt, Reading::lookalike},
+        {"smb://op\uA789S3cret@nas/share", "smb://op\uA789x@nas/share", std::nullopt, Reading::lookalike},
+        {"smb://op%3AS3cret@nas/share", "smb://op%3Ax@nas/share", std::nullopt, Reading::lookalike},
+        {"smb://op%3apw@nas/media", "smb://op%3ax@nas/media", std::nullopt, Reading::lookalike},
         // A bracket that encloses no server's address.
         {"smb://[op:S3cret@nas/share", "smb://[op:x@nas/share", std::nullopt, Reading::bracket},
         {"ftp://op:pw@[fd00::5/x", "ftp://op:x@[fd00::5/x", std::nullopt, Reading::bracket},

@@ -69,7 +69,8 @@ ShareMounter::Outcome GioShareMounter::mount(const QString &url, const QString &
         return {Failure::unavailable, *why};
     QProcess gio;
     gio.setProcessChannelMode(QProcess::SeparateChannels);
-    gio.start(QStringLiteral("gio"), {QStringLiteral("mount"), url});
+    // After "--" the address is never read as one of gio's options, whatever it begins with.
+    gio.start(QStringLiteral("gio"), {QStringLiteral("mount"), QStringLiteral("--"), url});
     if (!gio.waitForStarted(5000))
         return {Failure::unavailable, QStringLiteral("the desktop's mount helper (gio) did not start")};
     QString output;

@@ -67,7 +67,15 @@ RouterEditorModel::RouterEditorModel(ConnectionStore &store, RouterConnection dr
     , store_(store)
     , draft_(std::move(draft))
     , inputs_(std::move(inputs))
-{ }
+{
+    // A password the device list held and the keyring could not take is said where the operator
+    // types it again, beside the destination, rather than only in the log.
+    if (const auto lost =
+            TransferSecrets::lostSentence(draft_.id, TransferSecrets::Vault::hyperDeckTransport)) {
+        view_.transferTestResult = *lost;
+        view_.transferTestOK = false;
+    }
+}
 
 RouterEditorModel::~RouterEditorModel()
 {

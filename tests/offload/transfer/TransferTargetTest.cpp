@@ -103,7 +103,12 @@ TEST(TransferTargetAddresses, ParseTable)
          Address{"smb", "CORP\\op@nas", std::nullopt, "share", ""}},
         {QStringLiteral("davs://op@example.com:PWx/x@cloud.example.com/dav"),
          Address{"https", "op@example.com@cloud.example.com", std::nullopt, "dav", ""}},
-        {QStringLiteral("smb://op:1234#5678@nas/media"), Address{"smb", "op@nas", std::nullopt, "media", ""}},
+        // URL readers take "1234" for a port of "op"; a server part that names no host is none.
+        {QStringLiteral("smb://op:1234#5678@nas/media"), std::nullopt},
+        {QStringLiteral("//op@/share"), std::nullopt},
+        {QStringLiteral("nfs://:"), std::nullopt},
+        {QStringLiteral(":://op:S3cret@nas/share"), std::nullopt},
+        {QStringLiteral("smb://[fd00::5]\\share"), Address{"smb", "[fd00::5]", std::nullopt, "share", ""}},
         {QStringLiteral("ftp://op@nas:2121/Day@2/clips"), std::nullopt},
         {QStringLiteral("ftp://op@nas:2121/Day 2/clips"), Address{"ftp", "op@nas", 2121, "Day 2", "clips"}},
         {QStringLiteral("ftp://admin:2024/Show@10.0.0.5/clips"), std::nullopt},
@@ -393,4 +398,35 @@ TEST(TransferTargetResolve, GioMessagesAndFtpServers)
     const auto refused =
         TransferTarget::resolve(*TransferTarget::parse(QStringLiteral("ftp://127.0.0.1:1/x")), {}, {});
     EXPECT_EQ(refused.unavailable, QStringLiteral("127.0.0.1:1 refused or timed out."));
+}
+
+// The address goes to gio after "--": one that begins with "-" is a location, never an option.
+TEST(TransferTargetMounts, GioIsGivenTheAddressAfterTheEndOfItsOptions)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString said = bin.filePath(QStringLiteral("arguments"));
+    QFile gio(bin.filePath(QStringLiteral("gio")));
+    ASSERT_TRUE(gio.open(QIODevice::WriteOnly));
+    gio.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + said.toUtf8() +
+              "'\necho 'gio: x: No such file' >&2\nexit 2\n");
+    gio.close();
+    gio.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    // The stand-in needs no bus; the mounter only asks that one is named.
+    if (bus.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    const std::optional<QString> unavailable = GioShareMounter::whyUnavailable();
+    const ShareMounter::Outcome outcome =
+        unavailable ? ShareMounter::Outcome{} : GioShareMounter().mount(QStringLiteral("--help"), {}, {});
+    qputenv("PATH", path);
+    bus.isEmpty() ? qunsetenv("DBUS_SESSION_BUS_ADDRESS") : qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    if (unavailable)
+        GTEST_SKIP() << qPrintable(*unavailable);
+    EXPECT_EQ(outcome.failure, ShareMounter::Failure::notFound);
+    QFile arguments(said);
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll(), QByteArray("mount\n--\n--help\n"));
 }

@@ -4,6 +4,7 @@
 #include "control/RouterController.h"
 #include "core/Json.h"
 #include "offload/transfer/TransferTarget.h"
+#include "registry/StoredPasswords.h"
 #include "ui/design/SymbolView.h"
 #include "ui/editor/EditorSections.h"
 #include "ui/editor/FormSection.h"
@@ -497,4 +498,24 @@ TEST_F(OffloadEditor, AnEngineFollowingAGroupDialsADeckReaddressedInTheEditor)
     deckEditor->setHost(QStringLiteral("10.0.0.7"));
     ASSERT_TRUE(deckEditor->save(false));
     EXPECT_EQ(hosts(), (QStringList{"10.0.0.1", "10.0.0.7"}));
+}
+
+// A password the device list held that the keyring could not take is said beside the destination
+// in the device's settings, until a password is saved for it again.
+TEST_F(OffloadEditor, APasswordTheKeyringCouldNotTakeIsSaidInTheSettings)
+{
+    QList<RouterConnection> list{offload(QStringLiteral("smb://op:S3cretOld@nas/Media"))};
+    secrets.setAvailable(false);
+    StoredPasswords::lift(list);
+    secrets.setAvailable(true);
+    store->add(list[0]);
+    auto editor = form(list[0]);
+    EXPECT_TRUE(outcome(*editor).startsWith(QStringLiteral(
+        "The destination address of Offload held a password, which the device list no longer keeps.")))
+        << qPrintable(outcome(*editor));
+    EXPECT_EQ(outcomeSymbol(*editor), QStringLiteral("exclamationmark.triangle.fill"));
+
+    editor->model()->setPassword(TransferSecrets::Vault::hyperDeckTransport, QStringLiteral("S3cretNew"));
+    ASSERT_TRUE(editor->model()->save(false));
+    EXPECT_EQ(outcome(*form(list[0])), QStringLiteral("<hidden>"));
 }
