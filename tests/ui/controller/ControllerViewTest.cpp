@@ -1086,11 +1086,11 @@ TEST_F(ControllerViewTest, SonyPanelConditionsFromTheRealRelay)
 {
     // A port of the check's own stands for the discovery port.
     const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
-    DriverFactory::registerDriver(
-        DriverFactory::DriverType::sonyController, [discoveryPort](const RouterConnection &c) {
-            // The relay runs on the thread the application runs it on.
-            return std::make_unique<SonyControllerDriver>(c, discoveryPort, 300);
-        });
+    DriverFactory::registerDriver(DriverFactory::DriverType::sonyController,
+                                  [discoveryPort](const RouterConnection &c) {
+                                      // The relay runs on the thread the application runs it on.
+                                      return std::make_unique<SonyControllerDriver>(c, discoveryPort, 300);
+                                  });
     SonyDeviceFixture answers(QStringLiteral("127.0.0.120"), discoveryPort);
     QUdpSocket panelSide;
     ASSERT_TRUE(panelSide.bind(QHostAddress(QStringLiteral("127.0.0.120")), 0));
