@@ -51,7 +51,7 @@ inline constexpr std::array entries{
           "HyperDeckParser blockLimit, blockLineLimit, fieldLimit, fieldValueLimit, replyTextLimit, kept, "
           "KeptValue keep",
           15.4, 23, 23.1, 14},
-    Entry{"SW-P-08", 8, stallMs, "SWP08Parser pendingLimit, SWP08Message portLimit, levelLimit", 5.3, 36, 4.4,
+    Entry{"SW-P-08", 8, stallMs, "SWP08Parser pendingLimit, SWP08Message portLimit, levelLimit", 7.4, 36, 8.1,
           42},
     Entry{"LW3", 32, stallMs, "LW3LineReader maxPending, LW3Parser maxPortNumber, kept, KeptValue keep", 22.5,
           22, 22.7, 28},
@@ -63,7 +63,7 @@ inline constexpr std::array entries{
     Entry{"Teranex", 16, stallMs,
           "TeranexBlockReader limit, TeranexConfig keyLimit, keyTextLimit, valueTextLimit, kept, KeptValue "
           "keep",
-          14.2, 9, 8.4, 7},
+          7.4, 9, 6.3, 7},
     Entry{"ATEM", 8, stallMs, "ATEMSession inputLimit, commandLayouts", 1.0, 5, 1.3, 13},
     Entry{"PJLink", 8, stallMs, "PJLinkSession bufferLimit", 2.5, 2, 1.8, 2},
     Entry{"VISCA", 8, stallMs, "VISCAFramer partialLimit, VISCAController unacknowledgedLimit", 1.2, 2, 0.9,
