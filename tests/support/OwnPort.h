@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QList>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
@@ -74,12 +75,21 @@ inline PortTry listenAt(QTcpServer &server, const QHostAddress &address, quint16
     return server.serverError() == QAbstractSocket::AddressInUseError ? PortTry::taken : PortTry::failed;
 }
 
+// The sockets that hold ports until the program ends. They are never freed on purpose, since a port
+// must stay ours for as long as anything may still be sent there; the list is never freed either,
+// so that they stay reachable and the leak checker takes them for held, not lost.
+inline QList<QAbstractSocket *> &portsHeld()
+{
+    static auto *held = new QList<QAbstractSocket *>;
+    return *held;
+}
+
 // A TCP port on `address` that nothing listens on, held until the program ends: a connection to it
-// is refused at once, and no other program can bind it meanwhile. The socket is never freed on
-// purpose; its port must stay ours for as long as anything may still be sent there.
+// is refused at once, and no other program can bind it meanwhile.
 inline quint16 closedPort(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
 {
     auto *held = new QTcpSocket;
+    portsHeld().append(held);
     held->bind(address, 0, QAbstractSocket::DontShareAddress);
     return held->localPort();
 }
@@ -89,6 +99,7 @@ inline quint16 closedPort(const QHostAddress &address = QHostAddress(QHostAddres
 inline quint16 deafPort(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost))
 {
     auto *held = new QUdpSocket;
+    portsHeld().append(held);
     held->bind(address, 0, QAbstractSocket::DontShareAddress);
     return held->localPort();
 }
