@@ -793,6 +793,42 @@ TEST_F(ControllerViewTest, TheLinkEditorFollowsTheRouterPickedAndItsNames)
     editor->reject();
 }
 
+// Each caption of the editor's devices sits level with the control it names, whatever the recipe:
+// its text centred on the control's line, not at the top of a taller picker.
+TEST_F(ControllerViewTest, TheLinkEditorsCaptionsSitLevelWithTheirControls)
+{
+    makeView();
+    for (const LinkRecipe recipe :
+         {LinkRecipe::routeToMonitor, LinkRecipe::tallyFromSwitcher, LinkRecipe::followSwitcher}) {
+        view->openEditor(view->newLink(recipe));
+        auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+        ASSERT_NE(editor, nullptr);
+        turn();
+        int read = 0;
+        for (const QLabel *label : editor->findChildren<QLabel *>()) {
+            QWidget *buddy = label->buddy();
+            if (!buddy || !label->isVisible())
+                continue;
+            QList<QWidget *> controls = buddy->findChildren<QWidget *>();
+            controls.prepend(buddy);
+            const auto control = std::find_if(controls.cbegin(), controls.cend(), [](const QWidget *w) {
+                return w->isVisible() &&
+                    (qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w));
+            });
+            if (control == controls.cend())
+                continue;
+            ++read;
+            const int text = label->mapTo(editor, label->contentsRect().center()).y();
+            const int line = (*control)->mapTo(editor, (*control)->rect().center()).y();
+            EXPECT_LE(std::abs(text - line), 1) << label->text().toStdString() << " stands " << line - text
+                                                << " px above its control's middle";
+        }
+        EXPECT_GE(read, 2);
+        editor->reject();
+        turn();
+    }
+}
+
 // A cut and a link event leave the desk-button editor as it is: the picker the operator has open
 // stays open, with the keyboard, rather than closing under the pointer.
 TEST_F(ControllerViewTest, ACutAndALinkEventLeaveTheButtonEditorsPickerOpen)
