@@ -25,6 +25,7 @@
 #include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
@@ -36,6 +37,7 @@
 #include "ui/design/WrapLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -627,6 +629,36 @@ TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)
     ASSERT_NE(editor->sourcePicker(), nullptr);
     shoot(editor, QStringLiteral("button-editor"));
     editor->close();
+}
+
+// The open button editor is a window a screen reader finds among the application's: Qt lists no
+// popup window there of itself. It goes from the list when it closes.
+TEST_F(ControllerViewTest, TheButtonEditorIsAWindowOfTheApplicationForAScreenReader)
+{
+    DesignAccessibility::includePopovers();
+    makeView();
+    QApplication::setActiveWindow(view.get());
+    view->buttonsCard()->pencil(2)->click();
+    ButtonRowEditor *editor = view->buttonsCard()->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(app, nullptr);
+    const auto listed = [&] {
+        for (int i = 0; i < app->childCount(); ++i)
+            if (QAccessibleInterface *child = app->child(i); child && child->object() == editor)
+                return child;
+        return static_cast<QAccessibleInterface *>(nullptr);
+    };
+    QAccessibleInterface *window = listed();
+    ASSERT_NE(window, nullptr) << "the editor is not among the application's windows";
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_GE(app->indexOfChild(window), 0);
+    EXPECT_EQ(window->parent(), app);
+    EXPECT_GT(window->childCount(), 0);
+    editor->close();
+    turn();
+    EXPECT_EQ(listed(), nullptr);
 }
 
 // Two routers: the open button editor acts on the router picked in it a moment ago, with or
