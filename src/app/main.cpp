@@ -19,6 +19,7 @@
 #include "registry/BonjourResolver.h"
 #include "reports/AppIdentity.h"
 #include "sync/service/PeerSync.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/Font.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
@@ -102,6 +103,7 @@ int runVantrel()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    DesignAccessibility::includePopovers();
     const int code = runVantrel();
     // Once the windows, devices and stores are gone nothing is left but to write the journals:
     // the process ends there rather than wait on a lookup or a peer that may never answer.

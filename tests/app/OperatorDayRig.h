@@ -14,6 +14,7 @@
 #include "drivers/switcher/supersource/SuperSourceLayoutStore.h"
 #include "registry/ConnectionStore.h"
 #include "registry/LaunchConnector.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/ThemeManager.h"
@@ -44,6 +45,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
+        DesignAccessibility::includePopovers();
         DesignFonts::load();
         DesignFonts::followTextSize();
         ThemeManager::shared().install();

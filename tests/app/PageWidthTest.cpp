@@ -5,6 +5,9 @@
 #include "PanelKinds.h"
 
 #include "ui/design/PanelPage.h"
+#include "ui/design/SettingRow.h"
+
+#include <QLabel>
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -92,6 +95,34 @@ TEST_P(PageWidthTest, APageScrollsOnlyWhenItsCardsNeedIt)
 const auto pageKindName = [](const ::testing::TestParamInfo<PanelKind> &info) {
     return panelKindTestName(info.param.name);
 };
+// A setting's caption of a word or two is a name, read at a glance: in the smallest window it keeps
+// one line, its control giving up the room down to the control's own least width. Longer captions
+// may wrap, and so may a name beside a control that has nothing left to give.
+TEST_P(PageWidthTest, ASettingNamedInAWordOrTwoKeepsOneLine)
+{
+    const QList<RouterConnection> devices =
+        kindDevices(QStringLiteral("Captioned"), GetParam().simulates, GetParam().group);
+    launchWith(devices);
+    window->resize(940, 560);
+    settle();
+    showKind(devices, GetParam().group);
+    runUntil([] { return false; }, 300);
+    for (const SettingRow *row : window->detail()->findChildren<SettingRow *>()) {
+        const QLabel *caption = row->titleLabel();
+        const QString text = caption->text();
+        if (!row->isVisible() || text.split(u' ', Qt::SkipEmptyParts).size() > 2)
+            continue;
+        const QList<QWidget *> parts = row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        const bool controlGaveAll = std::any_of(parts.cbegin(), parts.cend(), [&](const QWidget *part) {
+            return part != caption->parentWidget() && part->width() <= part->minimumSizeHint().width();
+        });
+        if (controlGaveAll)
+            continue;
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(text))
+            << "\"" << text.toStdString() << "\" wraps in " << caption->width() << " px";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PageWidthTest, ::testing::ValuesIn(everyPanelKind()), pageKindName);
 
 } // namespace

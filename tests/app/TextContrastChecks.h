@@ -15,7 +15,8 @@
 
 // Every text a view draws, read where the window draws it: the glyphs' strongest pixel against the
 // colour most of the text's line shows, its background. Whoever paints the text (a label, a
-// delegate, a badge, a button), it must reach the text contrast; large type may stand at 3:1.
+// delegate, a badge, a button), it must reach the text contrast; large type may stand at 3:1, and
+// so may the title of a control that cannot act now, which steps back but is still read.
 namespace TextContrastChecks {
 
 // Type of 18 points (24 pixels) and more reads at the lower ratio.
@@ -23,6 +24,8 @@ inline constexpr int largePixels = 24;
 
 inline double leastFor(const TextSizeChecks::DrawnText &drawn)
 {
+    if (drawn.by && !drawn.by->isEnabled())
+        return Contrast::unavailableText;
     return drawn.pixelSize >= largePixels ? Contrast::shape : Contrast::text;
 }
 
@@ -44,11 +47,11 @@ inline QRect shownIn(const QWidget *widget, const QWidget *root)
     return area & root->rect();
 }
 
-// A text the operator reads: drawn on a widget the root shows, enabled (an unavailable control's
-// title may step back), and at least mostly in view rather than scrolled away.
+// A text the operator reads: drawn on a widget the root shows, and at least mostly in view rather
+// than scrolled away.
 inline std::optional<QRect> readableArea(const TextSizeChecks::DrawnText &drawn, QWidget *root)
 {
-    if (!drawn.by || !saysWords(drawn.text) || !drawn.by->isEnabled())
+    if (!drawn.by || !saysWords(drawn.text))
         return std::nullopt;
     const QRect shown = shownIn(drawn.by, root);
     if (shown.isEmpty())

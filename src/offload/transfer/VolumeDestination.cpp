@@ -1,6 +1,8 @@
 #include "offload/transfer/VolumeDestination.h"
 
+#include "offload/transfer/MountTable.h"
 #include "offload/transfer/StorageReader.h"
+#include "offload/transfer/TransferTarget.h"
 #include "offload/transfer/XXHash64.h"
 
 #include <QFile>
@@ -109,19 +111,44 @@ private:
     bool shut_ = false;
 };
 
-std::optional<qint64> capacity(const QString &path, bool free)
-{
-    struct statvfs facts { };
-    if (::statvfs(encoded(path).constData(), &facts) != 0)
-        return std::nullopt;
-    const qint64 bytes = qint64(free ? facts.f_bavail : facts.f_blocks) * qint64(facts.f_frsize);
-    return bytes > 0 ? std::optional<qint64>(bytes) : std::nullopt;
-}
-
 bool isFolder(const QString &path)
 {
     struct stat info { };
     return ::stat(encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder whose volume `path` will land on. A folder still to be made lands on its nearest
+// existing parent's volume, when that volume is one of this computer's own disks and the path does
+// not go through a share's folder with nothing mounted in it: there the parent's volume is not the
+// share's.
+std::optional<QString> measuredFolder(const QString &path)
+{
+    if (isFolder(path))
+        return path;
+    const MountTable mounts = MountTable::current();
+    if (TransferTarget::unmountedShare(path, mounts))
+        return std::nullopt;
+    QString at = QFileInfo(path).absoluteFilePath();
+    while (!isFolder(at)) {
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            return std::nullopt;
+        at = up;
+    }
+    const std::optional<MountTable::Mount> mount = mounts.mountFor(at);
+    if (!mount || MountTable::isNetworkFileSystem(mount->fileSystem))
+        return std::nullopt;
+    return at;
+}
+
+// A volume with no blocks says nothing of its room; a full one has 0 bytes free, which is known.
+std::optional<qint64> capacity(const QString &path, bool free)
+{
+    const std::optional<QString> folder = measuredFolder(path);
+    struct statvfs facts { };
+    if (!folder || ::statvfs(encoded(*folder).constData(), &facts) != 0 || facts.f_blocks == 0)
+        return std::nullopt;
+    return qint64(free ? facts.f_bavail : facts.f_blocks) * qint64(facts.f_frsize);
 }
 
 // The marker and the side files of other systems are not clips; every other file counts, dot

@@ -90,17 +90,15 @@ void HoldButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (dimmed_)
-        painter.setOpacity(0.35);
-    else if (!isEnabled())
-        painter.setOpacity(0.45);
+    const double shown = dimmed_ ? 0.35 : isEnabled() ? 1.0 : 0.45;
+    painter.setOpacity(shown);
     const bool stop = look_ == Look::stop;
     const QColor fault = SystemColors::current(VTColor::fault);
     const QColor fill = stop ? VTColor::withAlpha(fault, 0.14)
                              : VTColor::withAlpha(SystemColors::current(SystemColor::quaternaryLabel), 0.35);
     const QColor border = stop ? VTColor::withAlpha(fault, 0.5)
                                : VTColor::withAlpha(SystemColors::current(SystemColor::separator), 0.7);
-    const QColor tint = Contrast::readableOn(stop ? fault : SystemColors::current(SystemColor::accent), fill);
+    QColor tint = Contrast::readableOn(stop ? fault : SystemColors::current(SystemColor::accent), fill);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 10, 10);
@@ -109,6 +107,13 @@ void HoldButton::paintEvent(QPaintEvent *)
     painter.drawPath(shape);
     if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, DesignEnv::current());
+    // The face fades with the button; its title steps back only as far as it can still be read.
+    if (shown < 1) {
+        const QColor ground = SystemColors::current(SystemColor::windowBackground);
+        tint = Contrast::unavailableInk(
+            tint, Contrast::over(VTColor::withAlpha(fill, fill.alphaF() * shown), ground));
+        painter.setOpacity(1);
+    }
     painter.setPen(tint);
     switch (look_) {
     case Look::pad:

@@ -23,7 +23,7 @@ public:
     bool isHeld() const { return held_; }
     // Ends a press in progress as cancelled.
     void cancel() { finish(false, false); }
-    // Drawn at 35 % (the inert focus rockers).
+    // Its face drawn at 35 % (the inert focus rockers), its title still to be read.
     void setDimmed(bool dimmed);
 
     QSize sizeHint() const override;

@@ -78,6 +78,26 @@ void empty(QLayout *layout)
     }
 }
 
+// How tall the first line of `content` stands: a control's own height, a text's first line, the
+// first row of a column, the tallest of a row's first lines.
+int firstLineHeight(const QWidget *content)
+{
+    if (const auto *text = qobject_cast<const QLabel *>(content); text && text->wordWrap())
+        return text->fontMetrics().height();
+    const QLayout *layout = content->layout();
+    if (!layout || layout->isEmpty())
+        return content->sizeHint().height();
+    const auto lineOf = [](QLayoutItem *item) {
+        return item->widget() ? firstLineHeight(item->widget()) : item->sizeHint().height();
+    };
+    if (qobject_cast<const QVBoxLayout *>(layout))
+        return lineOf(layout->itemAt(0));
+    int tallest = 0;
+    for (int i = 0; i < layout->count(); ++i)
+        tallest = std::max(tallest, lineOf(layout->itemAt(i)));
+    return tallest;
+}
+
 QWidget *warningLine(const QString &text, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -379,6 +399,9 @@ QWidget *LinkEditor::caption(const QString &text, QWidget *content)
     row->setSpacing(10);
     label->setParent(line);
     label->setBuddy(content);
+    // The caption stays at the top of content that runs over several lines, centred on its first.
+    label->setContentsMargins(0, std::max(0, (firstLineHeight(content) - label->sizeHint().height()) / 2), 0,
+                              0);
     row->addWidget(label, 0, Qt::AlignTop);
     content->setParent(line);
     row->addWidget(content);

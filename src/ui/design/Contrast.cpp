@@ -56,6 +56,24 @@ QColor Contrast::readableOn(const QColor &ink, const QColor &fill)
     return readableOn(ink, fill, SystemColors::current(SystemColor::windowBackground));
 }
 
+QColor Contrast::unavailableInk(const QColor &ink, const QColor &surface)
+{
+    const double least = unavailableText * 1.1;
+    const QColor live = over(ink, surface);
+    const auto reads = [&](const QColor &tried) { return ratio(tried, surface) >= least; };
+    for (int step = 0; step <= 20; ++step) {
+        const QColor faded = VTColor::mixOklab(surface, live, 0.45 + step * 0.55 / 20);
+        if (reads(faded))
+            return faded;
+    }
+    const QColor away =
+        ratio(Qt::black, surface) >= ratio(Qt::white, surface) ? QColor(Qt::black) : QColor(Qt::white);
+    QColor moved = live;
+    for (int step = 1; step <= 50 && !reads(moved); ++step)
+        moved = VTColor::mixOklab(live, away, step / 50.0);
+    return moved;
+}
+
 QColor Contrast::fillUnder(const QColor &ink, const QColor &fill, const QColor &ground, double least)
 {
     const QColor surface = over(fill, over(ground, Qt::white));

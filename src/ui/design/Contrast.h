@@ -9,6 +9,8 @@ namespace Contrast {
 inline constexpr double text = 4.5;
 // A control's shape or state that must be seen: the least ratio against its surroundings.
 inline constexpr double shape = 3.0;
+// The title of a control that cannot act now: it steps back from live text, yet is still read.
+inline constexpr double unavailableText = 3.0;
 
 // The relative luminance of an opaque colour, from 0 (black) to 1 (white).
 double luminance(const QColor &color);
@@ -25,6 +27,10 @@ QColor over(const QColor &color, const QColor &ground);
 QColor readableOn(const QColor &ink, const QColor &fill, const QColor &ground);
 // The same on the window's ground in the current scheme.
 QColor readableOn(const QColor &ink, const QColor &fill);
+// The title or glyph of a control that cannot act now, drawn on `surface` (opaque): `ink` faded
+// toward the surface as the rest of the control fades, yet never below the unavailable text's
+// contrast, taken toward black or white where even the full ink would not reach it.
+QColor unavailableInk(const QColor &ink, const QColor &surface);
 // The fill of a badge or chip whose words keep their own `ink`: `fill` (translucent over `ground`)
 // as it is where the ink reads on it, else taken toward a deep shade of the ink or toward white,
 // whichever reaches `least` first, and given opaque.

@@ -24,4 +24,10 @@ void announce(QAccessibleEvent &event);
 bool listened();
 // One listener (tests); none to stop.
 void installListener(Listener listener);
+
+// The application's own element lists, besides its windows, the popovers it shows (a desk
+// button's editor, a route's who-changed-it note): Qt leaves every popup window out, so a screen
+// reader found no window for them. Qt's menus and picker lists, which it announces itself, stay
+// out. Installed before anything reads the application's element.
+void includePopovers();
 } // namespace DesignAccessibility

@@ -272,10 +272,10 @@ void fillPalette(QAbstractButton *button, const QColor &tint)
     palette.setColor(QPalette::Button, fill);
     palette.setColor(QPalette::ButtonText, white);
     // A button that cannot act must not look ready to: disabled, its fill fades toward the
-    // window and its label dims.
-    palette.setColor(QPalette::Disabled, QPalette::Button,
-                     VTColor::mixOklab(fill, SystemColors::current(SystemColor::windowBackground), 0.6));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, VTColor::withAlpha(white, 0.7));
+    // window and its label dims, still to be read.
+    const QColor faded = VTColor::mixOklab(fill, SystemColors::current(SystemColor::windowBackground), 0.6);
+    palette.setColor(QPalette::Disabled, QPalette::Button, faded);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, Contrast::unavailableInk(white, faded));
     button->setPalette(palette);
     inkIcon(button);
 }

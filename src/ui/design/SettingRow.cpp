@@ -9,6 +9,9 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QtMath>
+
+#include <algorithm>
 
 SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbol,
                        const std::optional<QString> &footnote, QWidget *control, QWidget *parent)
@@ -31,7 +34,9 @@ SettingRow::SettingRow(const QString &title, const std::optional<QString> &symbo
     title_->setTextFormat(Qt::PlainText);
     title_->setFont(Font::vtBody());
     // A caption short of room wraps at its words rather than being cut. It asks for no width of its
-    // own, so the row is as wide as before, but it is never narrower than its longest word.
+    // own, so the row is as wide as before, but it is never narrower than its longest word. A
+    // caption of a word or two is a name read at a glance: the control gives up room for it to keep
+    // one line, as far as the control's own least width allows (see fitControl).
     QSizePolicy fit(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fit.setHeightForWidth(true);
     title_->setSizePolicy(fit);
@@ -71,6 +76,33 @@ void SettingRow::setTitle(const QString &title)
     title_->setMinimumWidth(title_->minimumSizeHint().width());
 }
 
+void SettingRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitControl();
+}
+
+void SettingRow::fitControl()
+{
+    // A limit the view set on its control is the view's own; only the one given here moves.
+    if (control_->maximumWidth() != givenMaximum_)
+        return;
+    const QString title = title_->text();
+    int room = QWIDGETSIZE_MAX;
+    if (!stacked_ && title.split(u' ', Qt::SkipEmptyParts).size() <= 2) {
+        int caption = qCeil(QFontMetricsF(title_->font()).horizontalAdvance(title));
+        const QLayout *parts = label_->layout();
+        for (int i = 0; i < parts->count(); ++i)
+            if (const QWidget *symbol = parts->itemAt(i)->widget())
+                caption += symbol->sizeHint().width() + parts->spacing();
+        room = std::max(control_->minimumSizeHint().width(), width() - layout()->spacing() - caption);
+    }
+    if (room != givenMaximum_) {
+        givenMaximum_ = room;
+        control_->setMaximumWidth(room);
+    }
+}
+
 void SettingRow::arrange()
 {
     const bool stacked = TypeScale::shared().isAccessibilitySize();
@@ -91,6 +123,7 @@ void SettingRow::arrange()
         row->addWidget(control_, 0, Qt::AlignVCenter);
     control_->setSizePolicy(stacked ? QSizePolicy::Expanding : QSizePolicy::Maximum,
                             control_->sizePolicy().verticalPolicy());
+    fitControl();
 }
 
 #include "moc_SettingRow.cpp"

@@ -22,12 +22,18 @@ public:
     QLabel *titleLabel() const { return title_; }
     QLabel *footnoteLabel() const { return footnote_; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void arrange();
+    void fitControl();
 
     QWidget *label_;
     QLabel *title_;
     QLabel *footnote_ = nullptr;
     QWidget *control_;
     bool stacked_ = false;
+    // The widest the control may be while its caption keeps one line; none set yet.
+    int givenMaximum_ = QWIDGETSIZE_MAX;
 };

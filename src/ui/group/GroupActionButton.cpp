@@ -49,7 +49,8 @@ void GroupActionButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(isEnabled() ? 1.0 : 0.45);
+    const double shown = isEnabled() ? 1.0 : 0.45;
+    painter.setOpacity(shown);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 10, 10);
@@ -62,7 +63,15 @@ void GroupActionButton::paintEvent(QPaintEvent *)
     if (FocusRing::shows(this))
         FocusRing::paint(painter, QRectF(rect()), 10, env);
     const QRectF glyph(padding, (height() - symbolSide) / 2.0, symbolSide, symbolSide);
-    const QColor ink = Contrast::readableOn(tint, fill, env.color(SystemColor::windowBackground));
+    const QColor ground = env.color(SystemColor::windowBackground);
+    QColor ink = Contrast::readableOn(tint, fill, ground);
+    // The face fades with the button; its title steps back only as far as it can still be read.
+    if (shown < 1) {
+        ink = Contrast::unavailableInk(ink,
+                                       Contrast::over(VTColor::withAlpha(fill, fill.alphaF() * shown),
+                                                      Contrast::over(ground, Qt::white)));
+        painter.setOpacity(1);
+    }
     SymbolIcon::paint(painter, glyph, symbol_, ink);
     painter.setPen(ink);
     painter.setFont(font());

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -203,7 +204,6 @@ int LabelsEditor::formHeight(double windowHeight)
 
 QWidget *LabelsEditor::importExportSection()
 {
-    // One entry a row, as wide as the sheet: two to a row, the long captions did not fit.
     auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -211,6 +211,7 @@ QWidget *LabelsEditor::importExportSection()
     auto *header = new QLabel(tr("Import / Export"), box);
     header->setFont(Font::vtSection());
     column->addWidget(header);
+    QList<QPushButton *> buttons;
     for (int i = 0; i < entries().size(); ++i) {
         const LabelEntry &entry = entries()[i];
         auto *button =
@@ -225,8 +226,22 @@ QWidget *LabelsEditor::importExportSection()
             vtDestructiveButton(button);
         if (i == entries().size() - 1)
             deviceResetButton_ = button;
-        column->addWidget(button);
+        buttons.append(button);
     }
+    // The entries go two to a row, paired as the menu groups them, when every caption fits in half
+    // the sheet: the room they leave goes to the name lists. A caption that would not fit puts them
+    // one to a row.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const int half = (width() - margins.left() - margins.right()) / 2;
+    const bool paired = std::all_of(buttons.cbegin(), buttons.cend(), [half](const QPushButton *button) {
+        return button->sizeHint().width() <= half;
+    });
+    for (int i = 0; i < buttons.size(); ++i)
+        grid->addWidget(buttons[i], paired ? i / 2 : i, paired ? i % 2 : 0);
+    column->addLayout(grid);
     return box;
 }
 

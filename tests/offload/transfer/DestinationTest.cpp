@@ -198,7 +198,13 @@ TEST(VolumeDestinationAlone, RefusalsOfAFolderOnDisk)
     EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/deck a")).isDir());
     EXPECT_TRUE(volume.freeBytes().has_value());
     EXPECT_TRUE(volume.totalBytes().has_value());
-    EXPECT_EQ(VolumeDestination(dir.path() + QStringLiteral("/nowhere/at/all")).freeBytes(), std::nullopt);
+    // A folder still to be made on this computer's own disk lands on its parent's volume, so its
+    // room is that volume's; under a share's folder with nothing mounted the parent's volume is not
+    // the share's, and the room stays unknown.
+    const VolumeDestination toBeMade(dir.path() + QStringLiteral("/nowhere/at/all"));
+    EXPECT_EQ(toBeMade.totalBytes(), volume.totalBytes());
+    EXPECT_TRUE(toBeMade.freeBytes().has_value());
+    EXPECT_EQ(VolumeDestination(QStringLiteral("/Volumes/No Such Share/clips")).freeBytes(), std::nullopt);
 }
 
 TEST(FTPDestinationAlone, ServerQuirks)

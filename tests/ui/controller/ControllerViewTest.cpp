@@ -26,6 +26,7 @@
 #include "ui/controller/MappingRowDelegate.h"
 #include "ui/controller/MappingRowListModel.h"
 #include "ui/controller/NumberEntry.h"
+#include "ui/design/DesignAccessibility.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
 #include "ui/design/SheetPresenter.h"
@@ -37,6 +38,7 @@
 #include "ui/design/WrapLabel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -630,6 +632,36 @@ TEST_F(ControllerViewTest, EachRowsPencilIsAButtonThatOpensItsEditor)
     editor->close();
 }
 
+// The open button editor is a window a screen reader finds among the application's: Qt lists no
+// popup window there of itself. It goes from the list when it closes.
+TEST_F(ControllerViewTest, TheButtonEditorIsAWindowOfTheApplicationForAScreenReader)
+{
+    DesignAccessibility::includePopovers();
+    makeView();
+    QApplication::setActiveWindow(view.get());
+    view->buttonsCard()->pencil(2)->click();
+    ButtonRowEditor *editor = view->buttonsCard()->editor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(app, nullptr);
+    const auto listed = [&] {
+        for (int i = 0; i < app->childCount(); ++i)
+            if (QAccessibleInterface *child = app->child(i); child && child->object() == editor)
+                return child;
+        return static_cast<QAccessibleInterface *>(nullptr);
+    };
+    QAccessibleInterface *window = listed();
+    ASSERT_NE(window, nullptr) << "the editor is not among the application's windows";
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_GE(app->indexOfChild(window), 0);
+    EXPECT_EQ(window->parent(), app);
+    EXPECT_GT(window->childCount(), 0);
+    editor->close();
+    turn();
+    EXPECT_EQ(listed(), nullptr);
+}
+
 // Two routers: the open button editor acts on the router picked in it a moment ago, with or
 // without a route link, shows that router's ports at once, and follows its names while open.
 TEST_F(ControllerViewTest, TheButtonEditorActsOnTheRouterChosenWhileItIsOpen)
@@ -792,6 +824,42 @@ TEST_F(ControllerViewTest, TheLinkEditorFollowsTheRouterPickedAndItsNames)
     ASSERT_NE(editor->rowEditor(), nullptr) << "the row's controls stay open through the rename";
     EXPECT_EQ(menu->currentText(), "Far VTR 2");
     editor->reject();
+}
+
+// Each caption of the editor's devices sits level with the control it names, whatever the recipe:
+// its text centred on the control's line, not at the top of a taller picker.
+TEST_F(ControllerViewTest, TheLinkEditorsCaptionsSitLevelWithTheirControls)
+{
+    makeView();
+    for (const LinkRecipe recipe :
+         {LinkRecipe::routeToMonitor, LinkRecipe::tallyFromSwitcher, LinkRecipe::followSwitcher}) {
+        view->openEditor(view->newLink(recipe));
+        auto *editor = qobject_cast<LinkEditor *>(view->presenter()->dialog());
+        ASSERT_NE(editor, nullptr);
+        turn();
+        int read = 0;
+        for (const QLabel *label : editor->findChildren<QLabel *>()) {
+            QWidget *buddy = label->buddy();
+            if (!buddy || !label->isVisible())
+                continue;
+            QList<QWidget *> controls = buddy->findChildren<QWidget *>();
+            controls.prepend(buddy);
+            const auto control = std::find_if(controls.cbegin(), controls.cend(), [](const QWidget *w) {
+                return w->isVisible() &&
+                    (qobject_cast<const QComboBox *>(w) || qobject_cast<const QLineEdit *>(w));
+            });
+            if (control == controls.cend())
+                continue;
+            ++read;
+            const int text = label->mapTo(editor, label->contentsRect().center()).y();
+            const int line = (*control)->mapTo(editor, (*control)->rect().center()).y();
+            EXPECT_LE(std::abs(text - line), 1) << label->text().toStdString() << " stands " << line - text
+                                                << " px above its control's middle";
+        }
+        EXPECT_GE(read, 2);
+        editor->reject();
+        turn();
+    }
 }
 
 // A cut and a link event leave the desk-button editor as it is: the picker the operator has open

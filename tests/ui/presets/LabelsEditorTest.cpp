@@ -4,6 +4,7 @@
 
 #include "groups/LabelImport.h"
 #include "ui/design/DesignModifiers.h"
+#include "ui/design/EnvScope.h"
 #include "ui/design/SheetPresenter.h"
 #include "ui/design/StoreSaveNotice.h"
 #include "ui/design/ThemeManager.h"
@@ -341,4 +342,28 @@ TEST(LabelsEditor, AFailedSaveIsShownAndTriedAgain)
     EXPECT_FALSE(notice->isVisibleTo(view.editor));
     EXPECT_EQ(LabelStore(file).labels(router->id()).sources.value(QStringLiteral("2")),
               QStringLiteral("Camera Left"));
+}
+
+// In the smallest window the lists take the room the import and export entries can give up: two
+// entries to a row, each caption whole, and five names or more in view in each list.
+TEST(LabelsEditor, ShortWindowLeavesRoomForNames)
+{
+    PresetRouter router(40, 40);
+    QWidget window;
+    window.resize(940, 560);
+    window.show();
+    // The main window publishes the height of its content, below its toolbar.
+    EnvScope::publish(&window, EnvKey::vtWindowHeight, 539.0);
+    auto *editor = new LabelsEditor(*router, &window);
+    editor->open();
+    router.settle();
+    for (QPushButton *entry : editor->findChildren<QPushButton *>()) {
+        if (entry->isVisible() && !entry->text().isEmpty())
+            EXPECT_GE(entry->width(), entry->sizeHint().width()) << entry->text().toStdString();
+    }
+    const QList<QListView *> lists = editor->findChildren<QListView *>();
+    ASSERT_EQ(lists.size(), 2);
+    for (const QListView *list : lists)
+        EXPECT_GE(list->viewport()->height() / list->sizeHintForRow(0), 5)
+            << list->accessibleName().toStdString();
 }
