@@ -54,6 +54,8 @@ void HyperDeckTransportDemoDriver::seed()
         deck.id = sources.isEmpty() ? QStringLiteral("d%1").arg(p + 1)
                                     : sources[p].id.toString(QUuid::WithoutBraces).toUpper();
         deck.name = sources.isEmpty() ? QStringLiteral("HYPERDECK %1").arg(p + 1) : sources[p].name;
+        if (!sources.isEmpty())
+            deck.host = sources[p].host;
         const int n = 3 + (3 * p) % 22;
         int sameDay = 0;
         int lastDays = -1;
@@ -311,7 +313,7 @@ QMap<QString, QString> HyperDeckTransportDemoDriver::snapshot() const
     QMap<QString, QString> map;
     QList<DeckRow> deckRows;
     for (const DemoDeck &deck : decks_)
-        deckRows << DeckRow{deck.id, deck.name, QString()};
+        deckRows << DeckRow{deck.id, deck.name, deck.host};
     map.insert(QStringLiteral("xfer.decks"), encodeDecks(deckRows));
 
     qint64 bytesTotal = 0, bytesDone = 0, filesTotal = 0, filesDone = 0, checkTotal = 0, checkDone = 0,

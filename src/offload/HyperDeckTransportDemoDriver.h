@@ -43,6 +43,8 @@ private:
     struct DemoDeck {
         QString id;
         QString name;
+        QString
+            host; // the saved source's, so the page finds the deck's own device as the engine's rows let it
         QList<DemoFile> files;
         QString formatState;
     };

@@ -704,8 +704,7 @@ private:
             return {change(
                 nameOf(id) + QStringLiteral(" tried again"),
                 [this, id] { store_.existingController(id)->connect(); }, [] {})};
-        // A refusal, then the session lost as a unit that drops off the network does; the unit
-        // then answers again with the state it had. A unit not up only refuses.
+        // A unit not up only refuses.
         const RouterState was = stateOf(id);
         if (!controller->isConnected())
             return {change(
@@ -718,18 +717,30 @@ private:
                     if (RouterController *controller = live(id))
                         controller->clearLastError();
                 })};
-        return {change(
-            nameOf(id) + QStringLiteral(" refusing a command and going offline"),
+        // The session lost as a unit that drops off the network loses it, the unit then answering
+        // again with the state it had, then a refusal on the live session. A session lost surely
+        // alters the status: a view that read it reads it again, though nothing else on screen
+        // does (the sidebar's rows read it only as they are painted). It comes first, so that what
+        // the refusal adds (a route log's refused line) does not stand in for the status.
+        Change offline = change(
+            nameOf(id) + QStringLiteral(" going offline"),
             [this, id] {
-                emitEvent(live(id), DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
                 emitEvent(live(id),
                           DriverEvent::Disconnected{QStringLiteral("The device closed the connection.")});
             },
-            [this, id, was] {
-                emitEvent(live(id), DriverEvent::Connected{was});
-                if (RouterController *controller = live(id))
-                    controller->clearLastError();
-            })};
+            [this, id, was] { emitEvent(live(id), DriverEvent::Connected{was}); });
+        offline.alters = true;
+        return {offline,
+                change(
+                    nameOf(id) + QStringLiteral(" refusing a command"),
+                    [this, id] {
+                        emitEvent(live(id),
+                                  DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
+                    },
+                    [this, id] {
+                        if (RouterController *controller = live(id))
+                            controller->clearLastError();
+                    })};
     }
 
     QList<Change> record(const QUuid &id)

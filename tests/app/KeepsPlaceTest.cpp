@@ -81,6 +81,15 @@ protected:
     // sheet has a row.
     QList<RouterConnection> around() const { return {switcher_, router_, deck_, offline_}; }
 
+    // A deck at an address of its own, so that the offload page, which knows its decks by their
+    // addresses, reads this deck's session and has it go offline and back while it is open.
+    static RouterConnection placeDeck()
+    {
+        RouterConnection device = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);
+        device.host = QStringLiteral("192.0.2.7");
+        return device;
+    }
+
     static RouterConnection unreachable()
     {
         RouterConnection device;
@@ -222,7 +231,7 @@ protected:
     std::optional<HeldPaints> paintsHeld_;
     RouterConnection switcher_ = simulated(QStringLiteral("Place switcher"), RouterVendor::blackmagicATEM);
     RouterConnection router_ = simulated(QStringLiteral("Place router"), std::nullopt);
-    RouterConnection deck_ = simulated(QStringLiteral("Place deck"), RouterVendor::blackmagicHyperDeck);
+    RouterConnection deck_ = placeDeck();
     RouterConnection offline_ = unreachable();
     StandingBonjour bonjour;
     std::unique_ptr<FactRecorder> recorder;
@@ -277,6 +286,10 @@ protected:
             second.profileName = QStringLiteral("Sony");
             devices.first().cameras = {second};
         }
+        // The offload page reads its decks from the engine; one of them is the deck around it.
+        if (GetParam().vendor == RouterVendor::hyperDeckTransport)
+            devices.first().transferSources = {
+                TransferSource{QUuid::createUuid(), deck_.name, deck_.host, {}}};
         launchAround(devices);
         record();
         showKind(devices, GetParam().group, 8000);

@@ -200,33 +200,38 @@ DeckRegistryFacts HyperDeckTransportView::registryFacts(const DeckRow &row)
     if (!store_ || host.isEmpty())
         return facts;
     const QList<RouterConnection> &connections = store_->connections();
-    for (const RouterConnection &record : connections) {
-        if (trimmedHost(record.host) == host) {
-            RouterController *answering = store_->controller(record);
-            decksRead_.append(answering);
-            facts.online = answering->isConnected();
-            break;
+    // The deck's own saved record speaks for it; another device that shares its address (a
+    // converter, a second entry) is up or down on its own and says nothing of the deck's session.
+    const auto own =
+        std::find_if(connections.cbegin(), connections.cend(), [&host](const RouterConnection &r) {
+            return isHyperDeck(r) && trimmedHost(r.host) == host;
+        });
+    if (own == connections.cend()) {
+        for (const RouterConnection &record : connections) {
+            if (trimmedHost(record.host) == host) {
+                RouterController *answering = store_->controller(record);
+                decksRead_.append(answering);
+                facts.online = answering->isConnected();
+                break;
+            }
         }
-    }
-    for (const RouterConnection &record : connections) {
-        if (!isHyperDeck(record) || trimmedHost(record.host) != host)
-            continue;
+    } else {
         facts.hasHyperDeck = true;
-        facts.deckNumber = record.deckID;
+        facts.deckNumber = own->deckID;
         const QList<DeviceGroup> &groups = store_->groups().groups();
         for (int i = 0, rack = 0; i < groups.size(); ++i) {
             if (DeviceKinds::fromRaw(groups.at(i).kindRaw) != DeviceKind::deck)
                 continue;
-            if (groups.at(i).memberIDs.contains(record.id)) {
+            if (groups.at(i).memberIDs.contains(own->id)) {
                 facts.rack = rack;
                 break;
             }
             ++rack;
         }
-        RouterController *deck = store_->controller(record);
+        RouterController *deck = store_->controller(*own);
         decksRead_.append(deck);
+        facts.online = deck->isConnected();
         facts.noMedia = OffloadReadings::noMedia(deck->isConnected(), deck->deviceConfig().raw);
-        break;
     }
     if (const auto job = HyperDeckEraseRunner::shared().job(row.host)) {
         facts.hasEraseJob = true;
@@ -246,6 +251,7 @@ void HyperDeckTransportView::refresh()
         OffloadReadings::snapshot(controller_.deviceConfig().raw, controller_.connection().transferSources,
                                   cache_, [this](const DeckRow &row) { return registryFacts(row); });
     followDecks();
+    readDecksBackOnline();
     if (store_) {
         if (const auto own = store_->existingController(controller_.connection().id)) {
             for (const RouterConnection &deck : store_->unreadRackDecks(own->connection()))
@@ -257,6 +263,23 @@ void HyperDeckTransportView::refresh()
         stopping_ = false;
     showSnapshot();
     Q_EMIT shown();
+}
+
+// A deck that answers again after being offline is read again: what its last listing said (a
+// refused port, a timeout) was said while it was away. A run under way is left to its own retries.
+void HyperDeckTransportView::readDecksBackOnline()
+{
+    QSet<QString> offline;
+    bool back = false;
+    for (const OffloadDeck &deck : std::as_const(snapshot_.decks)) {
+        if (deck.registry.online == false)
+            offline.insert(deck.row.id);
+        else if (deck.registry.online == true && offlineDecks_.contains(deck.row.id))
+            back = true;
+    }
+    offlineDecks_ = std::move(offline);
+    if (back && !snapshot_.busy() && controller_.isConnected())
+        send(QStringLiteral("refresh"));
 }
 
 // Every deck controller the last refresh read redraws the panel when it changes: a drive put in or

@@ -119,6 +119,7 @@ private:
     void commitDestination(const QString &path);
     DeckRegistryFacts registryFacts(const HyperDeckTransferConfig::DeckRow &row);
     void followDecks();
+    void readDecksBackOnline();
     QWidget *noticeButtons(const OffloadTexts::Exception &exception);
     QWidget *decksHeading();
     void fillAddMenu(QToolButton *button);
@@ -167,4 +168,5 @@ private:
         QMetaObject::Connection connection;
     };
     QList<FollowedDeck> followedDecks_;
+    QSet<QString> offlineDecks_; // by the deck's id, at the last refresh
 };

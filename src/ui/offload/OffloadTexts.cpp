@@ -260,6 +260,9 @@ QString deckVerdict(const OffloadDeck &deck)
         return QStringLiteral("Cannot reach this deck — held");
     if (deck.status == u"listing…")
         return QStringLiteral("Listing clips…");
+    // Why the last listing failed is stale once the deck's own session is gone.
+    if (deck.registry.online == false && deck.notRead())
+        return QStringLiteral("Offline — its clips are read again when it answers");
     if (deck.failed >= 1)
         return QStringLiteral("%1 failed").arg(deck.failed);
     if (deck.rows.isEmpty()) {

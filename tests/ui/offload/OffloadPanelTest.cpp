@@ -606,6 +606,42 @@ TEST_F(OffloadEdits, TransferAllIsOffWhileNothingReadCanMove)
     EXPECT_TRUE(until([&] { return engine->commands.contains(QStringLiteral("transfer-all")); }));
 }
 
+// The page follows its deck's own session: offline, the row says so instead of what the last
+// listing left; back, the engine is asked to read the decks again. Another saved device at the
+// deck's address, still up, has no say in it.
+TEST_F(OffloadEdits, ADeckGoingOfflineAndBackIsShownAndReadAgain)
+{
+    RouterConnection neighbour;
+    neighbour.name = QStringLiteral("Converter");
+    neighbour.vendor = RouterVendor::simulator;
+    neighbour.host = QStringLiteral("10.0.0.79");
+    store->add(neighbour);
+    store->controller(store->connections().last())->connect();
+    const RouterConnection record = deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.79"));
+    const QPointer<ToldOffload> told = liveDeck(record, QStringLiteral("mounted"));
+    ASSERT_TRUE(told);
+    const TransferSource a{QUuid::createUuid(), record.name, record.host, {}};
+    startIdle({a});
+    destinationFound();
+    const QString id = a.id.toString(QUuid::WithoutBraces).toUpper();
+    publish({{"xfer.deck." + id + ".status", QStringLiteral("10.0.0.79:21 refused or timed out.")}});
+    OffloadDeckRow *row = deckRows(view.get()).first();
+    ASSERT_EQ(row->chip()->word(), QStringLiteral("Not read"));
+
+    told->drop();
+    clock.advance(RouterController::configFlushMs);
+    settle();
+    EXPECT_EQ(row->chip()->word(), QStringLiteral("Offline"));
+    EXPECT_FALSE(row->verdict()->fullText().contains(QStringLiteral("refused")))
+        << row->verdict()->fullText().toStdString();
+
+    engine->commands.clear();
+    told->answer();
+    clock.advance(RouterController::configFlushMs);
+    settle();
+    EXPECT_TRUE(until([&] { return engine->commands.contains(QStringLiteral("refresh")); }));
+}
+
 TEST_F(OffloadEdits, AddsDecksOncePerTrimmedHost)
 {
     deck(QStringLiteral("Deck A"), QStringLiteral("10.0.0.1 "));

@@ -14,6 +14,12 @@ public:
     {
         Q_EMIT event(DriverEvent::ConfigurationChanged{changes});
     }
+    // The session lost as a unit that drops off the network loses it, and the unit answering again.
+    void drop()
+    {
+        Q_EMIT event(DriverEvent::Disconnected{QStringLiteral("The device closed the connection.")});
+    }
+    void answer() { Q_EMIT event(DriverEvent::Connected{RouterState{}}); }
     QCoro::Task<> connect() override
     {
         Q_EMIT event(DriverEvent::Connected{RouterState{}});
