@@ -206,8 +206,10 @@ TEST_F(CrashViews, AFailedSendIsSaidWhereItWasAsked)
         return QString();
     };
     QSignalSpy sent(&reporter, &CrashReporter::batchSent);
+    // A send with nowhere to go may end within the click, before a wait begins.
+    const auto ended = [&sent](qsizetype before) { return sent.size() > before || sent.wait(10000); };
     QTest::mouseClick(pane.sendCrashesButton(), Qt::LeftButton);
-    ASSERT_TRUE(sent.wait(10000));
+    ASSERT_TRUE(ended(0));
     const QString said =
         QStringLiteral("The crash report was not sent: no endpoint in this build. It is kept "
                        "here and tried again at the next launch.");
@@ -217,7 +219,7 @@ TEST_F(CrashViews, AFailedSendIsSaidWhereItWasAsked)
 
     reporter.setEndpoint(service.endpoint());
     QTest::mouseClick(button(QStringLiteral("Send")), Qt::LeftButton);
-    ASSERT_TRUE(sent.wait(10000));
+    ASSERT_TRUE(ended(1));
     EXPECT_TRUE(store.pending().isEmpty());
     EXPECT_EQ(failureShown(), QString());
 }
