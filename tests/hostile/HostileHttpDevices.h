@@ -4,6 +4,7 @@
 // the answers the gate gives each of the driver's requests once hostile, at the largest body the
 // driver's client takes (HttpBounds.h), in the form the device's API answers that request, so
 // that the answer goes down the driver's whole parsing path, with new ids, keys and names every time.
+#include "DispatchFlood.h"
 #include "HostileHttpGate.h"
 
 #include "core/CancelToken.h"
@@ -24,6 +25,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -93,34 +95,123 @@ inline QByteArray queryValue(const QByteArray &target, const QByteArray &name)
     return {};
 }
 
-// KUMO: "config?action=get&paramid=…" answers {"value": …}; the poll reads every destination's
-// "_Status" as a source number, each poll a new one, among new members. The router is the largest
-// a KUMO may be, every port named as long as a name is kept: each connect reads every name one
-// request at a time.
+// What a kind's driver reads from its answers, from the driver's own table, as the gate answers
+// it: each entry of the table a name, with every number of each field its value is read within.
+// The `nth` request for a name is answered with the nth combination of its numbers, each cycle
+// of them a round of new values, so that every request the driver makes of it, however often,
+// is answered with the next number; `flood` is the same table for the check.
+class TableAnswers {
+public:
+    explicit TableAnswers(HostileKinds::DispatchFlood flood)
+        : flood_(std::make_shared<HostileKinds::DispatchFlood>(std::move(flood.prepare())))
+        , asked_(std::make_shared<std::vector<std::atomic<qint64>>>(flood_->names.size()))
+    { }
+
+    // Answers of a name that go out at the bound: one in `boundEvery`, the first of them; the
+    // others carry its fields alone, so that the burst answers every number of a name a few
+    // times over and still reaches the bound as often as its bytes allow.
+    static constexpr qint64 boundEvery = 16;
+
+    struct Next {
+        QByteArray fields;
+        bool atBound = false;
+    };
+    // The fields of the next answer to a request for name `name` of the table.
+    Next next(size_t name) const
+    {
+        const qint64 nth = (*asked_)[name]++;
+        const qint64 combinations = flood_->plans[name].combinations;
+        return {flood_->message(flood_->names[name], flood_->combination(name, nth % combinations),
+                                nth / combinations),
+                nth % boundEvery == 0};
+    }
+
+private:
+    std::shared_ptr<HostileKinds::DispatchFlood> flood_;
+    std::shared_ptr<std::vector<std::atomic<qint64>>> asked_;
+};
+
+// A flood of `names`, one answer's fields a chunk, as `fields` writes them; whole answers, so the
+// check cuts none.
+inline HostileKinds::DispatchFlood answerFlood(std::vector<HostileKinds::DispatchName> names,
+                                               decltype(HostileKinds::DispatchFlood::message) fields)
+{
+    HostileKinds::DispatchFlood flood;
+    flood.names = std::move(names);
+    flood.message = std::move(fields);
+    flood.split = [](const QByteArray &answer) { return QList<QByteArray>{answer}; };
+    return std::move(flood.prepare());
+}
+
+// A KUMO name as long as a name is kept, new in round `round`.
+inline QByteArray kumoName(qint64 round)
+{
+    const QByteArray stem = "In " + number(round) + " ";
+    return stem + QByteArray(deviceTextLimit - stem.size(), 'k');
+}
+
+// Every parameter the KUMO driver reads, from KumoProtocol's table: a number read within its
+// range at every number of it and either side and far past, a name new each round.
+inline HostileKinds::DispatchFlood kumoDispatch()
+{
+    std::vector<HostileKinds::DispatchName> names;
+    for (const KumoProtocol::Read &read : KumoProtocol::reads()) {
+        HostileKinds::DispatchName name{(read.param.key + read.param.numbered).toUtf8(), {}};
+        if (read.numberedValue())
+            name.fields.push_back({0, 0, read.valueFirst, read.valueLast});
+        names.push_back(name);
+    }
+    return answerFlood(
+        std::move(names),
+        [](const HostileKinds::DispatchName &, std::span<const qint64> numbers, qint64 round) -> QByteArray {
+            const QByteArray value =
+                numbers.empty() ? "\"" + kumoName(round) + "\"" : number(numbers.front());
+            return "\"value\":" + value;
+        });
+}
+
+// Where `param`, as a request names it, stands in KumoProtocol's table.
+inline size_t kumoRead(const QByteArray &param)
+{
+    const std::vector<KumoProtocol::Read> &reads = KumoProtocol::reads();
+    for (size_t at = 0; at < reads.size(); ++at) {
+        const DispatchedName &name = reads[at].param;
+        const QString asked = QString::fromUtf8(param);
+        const QString after = name.numbered.mid(name.numbered.indexOf(QLatin1Char('#')) + 1);
+        if (name.numbers() ? name.prefixes(asked) && asked.endsWith(after) : asked == name.key)
+            return at;
+    }
+    return reads.size();
+}
+
+// KUMO: "config?action=get&paramid=…" answers {"value": …}: each parameter of the driver's table
+// with the next number or name of its value, among new members. The poll reads every
+// destination's "_Status" as a source number. The router is the largest a KUMO may be, every port
+// named as long as a name is kept: each connect reads every name one request at a time.
 inline Started kumo()
 {
     constexpr int sources = KumoProtocol::portLimit;
     constexpr int destinations = KumoProtocol::portLimit;
     auto device = std::make_shared<KumoFixture>(sources, destinations);
-    const auto name = [](qint64 index) -> QByteArray {
-        const QByteArray stem = "In " + number(index) + " ";
-        return stem + QByteArray(deviceTextLimit - stem.size(), 'k');
-    };
     for (int port = 1; port <= destinations; ++port) {
         device->params.insert(QStringLiteral("eParamID_XPT_Destination%1_Status").arg(port), port);
         device->params.insert(KumoProtocol::labelParam(PortKind::destination, port - 1),
-                              QString::fromLatin1(name(port)));
+                              QString::fromLatin1(kumoName(port)));
     }
     for (int port = 1; port <= sources; ++port)
         device->params.insert(KumoProtocol::labelParam(PortKind::source, port - 1),
-                              QString::fromLatin1(name(port)));
+                              QString::fromLatin1(kumoName(port)));
     auto gate = std::make_unique<HostileHttpGate>(
-        device->port(), [name](const HostileHttpGate::Request &request, qint64 index) {
+        device->port(),
+        [answers = TableAnswers(kumoDispatch())](const HostileHttpGate::Request &request, qint64 index) {
             const QByteArray param = queryValue(request.target, "paramid");
-            const QByteArray value =
-                param.endsWith("_Status") ? number(1 + index % sources) : "\"" + name(index) + "\"";
-            return jsonFilled("\"paramid\":\"" + param + "\",\"value\":" + value, index,
-                              HttpBounds::kumoAnswer);
+            const size_t read = kumoRead(param);
+            const TableAnswers::Next next = read < KumoProtocol::reads().size()
+                ? answers.next(read)
+                : TableAnswers::Next{"\"value\":\"" + kumoName(index) + "\"", true};
+            const QByteArray members = "\"paramid\":\"" + param + "\"," + next.fields;
+            return next.atBound || request.trickled ? jsonFilled(members, index, HttpBounds::kumoAnswer)
+                                                    : "{" + members + "}";
         });
     return {device, std::move(gate)};
 }

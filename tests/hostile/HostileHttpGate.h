@@ -40,6 +40,8 @@ public:
         QByteArray method;
         QByteArray target;
         QByteArray body;
+        // An answer that trickles goes out at the bound, so that it spends the trickle.
+        bool trickled = false;
     };
     // The body of the device's `index`th answer to `request`, as large as the client takes.
     using Answer = std::function<QByteArray(const Request &request, qint64 index)>;
@@ -265,8 +267,11 @@ private:
                 request.end();
                 endlessHeaders(connection.client);
                 return;
-            case Turn::trickle:
-                trickleThenHang(connection.client, withLength(answer_(parse(*raw), answered_++)), request);
+            case Turn::trickle: {
+                Request trickled = parse(*raw);
+                trickled.trickled = true;
+                trickleThenHang(connection.client, withLength(answer_(trickled, answered_++)), request);
+            }
                 return;
             }
             if (!goOn)

@@ -1072,6 +1072,9 @@ struct Row {
     QList<QByteArray> turnsAway = {};
     // Where the kind's driver dispatches on no name its peer sends, why not.
     const char *noDispatch = nullptr;
+    // Whether its gate answers the driver's requests with the names of `dispatch`, an answer's
+    // fields a chunk of it (an HTTP kind), rather than its flood sending them.
+    bool answered = false;
     // Times the burst sends every shape of the flood over: once where the names of a binary table
     // with every value of each numbering field are most of the cycle, which reaches and passes
     // every bound once sent.
@@ -1119,7 +1122,7 @@ inline Row withKept(Row row)
 // turn with the cycle of the row's own, each cycle a round of new values.
 inline Row withDispatch(Row row)
 {
-    if (!row.dispatch)
+    if (!row.dispatch || row.answered)
         return row;
     const qint64 own = row.cycle;
     const qint64 total = own + row.dispatch->cycle();
@@ -1299,7 +1302,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 16 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::kumoDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const KumoProtocol::Read &read : KumoProtocol::reads())
+                     names.append((read.param.key + read.param.numbered).toUtf8());
+                 return names;
+             },
+         .answered = true},
         {.kind = "Image Pro",
          .vendor = RouterVendor::barcoImagePro,
          .start = httpDevice<HostileHttp::imagePro>,
