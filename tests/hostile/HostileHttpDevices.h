@@ -203,7 +203,8 @@ inline Started kumo()
                               QString::fromLatin1(kumoName(port)));
     auto gate = std::make_unique<HostileHttpGate>(
         device->port(),
-        [answers = TableAnswers(kumoDispatch())](const HostileHttpGate::Request &request, qint64 index) {
+        [answers = TableAnswers(kumoDispatch())](const HostileHttpGate::Request &request,
+                                                 qint64 index) -> QByteArray {
             const QByteArray param = queryValue(request.target, "paramid");
             const size_t read = kumoRead(param);
             const TableAnswers::Next next = read < KumoProtocol::reads().size()
@@ -244,7 +245,7 @@ inline Started kiPro()
 {
     auto device = std::make_shared<KiProFixture>();
     auto gate = std::make_unique<HostileHttpGate>(
-        device->port(), [](const HostileHttpGate::Request &request, qint64 index) {
+        device->port(), [](const HostileHttpGate::Request &request, qint64 index) -> QByteArray {
             const QByteArray param = queryValue(request.target, "paramid");
             const QByteArray value = longName(index, 0, HttpBounds::kiProAnswer / 2 - 128);
             return jsonFilled("\"name\":\"" + param + "\",\"value\":\"" + value + "\",\"value_name\":\"" +
@@ -255,48 +256,78 @@ inline Started kiPro()
     return {device, std::move(gate)};
 }
 
-// Image Pro: a JSON-RPC 2.0 result for the method asked. Each list names a new set of ids, as many
-// as the driver keeps with names as long as it keeps, and each entry carries a new member long
-// enough that the answer reaches the bound.
-inline QByteArray imageProAnswer(const HostileHttpGate::Request &request, qint64 index)
+// Every list the Image Pro's flattening reads, from ImageProConfig's table, each entry with every
+// member of it the flattening keeps, as long as a text is kept and new each round, a preset's
+// number a decimal, at every id of the processor's and either side and far past.
+inline HostileKinds::DispatchFlood imageProDispatch()
 {
-    const QString method =
-        QJsonDocument::fromJson(request.body).object().value(QLatin1String("method")).toString();
-    const qint64 bound = HttpBounds::imageProReply;
-    const qint64 entries = ImageProConfig::listLimit;
-    const qint64 entrySize = bound / entries - 64;
-    QByteArray list = "[";
-    for (qint64 entry = 0; entry < entries; ++entry) {
-        const qint64 id = index * entries + entry;
-        // Every text the driver keeps of an entry, new and as long as it keeps a text.
-        const auto text = [id](const char *field) -> QByteArray {
-            const QByteArray stem = field + number(id);
-            return "\"" + stem + QByteArray(deviceTextLimit - stem.size(), 'n') + "\"";
-        };
-        QByteArray item = "{\"id\":" + number(id) + ",\"Name\":" + text("N") + ",\"FrzMode\":" + text("F") +
-            ",\"SyncStatus\":" + text("S") + ",\"VideoStatus\":" + text("V") + ",\"Format\":" + text("M") +
-            ",\"LockMode\":" + text("L") + ",\"presetSno\":" + number(id) + ".5,\"x" + number(id) + "\":\"";
-        item += QByteArray(std::max<qint64>(entrySize - item.size() - 3, 0), 'x') + "\"}";
-        if (entry > 0)
-            list += ',';
-        list += item;
-    }
-    list += "]";
-    QByteArray response = list;
-    if (method == QLatin1String("listDestinations"))
-        response = "{\"ScreenDestination\":[],\"AuxDestination\":" + list + "}";
-    else if (!method.startsWith(QLatin1String("list")))
-        response = "{}";
-    const QByteArray head =
-        "{\"jsonrpc\":\"2.0\",\"id\":\"" + number(index) + "\",\"result\":{\"success\":0,\"response\":";
-    return head + response + "}" +
-        QByteArray(std::max<qint64>(bound - head.size() - response.size() - 2, 0), ' ') + "}";
+    std::vector<HostileKinds::DispatchName> names;
+    for (const ImageProConfig::ListRead &list : ImageProConfig::lists())
+        names.push_back({QByteArray(list.method.data(), list.method.size()),
+                         {{0, 0, ImageProConfig::idFirst, ImageProConfig::idLast}}});
+    return answerFlood(std::move(names),
+                       [](const HostileKinds::DispatchName &name, std::span<const qint64> numbers,
+                          qint64 round) -> QByteArray {
+                           const qint64 id = numbers.front();
+                           const auto list = std::ranges::find_if(
+                               ImageProConfig::lists(), [&](const ImageProConfig::ListRead &read) {
+                                   return name.name == QByteArray(read.method.data(), read.method.size());
+                               });
+                           QByteArray entry = "\"id\":" + number(id);
+                           for (const ImageProConfig::ListField &field : list->fields) {
+                               const QByteArray member(field.member.data(), field.member.size());
+                               const QByteArray stem = member + number(round) + "-" + number(id);
+                               const QByteArray value = member == "presetSno"
+                                   ? QByteArray(number(id) + "." + number(1 + round % 9))
+                                   : "\"" + stem + QByteArray(deviceTextLimit - stem.size(), 'n') + "\"";
+                               entry += ",\"" + member + "\":" + value;
+                           }
+                           return entry;
+                       });
+}
+
+// Image Pro: a JSON-RPC 2.0 result for the method asked. Each list is as long as the driver
+// keeps, its entries the next of its table's flood, each carrying a new member long enough that
+// the answer reaches the bound.
+inline auto imageProAnswer()
+{
+    return [answers = TableAnswers(imageProDispatch())](const HostileHttpGate::Request &request,
+                                                        qint64 index) -> QByteArray {
+        const QString method =
+            QJsonDocument::fromJson(request.body).object().value(QLatin1String("method")).toString();
+        const qint64 bound = HttpBounds::imageProReply;
+        const qint64 entries = ImageProConfig::listLimit;
+        const qint64 entrySize = bound / entries - 64;
+        const std::vector<ImageProConfig::ListRead> &lists = ImageProConfig::lists();
+        const auto read = std::ranges::find_if(
+            lists, [&](const ImageProConfig::ListRead &list) { return method == list.method; });
+        QByteArray response = "{}";
+        if (read != lists.end()) {
+            QByteArray list = "[";
+            for (qint64 entry = 0; entry < entries; ++entry) {
+                QByteArray item = "{" + answers.next(size_t(read - lists.begin())).fields + ",\"x" +
+                    number(index) + "-" + number(entry) + "\":\"";
+                item += QByteArray(std::max<qint64>(entrySize - item.size() - 3, 0), 'x') + "\"}";
+                if (entry > 0)
+                    list += ',';
+                list += item;
+            }
+            list += "]";
+            response = read->container.isEmpty() ? list
+                                                 : "{\"ScreenDestination\":[],\"" +
+                    QByteArray(read->container.data(), read->container.size()) + "\":" + list + "}";
+        }
+        const QByteArray head =
+            "{\"jsonrpc\":\"2.0\",\"id\":\"" + number(index) + "\",\"result\":{\"success\":0,\"response\":";
+        return head + response + "}" +
+            QByteArray(std::max<qint64>(bound - head.size() - response.size() - 2, 0), ' ') + "}";
+    };
 }
 
 inline Started imagePro()
 {
     auto device = std::make_shared<Held<ImageProFixture>>();
-    auto gate = std::make_unique<HostileHttpGate>(quint16(device->fixture.port()), imageProAnswer);
+    auto gate = std::make_unique<HostileHttpGate>(quint16(device->fixture.port()), imageProAnswer());
     return {device, std::move(gate)};
 }
 

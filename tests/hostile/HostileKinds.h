@@ -1319,7 +1319,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 64 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::imageProDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const ImageProConfig::ListRead &list : ImageProConfig::lists())
+                     names.append(QByteArray(list.method.data(), list.method.size()));
+                 return names;
+             },
+         .answered = true},
         {.kind = "Ki Pro",
          .vendor = RouterVendor::ajaKiPro,
          .start = httpDevice<HostileHttp::kiPro>,
