@@ -14,6 +14,7 @@
 #include "core/TextRules.h"
 #include "drivers/camera/AWCameraFixture.h"
 #include "drivers/camera/panel/HttpPeer.h"
+#include "drivers/deck/KiProDriver.h"
 #include "drivers/deck/KiProFixture.h"
 #include "drivers/devices/ImageProConfig.h"
 #include "drivers/devices/ImageProFixture.h"
@@ -238,19 +239,44 @@ inline QByteArray kiProListAtBound()
     return list + "]}";
 }
 
+// A Ki Pro parameter's answer fields: its name, and a value and a value's name new each round,
+// as long as the answer's bound leaves room for.
+inline QByteArray kiProFields(const QByteArray &param, qint64 round)
+{
+    const QByteArray value = longName(round, 0, HttpBounds::kiProAnswer / 2 - 128);
+    return "\"name\":\"" + param + "\",\"value\":\"" + value + "\",\"value_name\":\"" + value + "\"";
+}
+
+// Every parameter the Ki Pro driver reads on each pass, from its own table.
+inline HostileKinds::DispatchFlood kiProDispatch()
+{
+    std::vector<HostileKinds::DispatchName> names;
+    for (const KiProDriver::ParameterRead &read : KiProDriver::readings())
+        names.push_back({read.parameter.toUtf8(), {}});
+    return answerFlood(std::move(names),
+                       [](const HostileKinds::DispatchName &name, std::span<const qint64>, qint64 round) {
+                           return kiProFields(name.name, round);
+                       });
+}
+
 // Ki Pro: the parameter list at its bound whenever it is asked for, and once hostile,
 // "config?action=get&paramid=…" answers {"name", "value", "value_name"} for the parameter asked,
-// each poll a new value and name as long as the answer's bound leaves room for, among new members.
+// each parameter of the driver's table the next of its table's flood, among new members.
 inline Started kiPro()
 {
     auto device = std::make_shared<KiProFixture>();
     auto gate = std::make_unique<HostileHttpGate>(
-        device->port(), [](const HostileHttpGate::Request &request, qint64 index) -> QByteArray {
+        device->port(),
+        [answers = TableAnswers(kiProDispatch())](const HostileHttpGate::Request &request,
+                                                  qint64 index) -> QByteArray {
             const QByteArray param = queryValue(request.target, "paramid");
-            const QByteArray value = longName(index, 0, HttpBounds::kiProAnswer / 2 - 128);
-            return jsonFilled("\"name\":\"" + param + "\",\"value\":\"" + value + "\",\"value_name\":\"" +
-                                  value + "\"",
-                              index, HttpBounds::kiProAnswer);
+            const std::vector<KiProDriver::ParameterRead> &reads = KiProDriver::readings();
+            const auto read = std::ranges::find_if(reads, [&](const KiProDriver::ParameterRead &each) {
+                return each.parameter.toUtf8() == param;
+            });
+            const QByteArray fields = read == reads.end() ? kiProFields(param, index)
+                                                          : answers.next(size_t(read - reads.begin())).fields;
+            return jsonFilled(fields, index, HttpBounds::kiProAnswer);
         });
     gate->answerAlways("/desc.json", kiProListAtBound());
     return {device, std::move(gate)};

@@ -1336,7 +1336,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::kiProDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const KiProDriver::ParameterRead &read : KiProDriver::readings())
+                     names.append(read.parameter.toUtf8());
+                 return names;
+             },
+         .answered = true},
         {.kind = "Panasonic AW",
          .vendor = RouterVendor::panasonicCamera,
          .start = httpDevice<HostileHttp::panasonicCamera>,
