@@ -218,13 +218,18 @@ inline Started kumo()
     return {device, std::move(gate)};
 }
 
-// A Ki Pro's parameter list at the client's bound: the fixture's own descriptors, then as many
-// more as fit, each with a dozen enumerated values, the most values a list of that size may hold.
+// A Ki Pro's parameter list at the client's bound: the fixture's own descriptors and one of each
+// parameter the driver reads on a pass, then as many more as fit, each with a dozen enumerated
+// values, the most values a list of that size may hold.
 inline QByteArray kiProListAtBound()
 {
     QByteArray list = KiProFixture::defaultDescriptors();
     list.chop(list.size() - list.lastIndexOf(']'));
     list.reserve(HttpBounds::kiProList);
+    // Every parameter the driver reads on a pass is described, so that it asks for each.
+    for (const KiProDriver::ParameterRead &read : KiProDriver::readings())
+        list += ",{\"param_id\":\"" + read.parameter.toUtf8() + "\",\"param_name\":\"" +
+            read.parameter.toUtf8() + "\"}";
     for (qint64 descriptor = 0;; ++descriptor) {
         QByteArray next = ",{\"param_id\":\"eParamID_Flood" + number(descriptor) +
             "\",\"param_name\":\"Flood " + number(descriptor) + "\",\"enum_values\":[";
