@@ -14,6 +14,7 @@
 #include "core/TextRules.h"
 #include "drivers/camera/AWCameraFixture.h"
 #include "drivers/camera/panel/HttpPeer.h"
+#include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/deck/KiProFixture.h"
 #include "drivers/devices/ImageProConfig.h"
@@ -410,19 +411,48 @@ inline Started panasonicCamera()
     return {head, std::move(gate)};
 }
 
-// The Panasonic panel answers "XQC:03" with the selected camera and its address; each poll names
-// a new one, followed by new fields up to the bound.
+// Every query the Panasonic panel driver polls with, from its own table: the answer at every
+// camera and either side and far past, XQC:03's address new each round.
+inline HostileKinds::DispatchFlood panasonicPanelDispatch()
+{
+    std::vector<HostileKinds::DispatchName> names;
+    for (const DispatchedName &query : PanasonicControllerDriver::queries())
+        names.push_back({(query.key + query.numbered).toUtf8(), {{0, 0, query.first, query.last}}});
+    return answerFlood(
+        std::move(names),
+        [](const HostileKinds::DispatchName &name, std::span<const qint64> numbers,
+           qint64 round) -> QByteArray {
+            const QByteArray answer = name.name.left(name.name.indexOf('#')) + number(numbers.front());
+            const bool addressed = name.name.startsWith(
+                PanasonicControllerDriver::queries()[PanasonicControllerDriver::cameraAndAddress]
+                    .key.toUtf8());
+            return addressed ? answer + ":10:0:" + number(round % 256) + ":" + number(1 + round % 254)
+                             : answer;
+        });
+}
+
+// The Panasonic panel answers each query of the driver's table the next of its table's flood,
+// followed by new fields up to the bound.
 inline Started panasonicPanel()
 {
     auto device = std::make_shared<HttpPeer>();
     device->answer = [](const HttpPeer::Request &) {
         return std::optional(HttpPeer::response(200, "XQC:03:01:192:168:0:10"));
     };
-    auto gate =
-        std::make_unique<HostileHttpGate>(device->port(), [](const HostileHttpGate::Request &, qint64 index) {
-            const QByteArray head = "XQC:03:" + number(1 + index % 99) + ":10:0:" + number(index % 256) +
-                ":" + number(1 + index % 254);
-            return filled(head, HttpBounds::panelBody, {},
+    auto gate = std::make_unique<HostileHttpGate>(
+        device->port(),
+        [answers = TableAnswers(panasonicPanelDispatch())](const HostileHttpGate::Request &request,
+                                                           qint64 index) -> QByteArray {
+            const QString command = QString::fromUtf8(queryValue(request.target, "cmd"));
+            const std::vector<DispatchedName> &queries = PanasonicControllerDriver::queries();
+            const auto query = std::ranges::find_if(
+                queries, [&](const DispatchedName &each) { return each.key == command; });
+            const TableAnswers::Next next = query == queries.end()
+                ? TableAnswers::Next{"XQC:03:1:10:0:0:1", true}
+                : answers.next(size_t(query - queries.begin()));
+            if (!next.atBound && !request.trickled)
+                return next.fields;
+            return filled(next.fields, HttpBounds::panelBody, {},
                           [index](qint64 entry) -> QByteArray { return ":" + newName(index, entry); });
         });
     return {device, std::move(gate)};

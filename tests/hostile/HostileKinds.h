@@ -1362,7 +1362,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::panasonicPanelDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const DispatchedName &query : PanasonicControllerDriver::queries())
+                     names.append((query.key + query.numbered).toUtf8());
+                 return names;
+             },
+         .answered = true},
         {.kind = "Canon panel",
          .vendor = RouterVendor::canonController,
          .start = httpDevice<HostileHttp::canonPanel>,
