@@ -13,6 +13,7 @@
 #include "core/RunDetached.h"
 #include "core/TextRules.h"
 #include "drivers/camera/AWCameraFixture.h"
+#include "drivers/camera/panel/CanonControllerDriver.h"
 #include "drivers/camera/panel/HttpPeer.h"
 #include "drivers/camera/panel/PanasonicControllerDriver.h"
 #include "drivers/deck/KiProDriver.h"
@@ -109,26 +110,36 @@ public:
         , asked_(std::make_shared<std::vector<std::atomic<qint64>>>(flood_->names.size()))
     { }
 
-    // Answers of a name that go out at the bound: one in `boundEvery`, the first of them; the
-    // others carry its fields alone, so that the burst answers every number of a name a few
-    // times over and still reaches the bound as often as its bytes allow.
-    static constexpr qint64 boundEvery = 16;
-
-    struct Next {
-        QByteArray fields;
-        bool atBound = false;
-    };
+    // One answer of a name in `boundEvery` goes out at the bound, on the gate's turn; the others
+    // go between its turns with the name's fields alone, so that the burst, whose bytes the turns
+    // spend, answers every number of a name a few times over.
+    static constexpr qint64 boundEvery = 64;
     // The fields of the next answer to a request for name `name` of the table.
-    Next next(size_t name) const
+    QByteArray next(size_t name) const { return fields(name, (*asked_)[name]++); }
+
+    // The fields of the next answer, where it is not one to go out at the bound.
+    std::optional<QByteArray> between(size_t name) const
     {
-        const qint64 nth = (*asked_)[name]++;
-        const qint64 combinations = flood_->plans[name].combinations;
-        return {flood_->message(flood_->names[name], flood_->combination(name, nth % combinations),
-                                nth / combinations),
-                nth % boundEvery == 0};
+        std::atomic<qint64> &asked = (*asked_)[name];
+        qint64 nth = asked.load();
+        do {
+            if (nth % boundEvery == 0)
+                return std::nullopt;
+        } while (!asked.compare_exchange_weak(nth, nth + 1));
+        return fields(name, nth);
     }
 
 private:
+    QByteArray fields(size_t name, qint64 nth) const
+    {
+        if (nth % 50 == 0)
+            fprintf(stderr, "DBG %s %lld of %lld\n", flood_->names[name].name.constData(), (long long)nth,
+                    (long long)flood_->plans[name].combinations);
+        const qint64 combinations = flood_->plans[name].combinations;
+        return flood_->message(flood_->names[name], flood_->combination(name, nth % combinations),
+                               nth / combinations);
+    }
+
     std::shared_ptr<HostileKinds::DispatchFlood> flood_;
     std::shared_ptr<std::vector<std::atomic<qint64>>> asked_;
 };
@@ -203,18 +214,28 @@ inline Started kumo()
     for (int port = 1; port <= sources; ++port)
         device->params.insert(KumoProtocol::labelParam(PortKind::source, port - 1),
                               QString::fromLatin1(kumoName(port)));
+    const TableAnswers answers(kumoDispatch());
+    const auto members = [](const QByteArray &param, const QByteArray &fields) {
+        return QByteArray("\"paramid\":\"" + param + "\"," + fields);
+    };
     auto gate = std::make_unique<HostileHttpGate>(
         device->port(),
-        [answers = TableAnswers(kumoDispatch())](const HostileHttpGate::Request &request,
-                                                 qint64 index) -> QByteArray {
+        [answers, members](const HostileHttpGate::Request &request, qint64 index) -> QByteArray {
             const QByteArray param = queryValue(request.target, "paramid");
             const size_t read = kumoRead(param);
-            const TableAnswers::Next next = read < KumoProtocol::reads().size()
+            const QByteArray fields = read < KumoProtocol::reads().size()
                 ? answers.next(read)
-                : TableAnswers::Next{"\"value\":\"" + kumoName(index) + "\"", true};
-            const QByteArray members = "\"paramid\":\"" + param + "\"," + next.fields;
-            return next.atBound || request.trickled ? jsonFilled(members, index, HttpBounds::kumoAnswer)
-                                                    : "{" + members + "}";
+                : QByteArray("\"value\":\"" + kumoName(index) + "\"");
+            return jsonFilled(members(param, fields), index, HttpBounds::kumoAnswer);
+        });
+    gate->answerBetween(
+        [answers, members](const HostileHttpGate::Request &request) -> std::optional<QByteArray> {
+            const QByteArray param = queryValue(request.target, "paramid");
+            const size_t read = kumoRead(param);
+            if (read >= KumoProtocol::reads().size())
+                return std::nullopt;
+            const std::optional<QByteArray> fields = answers.between(read);
+            return fields ? std::optional("{" + members(param, *fields) + "}") : std::nullopt;
         });
     return {device, std::move(gate)};
 }
@@ -280,8 +301,8 @@ inline Started kiPro()
             const auto read = std::ranges::find_if(reads, [&](const KiProDriver::ParameterRead &each) {
                 return each.parameter.toUtf8() == param;
             });
-            const QByteArray fields = read == reads.end() ? kiProFields(param, index)
-                                                          : answers.next(size_t(read - reads.begin())).fields;
+            const QByteArray fields =
+                read == reads.end() ? kiProFields(param, index) : answers.next(size_t(read - reads.begin()));
             return jsonFilled(fields, index, HttpBounds::kiProAnswer);
         });
     gate->answerAlways("/desc.json", kiProListAtBound());
@@ -337,8 +358,8 @@ inline auto imageProAnswer()
         if (read != lists.end()) {
             QByteArray list = "[";
             for (qint64 entry = 0; entry < entries; ++entry) {
-                QByteArray item = "{" + answers.next(size_t(read - lists.begin())).fields + ",\"x" +
-                    number(index) + "-" + number(entry) + "\":\"";
+                QByteArray item = "{" + answers.next(size_t(read - lists.begin())) + ",\"x" + number(index) +
+                    "-" + number(entry) + "\":\"";
                 item += QByteArray(std::max<qint64>(entrySize - item.size() - 3, 0), 'x') + "\"}";
                 if (entry > 0)
                     list += ',';
@@ -439,39 +460,76 @@ inline Started panasonicPanel()
     device->answer = [](const HttpPeer::Request &) {
         return std::optional(HttpPeer::response(200, "XQC:03:01:192:168:0:10"));
     };
+    const TableAnswers answers(panasonicPanelDispatch());
+    // Where the query a request sends stands in the driver's table.
+    const auto queryOf = [](const HostileHttpGate::Request &request) {
+        const QString command = QString::fromUtf8(queryValue(request.target, "cmd"));
+        const std::vector<DispatchedName> &queries = PanasonicControllerDriver::queries();
+        return size_t(
+            std::ranges::find_if(queries, [&](const DispatchedName &each) { return each.key == command; }) -
+            queries.begin());
+    };
+    const size_t queries = PanasonicControllerDriver::queries().size();
     auto gate = std::make_unique<HostileHttpGate>(
         device->port(),
-        [answers = TableAnswers(panasonicPanelDispatch())](const HostileHttpGate::Request &request,
-                                                           qint64 index) -> QByteArray {
-            const QString command = QString::fromUtf8(queryValue(request.target, "cmd"));
-            const std::vector<DispatchedName> &queries = PanasonicControllerDriver::queries();
-            const auto query = std::ranges::find_if(
-                queries, [&](const DispatchedName &each) { return each.key == command; });
-            const TableAnswers::Next next = query == queries.end()
-                ? TableAnswers::Next{"XQC:03:1:10:0:0:1", true}
-                : answers.next(size_t(query - queries.begin()));
-            if (!next.atBound && !request.trickled)
-                return next.fields;
-            return filled(next.fields, HttpBounds::panelBody, {},
+        [answers, queryOf, queries](const HostileHttpGate::Request &request, qint64 index) -> QByteArray {
+            const size_t query = queryOf(request);
+            const QByteArray fields = query < queries ? answers.next(query) : QByteArray("XQC:03:1:10:0:0:1");
+            return filled(fields, HttpBounds::panelBody, {},
                           [index](qint64 entry) -> QByteArray { return ":" + newName(index, entry); });
         });
+    gate->answerBetween([answers, queryOf, queries](const HostileHttpGate::Request &request) {
+        const size_t query = queryOf(request);
+        return query < queries ? answers.between(query) : std::nullopt;
+    });
     return {device, std::move(gate)};
 }
 
-// The Canon panel answers "info.cgi" with "key:=value" lines; each poll selects a new camera and
-// brings new keys up to the bound.
+// Every field of the Canon panel's "info.cgi" answer its driver reads, from its own table: the
+// selected camera at every camera and either side and far past.
+inline HostileKinds::DispatchFlood canonPanelDispatch()
+{
+    std::vector<HostileKinds::DispatchName> names;
+    for (const DispatchedName &field : CanonControllerDriver::infoFields())
+        names.push_back({(field.key + field.numbered).toUtf8(), {{0, 0, field.first, field.last}}});
+    return answerFlood(
+        std::move(names),
+        [](const HostileKinds::DispatchName &name, std::span<const qint64> numbers, qint64) -> QByteArray {
+            return name.name.left(name.name.indexOf('#')) + number(numbers.front());
+        });
+}
+
+// The Canon panel answers "info.cgi" with "key:=value" lines: every field of the driver's table,
+// the next of its table's flood, and new keys up to the bound.
 inline Started canonPanel()
 {
     auto device = std::make_shared<HttpPeer>();
     device->answer = [](const HttpPeer::Request &) {
         return std::optional(HttpPeer::response(200, "s.camno:=1\ncamno:=1\n"));
     };
-    auto gate =
-        std::make_unique<HostileHttpGate>(device->port(), [](const HostileHttpGate::Request &, qint64 index) {
-            return filled(
-                "camno:=" + number(1 + index % 200), HttpBounds::panelBody, "\n",
-                [index](qint64 entry) -> QByteArray { return "\n" + newName(index, entry) + ":=1"; });
+    const TableAnswers answers(canonPanelDispatch());
+    const size_t fields = CanonControllerDriver::infoFields().size();
+    auto gate = std::make_unique<HostileHttpGate>(
+        device->port(), [answers, fields](const HostileHttpGate::Request &, qint64 index) -> QByteArray {
+            QByteArray lines;
+            for (size_t field = 0; field < fields; ++field)
+                lines += (field ? "\n" : "") + answers.next(field);
+            return filled(lines, HttpBounds::panelBody, "\n", [index](qint64 entry) -> QByteArray {
+                return "\n" + newName(index, entry) + ":=1";
+            });
         });
+    // An answer between the turns carries the next number of each field, where none of them is
+    // one to go out at the bound.
+    gate->answerBetween([answers, fields](const HostileHttpGate::Request &) -> std::optional<QByteArray> {
+        QByteArray lines;
+        for (size_t field = 0; field < fields; ++field) {
+            const std::optional<QByteArray> line = answers.between(field);
+            if (!line)
+                return field == 0 ? std::nullopt : std::optional(lines + "\n");
+            lines += (field ? "\n" : "") + *line;
+        }
+        return lines + "\n";
+    });
     return {device, std::move(gate)};
 }
 

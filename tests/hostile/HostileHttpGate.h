@@ -40,8 +40,6 @@ public:
         QByteArray method;
         QByteArray target;
         QByteArray body;
-        // An answer that trickles goes out at the bound, so that it spends the trickle.
-        bool trickled = false;
     };
     // The body of the device's `index`th answer to `request`, as large as the client takes.
     using Answer = std::function<QByteArray(const Request &request, qint64 index)>;
@@ -110,6 +108,12 @@ public:
     {
         always_.insert(target, withLength(body));
     }
+
+    // While it bursts, a request `between` gives an answer for is answered with it, small, and
+    // takes no turn: for a kind whose driver reads many numbers, so that the burst's bytes, spent
+    // on the turns, answer every number several times over. Set before the gate is told.
+    using Between = std::function<std::optional<QByteArray>(const Request &request)>;
+    void answerBetween(Between between) { between_ = std::move(between); }
 
     // A request is unread on a connection, read and not yet answered whole, or answered by the
     // trickle while it lasts. Answers that never end are left out, and so is the trickle's last
@@ -246,6 +250,13 @@ private:
                     return;
                 continue;
             }
+            if (told_ && burstSent_ < burst_ && between_) {
+                if (const std::optional<QByteArray> small = between_(parse(*raw))) {
+                    if (!put(connection.client, withLength(*small), burstSent_))
+                        return;
+                    continue;
+                }
+            }
             const Turn turn = nextTurn();
             switch (turn) {
             case Turn::forward:
@@ -267,11 +278,8 @@ private:
                 request.end();
                 endlessHeaders(connection.client);
                 return;
-            case Turn::trickle: {
-                Request trickled = parse(*raw);
-                trickled.trickled = true;
-                trickleThenHang(connection.client, withLength(answer_(trickled, answered_++)), request);
-            }
+            case Turn::trickle:
+                trickleThenHang(connection.client, withLength(answer_(parse(*raw), answered_++)), request);
                 return;
             }
             if (!goOn)
@@ -496,6 +504,7 @@ private:
     std::atomic<int> answering_{0};
     // Written before the gate's threads read it, and never after.
     QHash<QByteArray, QByteArray> always_;
+    Between between_;
     std::mutex chunksMutex_;
     Flood chunks_;
     std::thread acceptor_;

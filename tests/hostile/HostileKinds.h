@@ -1379,7 +1379,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::canonPanelDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const DispatchedName &field : CanonControllerDriver::infoFields())
+                     names.append((field.key + field.numbered).toUtf8());
+                 return names;
+             },
+         .answered = true},
     };
     static const std::vector<Row> all = [] {
         std::vector<Row> flooded;
