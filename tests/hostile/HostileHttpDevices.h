@@ -110,26 +110,47 @@ public:
         , asked_(std::make_shared<std::vector<std::atomic<qint64>>>(flood_->names.size()))
     { }
 
-    // One answer of a name in `boundEvery` goes out at the bound, on the gate's turn; the others
-    // go between its turns with the name's fields alone, so that the burst, whose bytes the turns
-    // spend, answers every number of a name a few times over.
-    static constexpr qint64 boundEvery = 64;
-    // The fields of the next answer to a request for name `name` of the table.
-    QByteArray next(size_t name) const { return fields(name, (*asked_)[name]++); }
+    // A name's first cycle of numbers goes between the gate's turns, its fields alone, but for
+    // its first answer, which takes a turn at the bound; every later answer takes a turn. So the
+    // burst answers every number of a name and spends its bytes on the turns as before, for the
+    // time of one cycle more: a driver that asks once a second asks a cycle of 200 in 200 s.
 
-    // The fields of the next answer, where it is not one to go out at the bound.
+    // The fields of the next answer to a request for name `name` of the table that the driver
+    // reads: its numbers within what each field is read within. An answer the driver turns away
+    // would make a turn's answers at the bound a miss beside the endless ones, which the driver
+    // counts towards giving the device up; the numbers past the ends go between the turns.
+    QByteArray next(size_t name) const
+    {
+        const qint64 combinations = flood_->plans[name].combinations;
+        qint64 nth = (*asked_)[name]++;
+        for (qint64 tried = 0; tried < combinations && !read(name, nth); ++tried)
+            nth = (*asked_)[name]++;
+        return fields(name, nth);
+    }
+
+    // The fields of the next answer, where it goes between the turns.
     std::optional<QByteArray> between(size_t name) const
     {
         std::atomic<qint64> &asked = (*asked_)[name];
         qint64 nth = asked.load();
         do {
-            if (nth % boundEvery == 0)
+            if (nth == 0 || nth >= flood_->plans[name].combinations)
                 return std::nullopt;
         } while (!asked.compare_exchange_weak(nth, nth + 1));
         return fields(name, nth);
     }
 
 private:
+    bool read(size_t name, qint64 nth) const
+    {
+        const std::vector<qint64> numbers = flood_->combination(name, nth % flood_->plans[name].combinations);
+        const std::vector<HostileKinds::NumberingField> &fields = flood_->names[name].fields;
+        for (size_t at = 0; at < numbers.size(); ++at)
+            if (fields[at].width == 0 && (numbers[at] < fields[at].first || numbers[at] > fields[at].last))
+                return false;
+        return true;
+    }
+
     QByteArray fields(size_t name, qint64 nth) const
     {
         if (nth % 50 == 0)

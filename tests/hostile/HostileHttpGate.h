@@ -111,7 +111,7 @@ public:
 
     // While it bursts, a request `between` gives an answer for is answered with it, small, and
     // takes no turn: for a kind whose driver reads many numbers, so that the burst's bytes, spent
-    // on the turns, answer every number several times over. Set before the gate is told.
+    // on the turns, answer every number of it. Set before the gate is told.
     using Between = std::function<std::optional<QByteArray>(const Request &request)>;
     void answerBetween(Between between) { between_ = std::move(between); }
 
