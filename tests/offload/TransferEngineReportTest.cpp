@@ -184,8 +184,11 @@ TEST_F(TransferEngineTest, NoReportedValueHoldsAPasswordTypedIntoTheAddress)
         const TransferEngine::Report map = last();
         const QString gone = ServerAddressCases::removed(c);
         for (auto value = map.cbegin(); gone.size() > 1 && value != map.cend(); ++value) {
-            EXPECT_FALSE(value.value().contains(gone))
-                << qPrintable(c.typed) << " in " << qPrintable(value.key());
+            // The decks' own random identifiers may hold the same digits by chance.
+            QString shown = value.value();
+            for (const auto &deck : engine->decks())
+                shown.remove(deck->idText());
+            EXPECT_FALSE(shown.contains(gone)) << qPrintable(c.typed) << " in " << qPrintable(value.key());
         }
         const auto kept = TransferTarget::parse(c.kept);
         const bool server = c.reading == ServerPassword::Reading::one && kept && kept->scheme != u"file";
