@@ -37,45 +37,26 @@ NetworkError networkErrorOf(const HttpAnswer &answer)
 
 } // namespace
 
-namespace {
-
-// Where each parameter stands in the table.
-enum ReadAt : size_t { sourceCount, destinationCount, sourceLabel, destinationLabel, destinationStatus };
-
-} // namespace
-
-const std::vector<Read> &reads()
-{
-    static const std::vector<Read> table{
-        {{QStringLiteral("eParamID_NumberOfSources")}, 1, portLimit},
-        {{QStringLiteral("eParamID_NumberOfDestinations")}, 1, portLimit},
-        {{QStringLiteral("eParamID_XPT_Source"), QStringLiteral("#_Line_1"), 1, portLimit}},
-        {{QStringLiteral("eParamID_XPT_Destination"), QStringLiteral("#_Line_1"), 1, portLimit}},
-        {{QStringLiteral("eParamID_XPT_Destination"), QStringLiteral("#_Status"), 1, portLimit},
-         1,
-         portLimit},
-    };
-    return table;
-}
-
 QString sourceCountParam()
 {
-    return reads()[sourceCount].param.wire(0);
+    return QStringLiteral("eParamID_NumberOfSources");
 }
 
 QString destinationCountParam()
 {
-    return reads()[destinationCount].param.wire(0);
+    return QStringLiteral("eParamID_NumberOfDestinations");
 }
 
 QString labelParam(PortKind kind, int index)
 {
-    return reads()[kind == PortKind::source ? sourceLabel : destinationLabel].param.wire(qint64{index} + 1);
+    const QString family = kind == PortKind::source ? QStringLiteral("eParamID_XPT_Source")
+                                                    : QStringLiteral("eParamID_XPT_Destination");
+    return family % number(index) % QStringLiteral("_Line_1");
 }
 
 QString statusParam(int destination)
 {
-    return reads()[destinationStatus].param.wire(qint64{destination} + 1);
+    return QStringLiteral("eParamID_XPT_Destination") % number(destination) % QStringLiteral("_Status");
 }
 
 QString readPath(const QString &param)
