@@ -73,8 +73,9 @@ public:
 
     void read(const ViewRead &read) override
     {
-        if (QWidget *view = viewOf(SourceWatch::reader()))
-            readBy(read, view);
+        const QObject *reader = SourceWatch::reader();
+        if (QWidget *view = viewOf(reader))
+            readBy(read, view, reader);
         note(read);
     }
     const QList<ViewRead> &facts() const { return facts_; }
@@ -86,6 +87,7 @@ public:
         ViewRead read;
         QPointer<QWidget> view;
         bool under = false;
+        QPointer<const QObject> reader;
     };
 
     // The facts read in the handling of `root` or of anything under it, in the order first read.
@@ -104,6 +106,12 @@ public:
         return std::any_of(readsBy_.cbegin(), readsBy_.cend(), [&](const ReadBy &each) {
             return each.read == fact && each.view && within(root, each.view);
         });
+    }
+
+    // Whether the handling of `reader` has read the fact.
+    bool readBy(const QObject *reader, const ViewRead &fact) const
+    {
+        return reader && readers_.value(fact).contains(QPointer<const QObject>(reader));
     }
 
     // What was read in any handling while `make` ran, with whose, and whether under `root`.
@@ -186,13 +194,16 @@ private:
         }
     }
 
-    void readBy(const ViewRead &read, QWidget *view)
+    void readBy(const ViewRead &read, QWidget *view, const QObject *reader)
     {
         if (changing_)
-            changing_->append({read, view, changingRoot_ && within(changingRoot_, view)});
+            changing_->append({read, view, changingRoot_ && within(changingRoot_, view), reader});
+        // Held weakly: an object made where a gone one was is not its reader.
+        if (QList<QPointer<const QObject>> &readers = readers_[read]; !readers.contains(reader))
+            readers.append(reader);
         if (!readsBySeen_.contains({read, view})) {
             readsBySeen_.insert({read, view});
-            readsBy_.append({read, view, false});
+            readsBy_.append({read, view, false, reader});
         }
     }
 
@@ -216,6 +227,7 @@ private:
     QSet<std::pair<const QObject *, int>> followedSeen_;
     QList<ReadBy> readsBy_;
     QSet<std::pair<ViewRead, const QWidget *>> readsBySeen_;
+    QHash<ViewRead, QList<QPointer<const QObject>>> readers_;
     QList<ReadBy> *changing_ = nullptr;
     QPointer<QWidget> changingRoot_;
     QueuedCalls queuedCalls_;
@@ -313,12 +325,19 @@ public:
                     return;
                 }
                 bool again = false, anyone = false;
-                for (const FactRecorder::ReadBy &each : recorder.during(make, view)) {
+                const QList<FactRecorder::ReadBy> reads = recorder.during(make, view);
+                for (const FactRecorder::ReadBy &each : reads) {
                     if (each.read != fact)
                         continue;
                     anyone = true;
                     again = again || each.under;
                 }
+                // A handling that read the fact, run again without reading it, was told and no
+                // longer shows it: a route log's empty state, which tells the device's status,
+                // gives way to the log's rows.
+                again = again || std::any_of(reads.cbegin(), reads.cend(), [&](const auto &each) {
+                            return each.under && recorder.readBy(each.reader, fact);
+                        });
                 if ((anyone || alters) && !again && view && !told->contains(what)) {
                     told->insert(what);
                     ADD_FAILURE() << name.toStdString() << " read what " << what.toStdString()
