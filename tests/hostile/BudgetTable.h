@@ -95,7 +95,7 @@ inline constexpr std::array entries{
     Entry{"Image Pro", 32, stallMs,
           "HttpIntake, HttpBounds imageProReply, ImageProConfig listLimit, ImageProDriver reportSliceKeys, "
           "ReportBounds imageProSettings",
-          23.3, 22, 24.5, 60},
+          24.8, 22, 24.5, 60},
     // Its parameter list of at most 4 MiB, read once as it connects, a part at a time on a pool
     // thread, keeping the descriptors of the parameters it reads; one parameter answer of 64 KiB.
     Entry{"Ki Pro", 8, stallMs, "HttpIntake, HttpBounds kiProList, kiProAnswer, KiProConfig wholeReadLimit",
@@ -150,7 +150,7 @@ inline constexpr qint64 allHeldMB =
 inline constexpr qint64 allStallMs = 1000;
 // What the check of all kinds at once measured: by the engine, and in the real application with
 // the largest Videohub's panel shown, eight OSC senders and panels from 200 addresses beside them.
-inline constexpr double allMeasuredMB = 91.9;
+inline constexpr double allMeasuredMB = 126.6;
 inline constexpr qint64 allMeasuredMs = 115;
 inline constexpr double allShownMB = 76.5;
 inline constexpr qint64 allShownMs = 134;

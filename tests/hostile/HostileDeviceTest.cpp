@@ -273,9 +273,11 @@ TEST(HostileKindsTable, EveryRowFloodsEveryNameItsParserDispatchesOnWithEveryNum
             EXPECT_TRUE(row.handled().contains(away))
                 << row.kind << " leaves out " << away.toStdString() << ", which its parser does not handle";
         const HostileKinds::DispatchFlood &dispatch = *row.dispatch;
+        // An HTTP kind's gate answers each request with the next chunk of its table's flood.
         QSet<QByteArray> sent;
-        for (qint64 chunk = 0; chunk < row.cycle; ++chunk)
-            for (const QByteArray &message : dispatch.split(row.flood(chunk)))
+        for (qint64 chunk = 0; chunk < (row.answered ? dispatch.cycle() : row.cycle); ++chunk)
+            for (const QByteArray &message :
+                 dispatch.split(row.answered ? dispatch(chunk, 0) : row.flood(chunk)))
                 sent.insert(message);
         for (const QByteArray &handled : row.handled()) {
             if (row.turnsAway.contains(handled))

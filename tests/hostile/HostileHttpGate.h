@@ -109,6 +109,12 @@ public:
         always_.insert(target, withLength(body));
     }
 
+    // While it bursts, a request `between` gives an answer for is answered with it, small, and
+    // takes no turn: for a kind whose driver reads many numbers, so that the burst's bytes, spent
+    // on the turns, answer every number of it. Set before the gate is told.
+    using Between = std::function<std::optional<QByteArray>(const Request &request)>;
+    void answerBetween(Between between) { between_ = std::move(between); }
+
     // A request is unread on a connection, read and not yet answered whole, or answered by the
     // trickle while it lasts. Answers that never end are left out, and so is the trickle's last
     // answer once spent: the client's own bounds and deadlines end those. A request moves from the
@@ -243,6 +249,13 @@ private:
                 if (!put(connection.client, *always, unused))
                     return;
                 continue;
+            }
+            if (told_ && burstSent_ < burst_ && between_) {
+                if (const std::optional<QByteArray> small = between_(parse(*raw))) {
+                    if (!put(connection.client, withLength(*small), burstSent_))
+                        return;
+                    continue;
+                }
             }
             const Turn turn = nextTurn();
             switch (turn) {
@@ -491,6 +504,7 @@ private:
     std::atomic<int> answering_{0};
     // Written before the gate's threads read it, and never after.
     QHash<QByteArray, QByteArray> always_;
+    Between between_;
     std::mutex chunksMutex_;
     Flood chunks_;
     std::thread acceptor_;

@@ -1065,6 +1065,9 @@ struct Row {
     QList<QByteArray> turnsAway = {};
     // Where the kind's driver dispatches on no name its peer sends, why not.
     const char *noDispatch = nullptr;
+    // Whether its gate answers the driver's requests with the names of `dispatch`, an answer's
+    // fields a chunk of it (an HTTP kind), rather than its flood sending them.
+    bool answered = false;
     // Times the burst sends every shape of the flood over: once where the names of a binary table
     // with every value of each numbering field are most of the cycle, which reaches and passes
     // every bound once sent.
@@ -1112,7 +1115,7 @@ inline Row withKept(Row row)
 // turn with the cycle of the row's own, each cycle a round of new values.
 inline Row withDispatch(Row row)
 {
-    if (!row.dispatch)
+    if (!row.dispatch || row.answered)
         return row;
     const qint64 own = row.cycle;
     const qint64 total = own + row.dispatch->cycle();
@@ -1292,7 +1295,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 16 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::kumoDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const KumoProtocol::Read &read : KumoProtocol::reads())
+                     names.append((read.param.key + read.param.numbered).toUtf8());
+                 return names;
+             },
+         .answered = true},
         {.kind = "Image Pro",
          .vendor = RouterVendor::barcoImagePro,
          .start = httpDevice<HostileHttp::imagePro>,
@@ -1301,7 +1312,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 64 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::imageProDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const ImageProConfig::ListRead &list : ImageProConfig::lists())
+                     names.append(QByteArray(list.method.data(), list.method.size()));
+                 return names;
+             },
+         .answered = true},
         {.kind = "Ki Pro",
          .vendor = RouterVendor::ajaKiPro,
          .start = httpDevice<HostileHttp::kiPro>,
@@ -1310,7 +1329,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::kiProDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const KiProDriver::ParameterRead &read : KiProDriver::readings())
+                     names.append(read.parameter.toUtf8());
+                 return names;
+             },
+         .answered = true},
         {.kind = "Panasonic AW",
          .vendor = RouterVendor::panasonicCamera,
          .start = httpDevice<HostileHttp::panasonicCamera>,
@@ -1328,7 +1355,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::panasonicPanelDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const DispatchedName &query : PanasonicControllerDriver::queries())
+                     names.append((query.key + query.numbered).toUtf8());
+                 return names;
+             },
+         .answered = true},
         {.kind = "Canon panel",
          .vendor = RouterVendor::canonController,
          .start = httpDevice<HostileHttp::canonPanel>,
@@ -1337,7 +1372,15 @@ inline const std::vector<Row> &rows()
          .fixedBurst = 4 * mb,
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
-         .noDispatch = httpAsks},
+         .dispatch = HostileHttp::canonPanelDispatch(),
+         .handled =
+             [] {
+                 QList<QByteArray> names;
+                 for (const DispatchedName &field : CanonControllerDriver::infoFields())
+                     names.append((field.key + field.numbered).toUtf8());
+                 return names;
+             },
+         .answered = true},
     };
     static const std::vector<Row> all = [] {
         std::vector<Row> flooded;

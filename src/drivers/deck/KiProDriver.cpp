@@ -20,18 +20,6 @@ const QString transportStateID = QStringLiteral("eParamID_TransportState");
 const QString displayTimecodeID = QStringLiteral("eParamID_DisplayTimecode");
 const QString mediaStateID = QStringLiteral("eParamID_MediaState");
 
-// The parameters read on every pass, in order, and the key each first fills.
-const std::array<std::pair<QString, QString>, 5> &readings()
-{
-    static const std::array<std::pair<QString, QString>, 5> table{
-        {{transportStateID, QStringLiteral("kipro.state")},
-         {displayTimecodeID, DeckSettingsKeys::transportDisplayTimecode},
-         {QStringLiteral("eParamID_CurrentClip"), QStringLiteral("kipro.clip")},
-         {QStringLiteral("eParamID_StoragePath"), QStringLiteral("kipro.storage")},
-         {mediaStateID, QStringLiteral("kipro.media mode")}}};
-    return table;
-}
-
 // The parameters whose descriptors the driver keeps of the unit's list: what it reads and sends,
 // and what tells the unit's family. A list describes hundreds more.
 bool isRead(const QString &parameter)
@@ -40,8 +28,8 @@ bool isRead(const QString &parameter)
         QSet<QString> names{transportCommandID, QStringLiteral("eParamID_EncodeChannels"),
                             QStringLiteral("eParamID_VideoInput_1"),
                             QStringLiteral("eParamID_TransportRequestedSpeed")};
-        for (const auto &[reading, key] : readings())
-            names.insert(reading);
+        for (const KiProDriver::ParameterRead &read : KiProDriver::readings())
+            names.insert(read.parameter);
         for (const QString &candidate : KiProConfig::systemNameCandidates())
             names.insert(candidate);
         return names;
@@ -140,9 +128,9 @@ QCoro::Task<> KiProDriver::connect()
     keys.insert(DeckSettingsKeys::deviceModel, QStringLiteral("AJA ") + unit);
     keys.insert(QStringLiteral("kipro.described"), QString::number(found->described));
     QStringList offered;
-    for (const auto &[parameter, key] : readings()) {
-        if (described_.contains(parameter))
-            offered.append(parameter);
+    for (const ParameterRead &read : readings()) {
+        if (described_.contains(read.parameter))
+            offered.append(read.parameter);
     }
     keys.insert(QStringLiteral("kipro.offered"), offered.join(u','));
     QString deviceName = connection_.name;
@@ -253,7 +241,8 @@ QCoro::Task<KiProDriver::Poll> KiProDriver::takeReadings()
     QMap<QString, QString> keys;
     int made = 0;
     int gave = 0;
-    for (const auto &[parameter, key] : readings()) {
+    for (const ParameterRead &each : readings()) {
+        const QString &parameter = each.parameter;
         if (!described_.contains(parameter))
             continue;
         ++made;
@@ -266,7 +255,7 @@ QCoro::Task<KiProDriver::Poll> KiProDriver::takeReadings()
         if (!read)
             continue;
         ++gave;
-        readInto(parameter, *read, keys);
+        (this->*each.read)(each, *read, keys);
     }
     if (made == 0) {
         // Nothing of the table is described: the pass only learns whether the unit answers.
@@ -281,40 +270,58 @@ QCoro::Task<KiProDriver::Poll> KiProDriver::takeReadings()
     co_return Poll{gave > 0 ? PollOutcome::answered : PollOutcome::unanswered, keys};
 }
 
-void KiProDriver::readInto(const QString &parameter, const KiProConfig::Reading &reading,
-                           QMap<QString, QString> &keys)
+const std::vector<KiProDriver::ParameterRead> &KiProDriver::readings()
 {
-    if (parameter == transportStateID) {
-        QString state = reading.text;
-        if (state.isEmpty()) {
-            state = reading.value;
-            for (const KiProConfig::EnumValue &value : described_.value(parameter).enumValues) {
-                if (QString::number(value.value) == reading.value) {
-                    state = value.text;
-                    break;
-                }
+    using D = KiProDriver;
+    static const std::vector<ParameterRead> table{
+        {transportStateID, QStringLiteral("kipro.state"), &D::readTransportState},
+        {displayTimecodeID, DeckSettingsKeys::transportDisplayTimecode, &D::readDisplayTimecode},
+        {QStringLiteral("eParamID_CurrentClip"), QStringLiteral("kipro.clip"), &D::readValue},
+        {QStringLiteral("eParamID_StoragePath"), QStringLiteral("kipro.storage"), &D::readValue},
+        {mediaStateID, QStringLiteral("kipro.media mode"), &D::readMediaState},
+    };
+    return table;
+}
+
+void KiProDriver::readTransportState(const ParameterRead &read, const KiProConfig::Reading &reading,
+                                     QMap<QString, QString> &keys)
+{
+    QString state = reading.text;
+    if (state.isEmpty()) {
+        state = reading.value;
+        for (const KiProConfig::EnumValue &value : described_.value(read.parameter).enumValues) {
+            if (QString::number(value.value) == reading.value) {
+                state = value.text;
+                break;
             }
         }
-        const std::optional<HyperDeckConfig::Transport> transport = KiProConfig::transport(state);
-        keys.insert(QStringLiteral("kipro.state"), state);
-        keys.insert(DeckSettingsKeys::transportStatus,
-                    transport ? HyperDeckConfig::word(*transport) : QString());
-    } else if (parameter == displayTimecodeID) {
-        keys.insert(DeckSettingsKeys::transportDisplayTimecode, reading.value);
-        keys.insert(DeckSettingsKeys::transportTimecode, reading.value);
-    } else if (parameter == mediaStateID) {
-        // Applied at once, also by a pass that ends up superseded: it guards the next command.
-        dataLAN_ = reading.value == u"1" || reading.text == u"Data - LAN";
-        keys.insert(QStringLiteral("kipro.media mode"),
-                    reading.text.isEmpty() ? reading.value : reading.text);
-        keys.insert(QStringLiteral("kipro.data lan"),
-                    dataLAN_ ? QStringLiteral("true") : QStringLiteral("false"));
-    } else {
-        for (const auto &[id, key] : readings()) {
-            if (id == parameter)
-                keys.insert(key, reading.value);
-        }
     }
+    const std::optional<HyperDeckConfig::Transport> transport = KiProConfig::transport(state);
+    keys.insert(read.key, state);
+    keys.insert(DeckSettingsKeys::transportStatus, transport ? HyperDeckConfig::word(*transport) : QString());
+}
+
+void KiProDriver::readDisplayTimecode(const ParameterRead &, const KiProConfig::Reading &reading,
+                                      QMap<QString, QString> &keys)
+{
+    keys.insert(DeckSettingsKeys::transportDisplayTimecode, reading.value);
+    keys.insert(DeckSettingsKeys::transportTimecode, reading.value);
+}
+
+void KiProDriver::readMediaState(const ParameterRead &read, const KiProConfig::Reading &reading,
+                                 QMap<QString, QString> &keys)
+{
+    // Applied at once, also by a pass that ends up superseded: it guards the next command.
+    dataLAN_ = reading.value == u"1" || reading.text == u"Data - LAN";
+    keys.insert(read.key, reading.text.isEmpty() ? reading.value : reading.text);
+    keys.insert(QStringLiteral("kipro.data lan"),
+                dataLAN_ ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void KiProDriver::readValue(const ParameterRead &read, const KiProConfig::Reading &reading,
+                            QMap<QString, QString> &keys)
+{
+    keys.insert(read.key, reading.value);
 }
 
 QCoro::Task<> KiProDriver::pollOnce()

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QMap>
 
+#include <vector>
+
 // The driver of an AJA Ki Pro recorder over its HTTP parameter interface. It learns what the
 // unit offers from its parameter list, publishes its transport state, timecode, clip, storage
 // and media mode in the deck vocabulary (and "kipro." keys) every second, only what changed,
@@ -30,6 +32,16 @@ public:
     inline static const QString recordingText = QStringLiteral(
         "The Ki Pro is recording. Only Stop is sent while it records — its own front panel locks the other "
         "keys during a recording.");
+
+    // The parameters read on every pass, in order: each with the key it first fills and the
+    // handler that reads its answer into the published keys.
+    struct ParameterRead {
+        QString parameter;
+        QString key;
+        void (KiProDriver::*read)(const ParameterRead &read, const KiProConfig::Reading &reading,
+                                  QMap<QString, QString> &keys);
+    };
+    static const std::vector<ParameterRead> &readings();
 
     explicit KiProDriver(const RouterConnection &connection, QObject *parent = nullptr);
     ~KiProDriver() override;
@@ -53,8 +65,14 @@ private:
     QCoro::Task<> pollLoop(CancelToken token);
     void stopPolling();
     QCoro::Task<std::expected<void, DriverError>> perform(QString verb);
-    void readInto(const QString &parameter, const KiProConfig::Reading &reading,
-                  QMap<QString, QString> &keys);
+    void readTransportState(const ParameterRead &read, const KiProConfig::Reading &reading,
+                            QMap<QString, QString> &keys);
+    void readDisplayTimecode(const ParameterRead &read, const KiProConfig::Reading &reading,
+                             QMap<QString, QString> &keys);
+    void readMediaState(const ParameterRead &read, const KiProConfig::Reading &reading,
+                        QMap<QString, QString> &keys);
+    void readValue(const ParameterRead &read, const KiProConfig::Reading &reading,
+                   QMap<QString, QString> &keys);
     QString family() const;
     void publish(const QMap<QString, QString> &keys);
     void report(const RouterDriverEvent &news);

@@ -93,10 +93,10 @@ void write(Map &map, const QString &key, const QJsonObject &object, QLatin1Strin
         map.insert(key, std::move(*text));
 }
 
-struct Field {
-    QLatin1String key;
-    QLatin1String member;
-};
+using Field = ImageProConfig::ListField;
+
+// Where each list stands in the table.
+enum ListAt : size_t { inputs, sources, outputs, destinations, presets };
 
 // Keys are made in their final order and appended at the map's end, so that a list of a thousand
 // entries costs no search per key: entries by their number's text (a "." sorts before any digit,
@@ -424,36 +424,63 @@ Map ImageProConfig::flattenPowerStatus(const QJsonValue &response)
     return map;
 }
 
+const std::vector<ImageProConfig::ListRead> &ImageProConfig::lists()
+{
+    using L = QLatin1String;
+    static const std::vector<ListRead> table{
+        {L("listInputs"),
+         {},
+         L("input"),
+         {{L("name"), L("Name")},
+          {L("sync"), L("SyncStatus")},
+          {L("video"), L("VideoStatus")},
+          {L("format"), L("Format")}}},
+        {L("listSources"), {}, L("source"), {{L("name"), L("Name")}}},
+        {L("listOutputs"), {}, L("output"), {{L("name"), L("Name")}, {L("format"), L("Format")}}},
+        {L("listDestinations"),
+         L("AuxDestination"),
+         L("aux"),
+         {{L("name"), L("Name")}, {L("frzMode"), L("FrzMode")}}},
+        {L("listPresets"),
+         {},
+         L("preset"),
+         {{L("name"), L("Name")}, {L("sno"), L("presetSno")}, {L("lockMode"), L("LockMode")}}},
+    };
+    return table;
+}
+
+namespace {
+
+Map flattenList(const QJsonValue &response, ListAt at)
+{
+    const ImageProConfig::ListRead &list = ImageProConfig::lists()[at];
+    const QJsonValue entries =
+        list.container.isEmpty() ? response : response.toObject().value(list.container);
+    return flattenIDList(entries, prefix + list.group + QStringLiteral(".ids"), list.group, list.fields);
+}
+
+} // namespace
+
 Map ImageProConfig::flattenInputs(const QJsonValue &response)
 {
-    return flattenIDList(response, prefix + QStringLiteral("input.ids"), QLatin1String("input"),
-                         {{QLatin1String("name"), QLatin1String("Name")},
-                          {QLatin1String("sync"), QLatin1String("SyncStatus")},
-                          {QLatin1String("video"), QLatin1String("VideoStatus")},
-                          {QLatin1String("format"), QLatin1String("Format")}});
+    return flattenList(response, inputs);
 }
 
 Map ImageProConfig::flattenSources(const QJsonValue &response)
 {
-    return flattenIDList(response, prefix + QStringLiteral("source.ids"), QLatin1String("source"),
-                         {{QLatin1String("name"), QLatin1String("Name")}});
+    return flattenList(response, sources);
 }
 
 Map ImageProConfig::flattenOutputs(const QJsonValue &response)
 {
-    return flattenIDList(
-        response, prefix + QStringLiteral("output.ids"), QLatin1String("output"),
-        {{QLatin1String("name"), QLatin1String("Name")}, {QLatin1String("format"), QLatin1String("Format")}});
+    return flattenList(response, outputs);
 }
 
 Map ImageProConfig::flattenDestinations(const QJsonValue &response)
 {
     if (!response.isObject())
         return {};
-    return flattenIDList(response.toObject().value(QLatin1String("AuxDestination")),
-                         prefix + QStringLiteral("aux.ids"), QLatin1String("aux"),
-                         {{QLatin1String("name"), QLatin1String("Name")},
-                          {QLatin1String("frzMode"), QLatin1String("FrzMode")}});
+    return flattenList(response, destinations);
 }
 
 Map ImageProConfig::flattenPresets(const QJsonValue &response)
@@ -485,10 +512,8 @@ Map ImageProConfig::flattenPresets(const QJsonValue &response)
     QList<qint64> ids;
     for (const Kept &preset : kept) {
         ids.append(preset.id);
-        write(map, Key::preset(preset.id, QStringLiteral("name")), preset.object, QLatin1String("Name"));
-        write(map, Key::preset(preset.id, QStringLiteral("sno")), preset.object, QLatin1String("presetSno"));
-        write(map, Key::preset(preset.id, QStringLiteral("lockMode")), preset.object,
-              QLatin1String("LockMode"));
+        for (const ListField &field : lists()[ListAt::presets].fields)
+            write(map, Key::preset(preset.id, field.key), preset.object, field.member);
     }
     map.insert(prefix + QStringLiteral("preset.ids"), joinedIds(ids));
     return map;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 // The image processor's state as "imagePro." device settings: its JSON-RPC replies flattened into
 // keys, the command keys the panel writes parsed into commands, and typed reads for the panel.
@@ -21,6 +22,25 @@ struct ImageProConfig {
     // card slots): the panel makes a row for each. The processor numbers the entries of each
     // list 0 to 999, so none lists more; a longer list is cut here, in the order it came.
     static constexpr qsizetype listLimit = 1000;
+
+    // Each list the processor answers, as its flattening reads it: the method that asks for it,
+    // the member of the response that holds it (none where the response is the list), the group
+    // its keys go under, and each member of an entry kept, with its key. Every entry is numbered
+    // by its "id", from idFirst to idLast on the processor; the lists are flattened from this
+    // table, so a member read tomorrow is in it.
+    struct ListField {
+        QLatin1String key;
+        QLatin1String member;
+    };
+    struct ListRead {
+        QLatin1String method;
+        QLatin1String container;
+        QLatin1String group;
+        std::vector<ListField> fields;
+    };
+    static const std::vector<ListRead> &lists();
+    static constexpr qint64 idFirst = 0;
+    static constexpr qint64 idLast = listLimit - 1;
 
     struct Key {
         static QString source(qint64 n, const QString &field);

@@ -122,6 +122,8 @@ bool isHttp(const Row &row)
 
 class HttpFloodBesideOSC : public HostileApp, public ::testing::WithParamInterface<Flooding> {
 protected:
+    static constexpr qint64 fakeMsPerTick = 100;
+
     void TearDown() override
     {
         OSCServer::shared().stop();
@@ -131,7 +133,9 @@ protected:
 
     // Pings while the devices run, until `done` or `maxRealMs` without it. The loop runs as the
     // application's own does (one event loop, nothing sent in between its passes), and the program's
-    // clock moves 10 ms on a 10 ms timer, held while a peer answers a request or the pool reads.
+    // clock moves `fakeMsPerTick` on a 10 ms timer, held while a peer answers a request or the pool
+    // reads: the camera panels ask once a second, and their gates answer every camera number a
+    // request at a time, so the program's seconds pass faster than the pings' own.
     SteadyPinger::Figures pingWhile(quint16 port, const std::vector<Device> &devices,
                                     const std::function<bool()> &done, qint64 maxRealMs)
     {
@@ -148,7 +152,7 @@ protected:
                 std::any_of(devices.begin(), devices.end(),
                             [](const Device &device) { return device.peer->answering(); });
             if (!answering)
-                clock.advance(10);
+                clock.advance(fakeMsPerTick);
         });
         QTimer::singleShot(maxRealMs, &loop, &QEventLoop::quit);
         tick.start();

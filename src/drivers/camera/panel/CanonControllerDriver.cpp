@@ -45,6 +45,15 @@ CanonControllerDriver::~CanonControllerDriver()
     http_.end();
 }
 
+const std::vector<DispatchedName> &CanonControllerDriver::infoFields()
+{
+    static const std::vector<DispatchedName> table{
+        {QStringLiteral("camno"), QStringLiteral(":=#"), CameraPanelKeys::firstCamera,
+         CameraPanelKeys::lastCamera},
+    };
+    return table;
+}
+
 std::optional<CanonControllerDriver::InfoReading> CanonControllerDriver::parseInfo(const QString &body)
 {
     InfoReading reading;
@@ -56,7 +65,7 @@ std::optional<CanonControllerDriver::InfoReading> CanonControllerDriver::parseIn
         if (!key.isEmpty())
             reading.reportedFields.insert(key, trimSpacesAndTabs(line.mid(mark + 2)));
     }
-    const auto camno = reading.reportedFields.constFind(QStringLiteral("camno"));
+    const auto camno = reading.reportedFields.constFind(infoFields().front().key);
     if (camno == reading.reportedFields.cend())
         return std::nullopt;
     if (camno->isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/DispatchedName.h"
 #include "core/RouterConnection.h"
 #include "core/Wakeup.h"
 #include "drivers/camera/panel/CameraPanelDriver.h"
@@ -8,6 +9,7 @@
 #include "drivers/camera/panel/PanelHttp.h"
 
 #include <optional>
+#include <vector>
 
 // A Canon RC-IP1000 remote camera controller over its XC server: "info.cgi" is polled for the
 // selected camera and "control.cgi?camno=n" selects one, with HTTP Digest when the controller
@@ -57,6 +59,9 @@ public:
     QCoro::Task<> disconnect() override;
     DriverResult setConfiguration(QMap<QString, QString> settings) override;
 
+    // The fields of an "info.cgi" answer the driver reads, each a "key:=value" line: the
+    // selected camera, CameraPanelKeys firstCamera to lastCamera. An answer is read by this table.
+    static const std::vector<DispatchedName> &infoFields();
     static std::optional<InfoReading> parseInfo(const QString &body);
     static QString connectFailure(const QString &host, int port, bool hasLogin, const Answer &answer);
     static qint64 periodMs(std::optional<int> raw);

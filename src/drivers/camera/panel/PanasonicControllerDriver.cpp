@@ -60,12 +60,31 @@ PanasonicControllerDriver::~PanasonicControllerDriver()
     http_.end();
 }
 
+const std::vector<DispatchedName> &PanasonicControllerDriver::queries()
+{
+    static const std::vector<DispatchedName> table{
+        {QStringLiteral("XQC:03"), QStringLiteral(":#"), 0, CameraPanelKeys::lastCamera},
+        {QStringLiteral("XQC:01"), QStringLiteral(":#"), 0, CameraPanelKeys::lastCamera},
+    };
+    return table;
+}
+
+namespace {
+
+// Whether an answer's pieces open with `query`'s own text.
+bool answers(const QStringList &pieces, PanasonicControllerDriver::Query query)
+{
+    return pieces[0] + u':' + pieces[1] == PanasonicControllerDriver::queries()[query].key;
+}
+
+} // namespace
+
 std::optional<PanasonicControllerDriver::XQC03> PanasonicControllerDriver::parseXQC03(const QString &body)
 {
     QStringList pieces = body.split(u':', Qt::KeepEmptyParts);
     for (QString &piece : pieces)
         piece = piece.trimmed();
-    if (pieces.size() < 7 || pieces[0] != QStringLiteral("XQC") || pieces[1] != QStringLiteral("03"))
+    if (pieces.size() < 7 || !answers(pieces, cameraAndAddress))
         return std::nullopt;
     const std::optional<int> number = numberWithin(pieces[2], CameraPanelKeys::lastCamera);
     if (!number)
@@ -90,7 +109,7 @@ std::optional<PanasonicControllerDriver::XQC03> PanasonicControllerDriver::parse
 std::optional<std::optional<int>> PanasonicControllerDriver::parseXQC01(const QString &body)
 {
     const QStringList pieces = body.split(u':', Qt::KeepEmptyParts);
-    if (pieces.size() < 3 || pieces[0] != QStringLiteral("XQC") || pieces[1] != QStringLiteral("01"))
+    if (pieces.size() < 3 || !answers(pieces, cameraOnly))
         return std::nullopt;
     const std::optional<int> number = numberWithin(pieces[2].trimmed(), CameraPanelKeys::lastCamera);
     if (!number)
@@ -206,7 +225,7 @@ QCoro::Task<PanasonicControllerDriver::Polled> PanasonicControllerDriver::query(
 {
     const QPointer<PanasonicControllerDriver> self(this);
     if (answersXQC03_ != false) {
-        const Answer answer = co_await send(QStringLiteral("XQC:03"));
+        const Answer answer = co_await send(queries()[cameraAndAddress].key);
         if (!self || closed_)
             co_return Polled();
         const std::optional<XQC03> read =
@@ -224,7 +243,7 @@ QCoro::Task<PanasonicControllerDriver::Polled> PanasonicControllerDriver::query(
             co_return Polled();
         }
     }
-    const Answer answer = co_await send(QStringLiteral("XQC:01"));
+    const Answer answer = co_await send(queries()[cameraOnly].key);
     if (!self || closed_)
         co_return Polled();
     lastAnswer_ = answer;

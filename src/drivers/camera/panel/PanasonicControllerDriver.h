@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/DispatchedName.h"
 #include "core/RouterConnection.h"
 #include "drivers/camera/panel/CameraPanelDriver.h"
 #include "drivers/camera/panel/PanelHttp.h"
 
 #include <optional>
+#include <vector>
 
 // A Panasonic AW-RP remote camera panel over its HTTP camera interface ("/cgi-bin/aw_cam"): the
 // selected camera is polled with XQC:03 (camera and address) or, on panels that lack it, XQC:01
@@ -39,6 +41,12 @@ public:
         std::optional<QString> address;
         bool operator==(const XQC03 &) const = default;
     };
+
+    // Each query the driver polls with, as its answer opens: the query's own text, then ":" and
+    // the selected camera, 0 (none) to CameraPanelKeys::lastCamera; XQC:03 goes on with the
+    // camera's four address octets. The queries are sent and their answers known by this table.
+    static const std::vector<DispatchedName> &queries();
+    enum Query : size_t { cameraAndAddress, cameraOnly };
 
     explicit PanasonicControllerDriver(const RouterConnection &connection, QObject *parent = nullptr);
     ~PanasonicControllerDriver() override;

@@ -37,26 +37,45 @@ NetworkError networkErrorOf(const HttpAnswer &answer)
 
 } // namespace
 
+namespace {
+
+// Where each parameter stands in the table.
+enum ReadAt : size_t { sourceCount, destinationCount, sourceLabel, destinationLabel, destinationStatus };
+
+} // namespace
+
+const std::vector<Read> &reads()
+{
+    static const std::vector<Read> table{
+        {{QStringLiteral("eParamID_NumberOfSources")}, 1, portLimit},
+        {{QStringLiteral("eParamID_NumberOfDestinations")}, 1, portLimit},
+        {{QStringLiteral("eParamID_XPT_Source"), QStringLiteral("#_Line_1"), 1, portLimit}},
+        {{QStringLiteral("eParamID_XPT_Destination"), QStringLiteral("#_Line_1"), 1, portLimit}},
+        {{QStringLiteral("eParamID_XPT_Destination"), QStringLiteral("#_Status"), 1, portLimit},
+         1,
+         portLimit},
+    };
+    return table;
+}
+
 QString sourceCountParam()
 {
-    return QStringLiteral("eParamID_NumberOfSources");
+    return reads()[sourceCount].param.wire(0);
 }
 
 QString destinationCountParam()
 {
-    return QStringLiteral("eParamID_NumberOfDestinations");
+    return reads()[destinationCount].param.wire(0);
 }
 
 QString labelParam(PortKind kind, int index)
 {
-    const QString family = kind == PortKind::source ? QStringLiteral("eParamID_XPT_Source")
-                                                    : QStringLiteral("eParamID_XPT_Destination");
-    return family % number(index) % QStringLiteral("_Line_1");
+    return reads()[kind == PortKind::source ? sourceLabel : destinationLabel].param.wire(qint64{index} + 1);
 }
 
 QString statusParam(int destination)
 {
-    return QStringLiteral("eParamID_XPT_Destination") % number(destination) % QStringLiteral("_Status");
+    return reads()[destinationStatus].param.wire(qint64{destination} + 1);
 }
 
 QString readPath(const QString &param)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DispatchedName.h"
 #include "core/DriverError.h"
 #include "core/HttpAnswer.h"
 #include "core/Port.h"
@@ -11,10 +12,27 @@
 
 #include <expected>
 #include <optional>
+#include <vector>
 
 // The request and answer forms of the KUMO's HTTP parameter interface. The router numbers its
 // ports from 1 and the program from 0, so every parameter name carries index + 1.
 namespace KumoProtocol {
+
+// No KUMO has more ports than this on either side: the largest is 64 x 64.
+inline constexpr int portLimit = 64;
+
+// Each parameter the driver reads, as its request names it ("#" standing for the port, which the
+// router numbers from 1), and the numbers its answer's "value" is read within: a port count or
+// a source number, from 1 to portLimit; none where the value is a port's name. The requests are
+// written from this table, so a parameter the driver reads tomorrow is in it.
+struct Read {
+    DispatchedName param;
+    qint64 valueFirst = 0;
+    qint64 valueLast = -1;
+
+    bool numberedValue() const { return valueLast >= valueFirst; }
+};
+const std::vector<Read> &reads();
 
 QString sourceCountParam();
 QString destinationCountParam();
@@ -45,8 +63,6 @@ std::optional<qint64> integer(const QJsonValue &value);
 // A port name: a non-empty JSON string, or a JSON integer as its decimal text.
 std::optional<QString> label(const QJsonValue &value);
 QString defaultLabel(PortKind kind, int index);
-// No KUMO has more ports than this on either side: the largest is 64 x 64.
-inline constexpr int portLimit = 64;
 // The source index a reported source number stands for; none for numbers below 1 and for
 // numbers beyond any KUMO's ports.
 std::optional<int> sourceIndex(qint64 number);

@@ -44,7 +44,8 @@ void KumoFixture::read(QTcpSocket *socket)
             continue;
         }
         const QByteArray target = requestLine[1];
-        targets.append(QString::fromLatin1(target));
+        if (keepsRequests)
+            targets.append(QString::fromLatin1(target));
         QHash<QString, QString> query;
         const QByteArray rawQuery = target.mid(target.indexOf('?') + 1);
         for (const QByteArray &pair : rawQuery.split('&')) {
@@ -54,7 +55,8 @@ void KumoFixture::read(QTcpSocket *socket)
             query.insert(QString::fromUtf8(QByteArray::fromPercentEncoding(key)),
                          QString::fromUtf8(QByteArray::fromPercentEncoding(value)));
         }
-        queries.append(query);
+        if (keepsRequests)
+            queries.append(query);
         answer(socket, query);
     }
 }

@@ -36,9 +36,11 @@ public:
     // Parameters whose reads wait until release() is called.
     QSet<QString> held;
 
-    // Raw request targets in arrival order, and the decoded query of each.
+    // Raw request targets in arrival order, and the decoded query of each; kept unless a device
+    // that answers without end, whose every request would be kept, turns it off.
     QStringList targets;
     QList<QHash<QString, QString>> queries;
+    bool keepsRequests = true;
 
     // Answers every held read, with the values the parameters have now.
     void release();
