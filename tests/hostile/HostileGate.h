@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 // Stands on loopback in front of a device fixture, which greets the driver and answers its
 // requests as the device does, and turns it hostile once told: from then on it adds to the
@@ -66,19 +67,39 @@ private:
             QObject::connect(driver, &QTcpSocket::readyRead, device,
                              [driver, device] { device->write(driver->readAll()); });
             QObject::connect(device, &QTcpSocket::readyRead, driver,
-                             [driver, device] { driver->write(device->readAll()); });
+                             [this, driver, device] { forward(driver, device->readAll()); });
             QObject::connect(driver, &QTcpSocket::bytesWritten, this, &HostileGate::pump);
             QObject::connect(driver, &QTcpSocket::disconnected, device, &QTcpSocket::disconnectFromHost);
             QObject::connect(device, &QTcpSocket::disconnected, driver, &QTcpSocket::disconnectFromHost);
         }
     }
 
+    // A device sends one message after another: what the device answers while a chunk of the
+    // flood is under way waits for the chunk's end, so that no answer lands inside a message.
+    void forward(QTcpSocket *driver, const QByteArray &answer)
+    {
+        if (driver == driver_ && !pending_.isEmpty())
+            held_ += answer;
+        else
+            driver->write(answer);
+    }
+
     // Tops up what waits for the driver: whole chunks while bursting, one piece a write the
-    // driver takes while trickling.
+    // driver takes while trickling. The flood ends where its chunk ends, so that the device's
+    // answers after it are read as the device sent them.
     void pump()
     {
         if (!flood_ || !driver_ || driver_->state() != QAbstractSocket::ConnectedState)
             return;
+        send();
+        if (sent_ >= burst_ + trickle_ && !pending_.isEmpty())
+            driver_->write(std::exchange(pending_, QByteArray()));
+        if (pending_.isEmpty() && !held_.isEmpty())
+            driver_->write(std::exchange(held_, QByteArray()));
+    }
+
+    void send()
+    {
         while (sent_ < burst_ + trickle_ && driver_->bytesToWrite() < backlog) {
             if (pending_.isEmpty() && !takeMade())
                 return;
@@ -89,8 +110,11 @@ private:
             driver_->write(pending_.first(take));
             pending_.remove(0, take);
             // A spent chunk keeps its room until it is let go: the next one is made beside it.
-            if (pending_.isEmpty())
+            if (pending_.isEmpty()) {
                 pending_ = QByteArray();
+                if (!held_.isEmpty())
+                    driver_->write(std::exchange(held_, QByteArray()));
+            }
             sent_ += take;
             if (!bursting)
                 return;
@@ -133,6 +157,7 @@ private:
     QPointer<QTcpSocket> driver_;
     Flood flood_;
     QByteArray pending_;
+    QByteArray held_;
     std::thread maker_;
     std::mutex madeLock_;
     std::optional<QByteArray> made_;
