@@ -723,19 +723,19 @@ private:
             return {change(
                 nameOf(id) + QStringLiteral(" tried again"),
                 [this, id] { store_.existingController(id)->connect(); }, [] {})};
+        const Change refusal = change(
+            nameOf(id) + QStringLiteral(" refusing a command"),
+            [this, id] {
+                emitEvent(live(id), DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
+            },
+            [this, id] {
+                if (RouterController *controller = live(id))
+                    controller->clearLastError();
+            });
         // A unit not up only refuses.
         const RouterState was = stateOf(id);
         if (!controller->isConnected())
-            return {change(
-                nameOf(id) + QStringLiteral(" refusing a command"),
-                [this, id] {
-                    emitEvent(live(id),
-                              DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
-                },
-                [this, id] {
-                    if (RouterController *controller = live(id))
-                        controller->clearLastError();
-                })};
+            return {refusal};
         // The session lost as a unit that drops off the network loses it, the unit then answering
         // again with the state it had, then a refusal on the live session. A session lost surely
         // alters the status: a view that read it reads it again, though nothing else on screen
@@ -749,17 +749,7 @@ private:
             },
             [this, id, was] { emitEvent(live(id), DriverEvent::Connected{was}); });
         offline.alters = true;
-        return {offline,
-                change(
-                    nameOf(id) + QStringLiteral(" refusing a command"),
-                    [this, id] {
-                        emitEvent(live(id),
-                                  DriverEvent::CommandRefused{QStringLiteral("The device refused that.")});
-                    },
-                    [this, id] {
-                        if (RouterController *controller = live(id))
-                            controller->clearLastError();
-                    })};
+        return {offline, refusal};
     }
 
     QList<Change> record(const QUuid &id)

@@ -224,11 +224,8 @@ TEST_F(IntakeTest, ReportsABadPortAndAPortAnotherProcessHolds)
     other.start(QStringLiteral("oscdump"), {QStringLiteral("0")});
     ASSERT_TRUE(other.waitForStarted());
     // The other process holds a port of the system's choosing once its socket shows it.
-    quint16 taken = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        taken = TestSupport::processPort(other.processId(), false).value_or(0);
-        return taken != 0;
-    }));
+    const quint16 taken = TestSupport::awaitProcessPort(other, false).value_or(0);
+    ASSERT_NE(taken, 0);
     server.start(taken, false, std::nullopt);
     other.kill();
     other.waitForFinished();

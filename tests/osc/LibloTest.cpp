@@ -37,11 +37,8 @@ protected:
         dump.start(QStringLiteral("oscdump"), {QStringLiteral("-L"), QStringLiteral("0")});
         if (!dump.waitForStarted())
             return false;
-        return QTest::qWaitFor([this] {
-                   dumpPort = TestSupport::processPort(dump.processId(), false).value_or(0);
-                   return dumpPort != 0 || dump.state() == QProcess::NotRunning;
-               }) &&
-            dumpPort != 0;
+        dumpPort = TestSupport::awaitProcessPort(dump, false).value_or(0);
+        return dumpPort != 0;
     }
 
     // Runs oscsend to the server, then lets the server take the datagram.

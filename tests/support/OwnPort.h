@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUdpSocket>
 
 #include <optional>
@@ -132,6 +134,21 @@ inline std::optional<quint16> processPort(qint64 pid, bool tcp)
         }
     }
     return std::nullopt;
+}
+
+// The port a process just started takes, once its sockets show it; nullopt if it stops first. On
+// a busy machine a program may take seconds to start, so the wait is long: it ends as soon as the
+// port shows.
+inline std::optional<quint16> awaitProcessPort(const QProcess &process, bool tcp, int timeoutMs = 60000)
+{
+    std::optional<quint16> port;
+    (void)QTest::qWaitFor(
+        [&] {
+            port = processPort(process.processId(), tcp);
+            return port || process.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return port;
 }
 
 } // namespace TestSupport

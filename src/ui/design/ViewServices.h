@@ -2,7 +2,6 @@
 
 #include "core/DeviceKind.h"
 
-#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QSize>
@@ -84,8 +83,9 @@ struct ViewServices {
     std::function<QAction *(RouterController &controller, QObject *parent)> compactUndoAction;
     // The sheets of a device panel by their screen names ("Labels", "RouteLog", "Presets",
     // "VirtualPanels", "Phone/DeviceInfo", "Switcher/MultiView"); the opener of a sheet whose view
-    // has not registered is left out.
-    QHash<QString, std::function<QDialog *(RouterController &controller, QWidget *window)>> deviceSheets;
+    // has not registered is left out. Kept in name order, so that whatever walks them walks them
+    // in the same order in every run.
+    QMap<QString, std::function<QDialog *(RouterController &controller, QWidget *window)>> deviceSheets;
     // The editor of one virtual panel; `isNew` for a draft not yet among the device's panels.
     std::function<QDialog *(RouterController &controller, const SubPanel &panel, bool isNew, QWidget *window)>
         panelEditor;

@@ -82,9 +82,9 @@ struct SocatDevice {
             return false;
         // socat says when it listens; no probe connection, which it would take as its one peer. The
         // port of the system's choosing is read from the socket it holds.
-        if (!QTest::qWaitFor([&] { return log().contains("listening on"); }, 3000))
+        if (!QTest::qWaitFor([&] { return log().contains("listening on"); }, 60000))
             return false;
-        port = TestSupport::processPort(process.processId(), true).value_or(0);
+        port = TestSupport::awaitProcessPort(process, true).value_or(0);
         return port != 0;
     }
     QString log()

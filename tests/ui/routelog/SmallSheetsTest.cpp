@@ -144,11 +144,8 @@ TEST(OSCSettingsPane, AppliesOncePerChangeAndShowsTheRealServer)
     QProcess dump;
     dump.start(QStringLiteral("oscdump"), {QStringLiteral("0")});
     ASSERT_TRUE(dump.waitForStarted());
-    quint16 dumpPort = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        dumpPort = TestSupport::processPort(dump.processId(), false).value_or(0);
-        return dumpPort != 0;
-    }));
+    const quint16 dumpPort = TestSupport::awaitProcessPort(dump, false).value_or(0);
+    ASSERT_NE(dumpPort, 0);
     QProcess::execute(QStringLiteral("oscsend"),
                       {QStringLiteral("127.0.0.1"), QString::number(port),
                        QStringLiteral("/vantrel/subscribe"), QStringLiteral("i"), QString::number(dumpPort)});

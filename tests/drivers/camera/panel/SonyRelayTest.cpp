@@ -258,20 +258,42 @@ TEST_F(SonyRelayTest, AVISCAOverIPControllerDrivesItsCameraThroughAStandIn)
     camera.disconnect();
 }
 
-TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
-{
+// The driver run whole: a desk panel that answers the discovery enquiry, a camera behind its
+// relay, and the relay on a thread of its own, as the application runs it.
+struct SonyControllerRelay : ::testing::Test {
+    SonyControllerRelay() { Clock::install(&clock); }
+    ~SonyControllerRelay() override { Clock::install(nullptr); }
+
+    static RouterConnection desk(const QString &host)
+    {
+        RouterConnection record;
+        record.name = "Sony desk";
+        record.vendor = RouterVendor::sonyController;
+        record.host = host;
+        return record;
+    }
+
+    // Every key the driver has reported, the latest value of each.
+    static QMap<QString, QString> shown(const QSignalSpy &spy)
+    {
+        QMap<QString, QString> keys;
+        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy))
+            keys.insert(change.changes);
+        return keys;
+    }
+
     FakeClock clock;
-    Clock::install(&clock);
     const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
-    SonyDeviceFixture panelAnswers("127.0.0.20", discoveryPort);
-    Peer panel("127.0.0.20");
-    Peer camera("127.0.0.61");
+    SonyDeviceFixture panelAnswers{"127.0.0.20", discoveryPort};
+    Peer panel{"127.0.0.20"};
+    Peer camera{"127.0.0.61"};
     const quint16 standIn = TestSupport::candidatePort();
     SonyRelayThread relayThread;
-    RouterConnection record;
-    record.name = "Sony desk";
-    record.vendor = RouterVendor::sonyController;
-    record.host = "127.0.0.20";
+};
+
+TEST_F(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
+{
+    RouterConnection record = desk("127.0.0.20");
     record.sonyProxyRoutes = {relayRoute(3, "127.0.0.50", standIn, "127.0.0.61", camera.port()),
                               relayRoute(0, "127.0.0.51", 1)};
     {
@@ -288,35 +310,24 @@ TEST(SonyControllerRelay, TheDriverReadsTheSelectionThroughItsRelay)
         panel.send("x", "127.0.0.50", standIn);
         ASSERT_TRUE(camera.next());
         QTest::qWait(20);
-        QMap<QString, QString> shown;
-        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy))
-            shown.insert(change.changes);
-        EXPECT_EQ(shown.value(CameraPanelKeys::selectedCamera), "3");
-        EXPECT_EQ(shown.value("controller.route.3.bound"), "yes");
-        EXPECT_EQ(shown.value("controller.route.3.address"), "127.0.0.50:" + QString::number(standIn));
-        EXPECT_FALSE(shown.value("controller.route.3.lastTraffic").isEmpty());
-        EXPECT_FALSE(shown.contains("controller.route.0.bound"));
+        const QMap<QString, QString> keys = shown(spy);
+        EXPECT_EQ(keys.value(CameraPanelKeys::selectedCamera), "3");
+        EXPECT_EQ(keys.value("controller.route.3.bound"), "yes");
+        EXPECT_EQ(keys.value("controller.route.3.address"), "127.0.0.50:" + QString::number(standIn));
+        EXPECT_FALSE(keys.value("controller.route.3.lastTraffic").isEmpty());
+        EXPECT_FALSE(keys.contains("controller.route.0.bound"));
         TestSupport::run(driver.disconnect());
     }
     QTest::qWait(20);
     QUdpSocket again;
     EXPECT_TRUE(again.bind(QHostAddress("127.0.0.50"), standIn)) << "the relay let its stand-in go";
-    Clock::install(nullptr);
 }
 
 // A panel known by name is looked up off the main thread, at the connect's enquiry and again for
 // its relay: while a slow name server holds the relay's look-up, the window's loop turns, and
 // the relay reads the selection once the name is found.
-TEST(SonyControllerRelay, ThePanelsNameIsLookedUpOffTheMainThread)
+TEST_F(SonyControllerRelay, ThePanelsNameIsLookedUpOffTheMainThread)
 {
-    FakeClock clock;
-    Clock::install(&clock);
-    const quint16 discoveryPort = SonyDeviceFixture::freeDiscoveryPort();
-    SonyDeviceFixture panelAnswers("127.0.0.20", discoveryPort);
-    Peer panel("127.0.0.20");
-    Peer camera("127.0.0.61");
-    const quint16 standIn = TestSupport::candidatePort();
-    SonyRelayThread relayThread;
     std::atomic<int> onMainThread = 0;
     QSemaphore nameServer;
     SonyControllerDiscovery::installNameLookup([&](const QString &name) -> std::optional<quint32> {
@@ -326,10 +337,7 @@ TEST(SonyControllerRelay, ThePanelsNameIsLookedUpOffTheMainThread)
             return std::nullopt;
         return name == "sony-desk.test" ? NetworkInterface::ipv4(QStringLiteral("127.0.0.20")) : std::nullopt;
     });
-    RouterConnection record;
-    record.name = "Sony desk";
-    record.vendor = RouterVendor::sonyController;
-    record.host = "sony-desk.test";
+    RouterConnection record = desk("sony-desk.test");
     record.sonyProxyRoutes = {relayRoute(3, "127.0.0.50", standIn, "127.0.0.61", camera.port())};
     {
         SonyControllerDriver driver(record, discoveryPort, 300, relayThread.thread());
@@ -350,15 +358,11 @@ TEST(SonyControllerRelay, ThePanelsNameIsLookedUpOffTheMainThread)
                 break;
         }
         QTest::qWait(20);
-        QMap<QString, QString> shown;
-        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(spy))
-            shown.insert(change.changes);
-        EXPECT_EQ(shown.value(CameraPanelKeys::selectedCamera), "3");
+        EXPECT_EQ(shown(spy).value(CameraPanelKeys::selectedCamera), "3");
         TestSupport::run(driver.disconnect());
     }
     SonyControllerDiscovery::installNameLookup(nullptr);
     QTest::qWait(20);
-    Clock::install(nullptr);
 }
 
 TEST(SonyProxyRouteStatus, LastTrafficAsShortestSeconds)
