@@ -17,6 +17,7 @@
 #include "app/WindowMemory.h"
 #include "app/WindowPlacement.h"
 #include "core/AppLog.h"
+#include "core/HeapPolicy.h"
 #include "core/TypingUndo.h"
 #include "core/UndoManager.h"
 #include "groups/DeviceGroupStore.h"
@@ -36,6 +37,7 @@ VantrelApp::VantrelApp(const QString &storeFolder, std::unique_ptr<Updater> upda
     , hooks_(std::move(hooks))
     , updater_(std::move(updater))
 {
+    HeapPolicy::install();
     // Every window, the About window among them, and the window manager show this icon.
     QApplication::setWindowIcon(AppIcon::make());
     // The installed desktop entry is "vantrel.desktop": the desktop pairs the windows with it by

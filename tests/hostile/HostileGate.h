@@ -63,6 +63,10 @@ private:
             auto *device = new QTcpSocket(this);
             driver->setParent(this);
             driver_ = driver;
+            // What was under way, and what waited for it, was the last connection's: a driver
+            // that connects again is greeted first, and the flood goes on from a chunk's start.
+            pending_ = QByteArray();
+            held_.clear();
             device->connectToHost(QHostAddress::LocalHost, devicePort_);
             QObject::connect(driver, &QTcpSocket::readyRead, device,
                              [driver, device] { device->write(driver->readAll()); });
