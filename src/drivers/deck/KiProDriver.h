@@ -46,6 +46,8 @@ private:
     struct Poll {
         PollOutcome outcome = PollOutcome::unanswered;
         QMap<QString, QString> answered;
+        // The parameters answered past the bound of one answer: what they last wrote goes.
+        QStringList notKept;
     };
 
     QCoro::Task<Poll> takeReadings();
@@ -56,13 +58,14 @@ private:
     void readInto(const QString &parameter, const KiProConfig::Reading &reading,
                   QMap<QString, QString> &keys);
     QString family() const;
-    void publish(const QMap<QString, QString> &keys);
+    void publish(const QMap<QString, QString> &keys, const QStringList &notKept = {});
     void report(const RouterDriverEvent &news);
 
     RouterConnection connection_;
     AJAConfigClient client_;
     QHash<QString, KiProConfig::Descriptor> described_;
     QMap<QString, QString> published_;
+    QHash<QString, QStringList> written_; // the keys each parameter's reading wrote, by parameter
     CancelToken polling_;
     bool connected_ = false;
     bool torn_ = false;
