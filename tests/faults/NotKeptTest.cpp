@@ -215,17 +215,19 @@ const NoRow noRows[] = {
     {Type::atem, "reads binary commands of fixed widths: no name is longer than its field"},
     {Type::customDevice,
      "publishes its own log of lines, within CustomDeviceLog's bounds, the oldest going first"},
-    {Type::camera, "publishes the head's state as numbers, replaced by each answer"},
-    {Type::panasonicController, "publishes the camera it selects, of its own numbering"},
-    {Type::canonController, "publishes the camera it selects, of its own numbering"},
+    {Type::camera,
+     "publishes the head's state as numbers, whole from each answer; an answer past its bound is none, as "
+     "silence is"},
+    {Type::panasonicController, "publishes the camera it selects and its address, from one answer a poll"},
+    {Type::canonController, "publishes the camera it selects, of its own numbering, from one answer a poll"},
     {Type::sonyController, "publishes one identity answer of a bounded datagram, replaced by the next"},
     {Type::pjLink,
      "reads one line within PJLinkSession bufferLimit: a longer one is no answer and ends the "
      "exchange"},
     {Type::hyperDeckTransport, "publishes its transfer engine's own report, the whole map each time"},
     {Type::imagePro,
-     "not checked yet: an answer past its bound is a failed query, and what that query last "
-     "gave stays while the others answer"},
+     "not checked yet: an answer past its bound is a failed query, and what that query last gave stays shown "
+     "while the others answer"},
 };
 
 // Every kind of driver a saved device gets is checked above or says why not, so a kind added
