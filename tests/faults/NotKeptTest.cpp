@@ -4,8 +4,12 @@
 #include "drivers/runtime/NotKept.h"
 #include "control/RouterController.h"
 #include "core/Clock.h"
+#include "core/DriverFactory.h"
+#include "core/TextRules.h"
 #include "drivers/DriverRegistry.h"
+#include "drivers/deck/AJAConfigClient.h"
 #include "drivers/deck/HyperDeckParser.h"
+#include "drivers/deck/KiProFixture.h"
 #include "drivers/devices/TeranexConfig.h"
 #include "drivers/devices/TeranexFixture.h"
 #include "drivers/router/RouterTestSupport.h"
@@ -16,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -41,6 +46,8 @@ struct Row {
     qsizetype bound;
     // What the operator is told once a longer value came.
     QString told;
+    // The most of a kept value the controller shows, where the driver cuts a text it reads.
+    std::optional<qsizetype> shown = std::nullopt;
 };
 
 void PrintTo(const Row &row, std::ostream *out)
@@ -82,6 +89,23 @@ Device videohub()
             [raw](const QByteArray &value) { raw->write("CONFIGURATION:\nTake Mode: " + value + "\n\n"); }};
 }
 
+const QString kiProClip = QStringLiteral("eParamID_CurrentClip");
+
+// The unit is asked for each value with a request of its own on every poll.
+Device kiPro()
+{
+    auto fixture = std::make_shared<KiProFixture>();
+    fixture->descriptors.replace(R"({"param_id": "eParamID_SysName"})",
+                                 R"({"param_id": "eParamID_SysName"}, {"param_id": "eParamID_CurrentClip"})");
+    KiProFixture *raw = fixture.get();
+    return {fixture, fixture->port(), [raw](const QByteArray &value) {
+                raw->parameters[kiProClip] = {QString::fromUtf8(value), {}};
+            }};
+}
+
+// The longest clip whose answer the driver reads whole.
+const qsizetype kiProLongestClip = AJAConfigClient::answerLimit - KiProFixture::reading(kiProClip, {}).size();
+
 const Row rows[] = {
     {"Teranex", RouterVendor::blackmagicTeranex, teranex, QStringLiteral("VIDEO PROC AMP/Gain"),
      QStringLiteral("0"), TeranexConfig::valueTextLimit,
@@ -99,6 +123,11 @@ const Row rows[] = {
      QStringLiteral("true"), VideohubParser::configurationCharsLimit - QStringLiteral("Take Mode").size(),
      QStringLiteral("Unit A sent a settings block larger than this app reads (256 settings or 65536 "
                     "characters), so 1 of its lines were ignored.")},
+    // The bound is the answer's, in bytes; a clip within it is shown as long as a name is.
+    {"Ki Pro", RouterVendor::ajaKiPro, kiPro, QStringLiteral("kipro.clip"), QStringLiteral("A001"),
+     kiProLongestClip,
+     NotKept::sentence(deviceName, {QStringLiteral("kipro.clip")}, AJAConfigClient::answerLimit),
+     deviceTextLimit},
 };
 
 class NotKeptValue : public ::testing::TestWithParam<Row> {
@@ -146,7 +175,8 @@ TEST_P(NotKeptValue, TakesTheOlderValueAwayAndTellsWhy)
     // The longest value is kept; one character more is not, and the older value goes with it.
     const QByteArray longest(row.bound, 'v');
     device.report(longest);
-    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == QString(longest); }));
+    const QString shown = QString(longest).left(row.shown.value_or(row.bound));
+    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == shown; }));
     device.report(row.shortValue.toUtf8());
     ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == row.shortValue; }));
     device.report(longest + 'v');
@@ -162,5 +192,62 @@ INSTANTIATE_TEST_SUITE_P(EveryKindKeepingSettings, NotKeptValue, ::testing::Valu
                              name.remove(u' ');
                              return name.toStdString();
                          });
+
+// Why a kind of driver has no row above: it keeps no device value within a bound past which the
+// value is not kept.
+struct NoRow {
+    DriverFactory::DriverType type;
+    const char *why;
+};
+
+using Type = DriverFactory::DriverType;
+const char *const noSettings = "reports no settings: crosspoints, locks and port names alone";
+const NoRow noRows[] = {
+    {Type::simulator, "has no peer: every value is its own"},
+    {Type::swp08, noSettings},
+    {Type::kumo, noSettings},
+    {Type::lightware, noSettings},
+    {Type::extronSIS, noSettings},
+    {Type::quartz, noSettings},
+    {Type::utahRCP3, noSettings},
+    {Type::deckGroup, "reports no settings: its decks are devices of their own"},
+    {Type::capture, "has no peer on the network: each read publishes the card's whole configuration"},
+    {Type::atem, "reads binary commands of fixed widths: no name is longer than its field"},
+    {Type::customDevice,
+     "publishes its own log of lines, within CustomDeviceLog's bounds, the oldest going first"},
+    {Type::camera,
+     "publishes the head's state as numbers, whole from each answer; an answer past its bound is none, as "
+     "silence is"},
+    {Type::panasonicController, "publishes the camera it selects and its address, from one answer a poll"},
+    {Type::canonController, "publishes the camera it selects, of its own numbering, from one answer a poll"},
+    {Type::sonyController, "publishes one identity answer of a bounded datagram, replaced by the next"},
+    {Type::pjLink,
+     "reads one line within PJLinkSession bufferLimit: a longer one is no answer and ends the "
+     "exchange"},
+    {Type::hyperDeckTransport, "publishes its transfer engine's own report, the whole map each time"},
+    {Type::imagePro,
+     "not checked yet: an answer past its bound is a failed query, and what that query last gave stays shown "
+     "while the others answer"},
+};
+
+// Every kind of driver a saved device gets is checked above or says why not, so a kind added
+// tomorrow fails here until it is one or the other. A simulated device's driver has no peer.
+TEST(NotKeptKinds, EveryKindOfDriverIsCheckedOrSaysWhyNot)
+{
+    const auto typeOf = [](RouterVendor vendor) {
+        RouterConnection record;
+        record.vendor = vendor;
+        return DriverFactory::driverType(record);
+    };
+    for (const RouterVendor vendor : RouterVendors::allCases()) {
+        const Type type = typeOf(vendor);
+        const bool checked =
+            std::ranges::any_of(rows, [&](const Row &row) { return typeOf(row.vendor) == type; });
+        const bool excused = std::ranges::any_of(noRows, [&](const NoRow &no) { return no.type == type; });
+        EXPECT_NE(checked, excused) << RouterVendors::rawValue(vendor).toStdString()
+                                    << (checked ? " has a row and says why it has none"
+                                                : " has no row and says nothing of why");
+    }
+}
 
 } // namespace notkept

@@ -26,6 +26,7 @@ QString AJAConfigClient::Failure::text() const
         return QStringLiteral("an answer that was not ") + detail;
     case Kind::transport:
     case Kind::oversized:
+    case Kind::tooLong:
         return detail;
     }
     return detail;
@@ -132,8 +133,9 @@ AJAConfigClient::Fetched AJAConfigClient::resultOf(const HttpAnswer &answer)
     // Past a bound the intake's own sentence says which one, and by how much.
     if (answer.outcome == Outcome::bodyTooLarge && answer.status != 200)
         return Fetched{std::unexpected(Failure{Failure::Kind::http, answer.status, {}})};
-    if (answer.outcome == Outcome::bodyTooLarge || answer.outcome == Outcome::headersTooLarge ||
-        answer.outcome == Outcome::unreadable)
+    if (answer.outcome == Outcome::bodyTooLarge)
+        return Fetched{std::unexpected(Failure{Failure::Kind::tooLong, 0, answer.description})};
+    if (answer.outcome == Outcome::headersTooLarge || answer.outcome == Outcome::unreadable)
         return Fetched{std::unexpected(Failure{Failure::Kind::oversized, 0, answer.description})};
     if (answer.outcome == Outcome::cancelled)
         return Fetched{std::unexpected(transportFailure(QStringLiteral("Operation canceled")))};

@@ -26,11 +26,12 @@ public:
     static constexpr qint64 answerLimit = HttpBounds::kiProAnswer;
 
     struct Failure {
-        enum class Kind { http, unreadable, transport, oversized };
+        enum class Kind { http, unreadable, transport, oversized, tooLong };
         Kind kind = Kind::transport;
         int status = 0; // http
         // unreadable: what was expected; transport: the network's words; oversized: the intake's
-        // sentence for an answer past its bounds or packed in a way that does not unpack
+        // sentence for headers past its bounds or a body packed in a way that does not unpack;
+        // tooLong: its sentence for an answer whose body ran past the request's bound
         QString detail;
         QString text() const;
     };

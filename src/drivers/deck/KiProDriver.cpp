@@ -5,6 +5,7 @@
 #include "core/RunDetached.h"
 #include "core/Sleep.h"
 #include "drivers/deck/DeckSettingsKeys.h"
+#include "drivers/runtime/NotKept.h"
 
 #include <QCoro/QCoroFuture>
 #include <QPointer>
@@ -239,6 +240,7 @@ QCoro::Task<KiProDriver::Poll> KiProDriver::takeReadings()
     const QPointer<KiProDriver> self(this);
     const quint64 epoch = epoch_;
     QMap<QString, QString> keys;
+    QStringList notKept;
     int made = 0;
     int gave = 0;
     for (const ParameterRead &each : readings()) {
@@ -252,10 +254,19 @@ QCoro::Task<KiProDriver::Poll> KiProDriver::takeReadings()
             co_return Poll{};
         if (!read && read.error().kind == AJAConfigClient::Failure::Kind::transport)
             break;
+        if (!read && read.error().kind == AJAConfigClient::Failure::Kind::tooLong) {
+            // The unit answered, with a value it now holds that this side does not read.
+            ++gave;
+            notKept.append(parameter);
+            continue;
+        }
         if (!read)
             continue;
         ++gave;
-        (this->*each.read)(each, *read, keys);
+        QMap<QString, QString> written;
+        (this->*each.read)(each, *read, written);
+        written_.insert(parameter, written.keys());
+        keys.insert(written);
     }
     if (made == 0) {
         // Nothing of the table is described: the pass only learns whether the unit answers.
@@ -267,7 +278,7 @@ QCoro::Task<KiProDriver::Poll> KiProDriver::takeReadings()
     }
     if (epoch != epoch_)
         co_return Poll{PollOutcome::superseded, {}};
-    co_return Poll{gave > 0 ? PollOutcome::answered : PollOutcome::unanswered, keys};
+    co_return Poll{gave > 0 ? PollOutcome::answered : PollOutcome::unanswered, keys, notKept};
 }
 
 const std::vector<KiProDriver::ParameterRead> &KiProDriver::readings()
@@ -345,7 +356,7 @@ QCoro::Task<> KiProDriver::pollOnce()
         break;
     case PollOutcome::answered:
         misses_ = 0;
-        publish(pass.answered);
+        publish(pass.answered, pass.notKept);
         break;
     }
 }
@@ -379,18 +390,30 @@ QString KiProDriver::family() const
     return QStringLiteral("Ki Pro");
 }
 
-void KiProDriver::publish(const QMap<QString, QString> &keys)
+void KiProDriver::publish(const QMap<QString, QString> &keys, const QStringList &notKept)
 {
-    QMap<QString, QString> changed;
+    DriverEvent::ConfigurationChanged change;
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         const auto shown = published_.constFind(it.key());
         if (shown == published_.cend() || *shown != it.value())
-            changed.insert(it.key(), it.value());
+            change.changes.insert(it.key(), it.value());
     }
-    if (changed.isEmpty())
-        return;
-    published_.insert(changed);
-    report(DriverEvent::ConfigurationChanged{changed});
+    NotKept dropped{{}, AJAConfigClient::answerLimit};
+    for (const QString &parameter : notKept) {
+        for (const ParameterRead &each : readings()) {
+            if (each.parameter == parameter)
+                dropped.add(each.key, written_.value(parameter));
+        }
+    }
+    const std::optional<DriverEvent::Status> told = dropped.report(connection_.name, change);
+    // Only what is shown goes: a reading past its bound pass after pass is told again, not taken again.
+    change.gone.removeIf([this](const QString &key) { return published_.remove(key) == 0; });
+    if (!change.changes.isEmpty() || !change.gone.isEmpty()) {
+        published_.insert(change.changes);
+        report(change);
+    }
+    if (told)
+        report(*told);
 }
 
 #include "moc_KiProDriver.cpp"

@@ -58,6 +58,8 @@ private:
     struct Poll {
         PollOutcome outcome = PollOutcome::unanswered;
         QMap<QString, QString> answered;
+        // The parameters answered past the bound of one answer: what they last wrote goes.
+        QStringList notKept;
     };
 
     QCoro::Task<Poll> takeReadings();
@@ -74,13 +76,14 @@ private:
     void readValue(const ParameterRead &read, const KiProConfig::Reading &reading,
                    QMap<QString, QString> &keys);
     QString family() const;
-    void publish(const QMap<QString, QString> &keys);
+    void publish(const QMap<QString, QString> &keys, const QStringList &notKept = {});
     void report(const RouterDriverEvent &news);
 
     RouterConnection connection_;
     AJAConfigClient client_;
     QHash<QString, KiProConfig::Descriptor> described_;
     QMap<QString, QString> published_;
+    QHash<QString, QStringList> written_; // the keys each parameter's reading wrote, by parameter
     CancelToken polling_;
     bool connected_ = false;
     bool torn_ = false;

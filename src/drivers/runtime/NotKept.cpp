@@ -21,12 +21,15 @@ std::optional<DriverEvent::Status> NotKept::report(const QString &device,
 {
     if (keys.isEmpty())
         return std::nullopt;
-    for (const QString &key : std::as_const(keys)) {
-        change.changes.remove(key);
-        if (!change.gone.contains(key))
-            change.gone.append(key);
+    for (const QStringList *going : {&keys, &drawn}) {
+        for (const QString &key : *going) {
+            change.changes.remove(key);
+            if (!change.gone.contains(key))
+                change.gone.append(key);
+        }
     }
     DriverEvent::Status told{sentence(device, keys, limit)};
     keys.clear();
+    drawn.clear();
     return told;
 }

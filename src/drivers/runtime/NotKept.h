@@ -16,14 +16,22 @@ struct NotKept {
     QStringList keys;
     // The longest value kept, in characters.
     qsizetype limit = 0;
+    // Keys a driver wrote from the same value as one of `keys`: they go with it, unnamed, since
+    // the operator knows the value by its own key.
+    QStringList drawn;
 
     void add(const QString &key) { keys.append(key); }
+    void add(const QString &key, const QStringList &drawnFromIt)
+    {
+        add(key);
+        drawn.append(drawnFromIt);
+    }
     bool isEmpty() const { return keys.isEmpty(); }
 
     // The sentence for the keys, or none when there are none.
     static QString sentence(const QString &device, const QStringList &keys, qsizetype limit);
-    // Adds the keys to `change`'s gone keys (and takes them out of its changes), and gives the
-    // sentence to tell; none when there are none. The keys are taken.
+    // Adds the keys and those drawn from them to `change`'s gone keys (and takes them out of its
+    // changes), and gives the sentence to tell; none when there are none. The keys are taken.
     std::optional<DriverEvent::Status> report(const QString &device,
                                               DriverEvent::ConfigurationChanged &change);
 };

@@ -8,6 +8,7 @@
 #include "drivers/deck/AJAConfigClient.h"
 #include "drivers/deck/KiProDriver.h"
 #include "drivers/router/RouterTestSupport.h"
+#include "drivers/runtime/NotKept.h"
 #include "support/FakeClock.h"
 #include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
@@ -63,6 +64,18 @@ struct KiProDriverTest : ::testing::Test {
     {
         QString value;
         for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(*spy)) {
+            if (change.changes.contains(key))
+                value = change.changes.value(key);
+        }
+        return value;
+    }
+    // The key as the controller holds it after every change event so far: none once it went.
+    std::optional<QString> held(const QString &key) const
+    {
+        std::optional<QString> value;
+        for (const auto &change : TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(*spy)) {
+            if (change.gone.contains(key))
+                value.reset();
             if (change.changes.contains(key))
                 value = change.changes.value(key);
         }
@@ -283,6 +296,34 @@ TEST_F(KiProDriverTest, APassOverlappingACommandPublishesNothing)
     ASSERT_EQ(spy->size(), events + 1) << "only the command's own pass publishes";
     EXPECT_EQ(changes.back().changes.value("transport.status"), "play");
     EXPECT_EQ(changes.back().changes.value("transport.timecode"), "02:00:00:00");
+}
+
+// An answer past the bound of one parameter's answer takes the older reading away, with every
+// key drawn from it, and says so, while the other readings of the pass stay. The same reading
+// answered within the bound is shown again.
+TEST_F(KiProDriverTest, AnAnswerPastItsBoundTakesTheOlderReadingAway)
+{
+    connectUnit();
+    ASSERT_EQ(held("transport.timecode"), "01:00:00:00");
+    unit.parameters["eParamID_DisplayTimecode"] = {QString(AJAConfigClient::answerLimit, u'1'), ""};
+    pass();
+    pass();
+    EXPECT_EQ(held("transport.display timecode"), std::nullopt);
+    EXPECT_EQ(held("transport.timecode"), std::nullopt);
+    EXPECT_EQ(held("transport.status"), "record") << "the other readings stay";
+    const auto told = TestSupport::eventsOf<DriverEvent::Status>(*spy);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(
+        told.back().text,
+        NotKept::sentence("Saved Ki Pro", {"transport.display timecode"}, AJAConfigClient::answerLimit));
+    EXPECT_EQ(firstError(), QString());
+    const auto gone = TestSupport::eventsOf<DriverEvent::ConfigurationChanged>(*spy);
+    EXPECT_EQ(std::ranges::count_if(gone, [](const auto &change) { return !change.gone.isEmpty(); }), 1)
+        << "what is gone is said gone once";
+
+    unit.parameters["eParamID_DisplayTimecode"] = {"01:00:02:00", ""};
+    pass();
+    EXPECT_EQ(held("transport.timecode"), "01:00:02:00");
 }
 
 // A unit that never ends its answer, in its headers or its body, ends the connect at the bound

@@ -57,6 +57,14 @@ public:
         }
     }
 
+    // The body of the answer to a read of `id`.
+    static QByteArray reading(const QString &id, const Parameter &parameter)
+    {
+        return QJsonDocument(
+                   QJsonObject{{"name", id}, {"value", parameter.value}, {"value_name", parameter.valueName}})
+            .toJson();
+    }
+
     static QByteArray defaultDescriptors()
     {
         return R"({"descriptors": [
@@ -131,12 +139,7 @@ private:
         }
         if (!parameters.contains(id))
             return http(404, "{}");
-        const Parameter parameter = parameters.value(id);
-        return http(
-            200,
-            QJsonDocument(
-                QJsonObject{{"name", id}, {"value", parameter.value}, {"value_name", parameter.valueName}})
-                .toJson());
+        return http(200, reading(id, parameters.value(id)));
     }
 
     QTcpServer server_;
