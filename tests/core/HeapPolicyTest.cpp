@@ -13,7 +13,10 @@ namespace {
 void *(*volatile allocate)(size_t) = std::malloc;
 void (*volatile release)(void *) = std::free;
 
-qint64 mappedBytes() { return qint64(::mallinfo2().hblkhd); }
+qint64 mappedBytes()
+{
+    return qint64(::mallinfo2().hblkhd);
+}
 
 } // namespace
 
