@@ -10,6 +10,8 @@
 #include "drivers/deck/AJAConfigClient.h"
 #include "drivers/deck/HyperDeckParser.h"
 #include "drivers/deck/KiProFixture.h"
+#include "drivers/devices/ImageProDriver.h"
+#include "drivers/devices/ImageProFixture.h"
 #include "drivers/devices/TeranexConfig.h"
 #include "drivers/devices/TeranexFixture.h"
 #include "drivers/router/RouterTestSupport.h"
@@ -17,6 +19,10 @@
 #include "drivers/router/videohub/VideohubParser.h"
 #include "support/FakeClock.h"
 #include "support/HyperDeckFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -30,9 +36,12 @@ const QString deviceName = QStringLiteral("Unit A");
 
 // A fixture as a row starts it: its port, and how it reports `key`'s value to the connected driver.
 struct Device {
-    std::shared_ptr<QObject> fixture;
+    std::shared_ptr<void> fixture;
     quint16 port = 0;
     std::function<void(const QByteArray &value)> report;
+    // How a wait moves on, for a fixture in a process of its own, whose answers take real time;
+    // none where fake time moves on in small steps once the loopback traffic settled.
+    std::function<void(FakeClock &clock)> step = {};
 };
 
 struct Row {
@@ -103,6 +112,34 @@ Device kiPro()
             }};
 }
 
+// The processor is asked for its list of inputs on every poll, by a service in a process of its
+// own: fake time stands still while the driver's requests run in real time, and moves on to the
+// next poll once the driver waits for it. Every request begins at the instant the wait looks
+// from, and its deadline is later than a poll's pause, so the pause is the driver's poll.
+Device imagePro()
+{
+    auto fixture = std::make_shared<ImageProFixture>();
+    ImageProFixture *raw = fixture.get();
+    const auto step = [](FakeClock &clock) {
+        const qint64 nextPoll = clock.monotonicMs() + ImageProDriver::pollMs;
+        QElapsedTimer waited;
+        waited.start();
+        while (!clock.hasTimerAt(nextPoll) && waited.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.advance(ImageProDriver::pollMs);
+    };
+    return {fixture, quint16(fixture->port()),
+            [raw](const QByteArray &value) {
+                const QJsonArray list{QJsonObject{{"id", 3}, {"Name", QString::fromUtf8(value)}}};
+                raw->inputs(QJsonDocument(list).toJson(QJsonDocument::Compact));
+            },
+            step};
+}
+
+// The longest input name whose list the driver reads whole.
+const qsizetype imageProLongestName = ImageProDriver::replyLimit -
+    ImageProFixture::answerSize(QJsonArray{QJsonObject{{"id", 3}, {"Name", ""}}});
+
 // The longest clip whose answer the driver reads whole.
 const qsizetype kiProLongestClip = AJAConfigClient::answerLimit - KiProFixture::reading(kiProClip, {}).size();
 
@@ -128,6 +165,11 @@ const Row rows[] = {
      kiProLongestClip,
      NotKept::sentence(deviceName, {QStringLiteral("kipro.clip")}, AJAConfigClient::answerLimit),
      deviceTextLimit},
+    // One answer gives the whole list: the list goes, and the sentence names it by its own key.
+    {"Image Pro", RouterVendor::barcoImagePro, imagePro, QStringLiteral("imagePro.input.3.name"),
+     QStringLiteral("SDI 4"), imageProLongestName,
+     NotKept::sentence(deviceName, {QStringLiteral("imagePro.input.ids")}, ImageProDriver::replyLimit),
+     deviceTextLimit},
 };
 
 class NotKeptValue : public ::testing::TestWithParam<Row> {
@@ -144,6 +186,20 @@ protected:
         controller.reset();
         LoopbackWire::settle();
         Clock::install(nullptr);
+    }
+
+    // Until `done` holds, moving on as the row's device needs.
+    bool until(const Device &device, const std::function<bool()> &done)
+    {
+        if (!device.step)
+            return RouterTestSupport::runUntil(clock, done);
+        for (int steps = 0; steps < 4; ++steps) {
+            LoopbackWire::settle();
+            if (done())
+                return true;
+            device.step(clock);
+        }
+        return done();
     }
 
     std::optional<QString> published(const QString &key) const
@@ -168,19 +224,19 @@ TEST_P(NotKeptValue, TakesTheOlderValueAwayAndTellsWhy)
     record.port = device.port;
     controller = std::make_unique<RouterController>(record, nullptr, nullptr, nullptr);
     controller->connect();
-    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return controller->isConnected(); }));
+    ASSERT_TRUE(until(device, [&] { return controller->isConnected(); }));
     device.report(row.shortValue.toUtf8());
-    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == row.shortValue; }));
+    ASSERT_TRUE(until(device, [&] { return published(row.key) == row.shortValue; }));
 
     // The longest value is kept; one character more is not, and the older value goes with it.
     const QByteArray longest(row.bound, 'v');
     device.report(longest);
     const QString shown = QString(longest).left(row.shown.value_or(row.bound));
-    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == shown; }));
+    ASSERT_TRUE(until(device, [&] { return published(row.key) == shown; }));
     device.report(row.shortValue.toUtf8());
-    ASSERT_TRUE(RouterTestSupport::runUntil(clock, [&] { return published(row.key) == row.shortValue; }));
+    ASSERT_TRUE(until(device, [&] { return published(row.key) == row.shortValue; }));
     device.report(longest + 'v');
-    EXPECT_TRUE(RouterTestSupport::runUntil(clock, [&] { return !published(row.key); }))
+    EXPECT_TRUE(until(device, [&] { return !published(row.key); }))
         << "still shown: " << published(row.key).value_or(QString()).left(40).toStdString();
     EXPECT_EQ(controller->statusMessage(), row.told);
     EXPECT_TRUE(controller->isConnected());
@@ -225,9 +281,6 @@ const NoRow noRows[] = {
      "reads one line within PJLinkSession bufferLimit: a longer one is no answer and ends the "
      "exchange"},
     {Type::hyperDeckTransport, "publishes its transfer engine's own report, the whole map each time"},
-    {Type::imagePro,
-     "not checked yet: an answer past its bound is a failed query, and what that query last gave stays shown "
-     "while the others answer"},
 };
 
 // Every kind of driver a saved device gets is checked above or says why not, so a kind added

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 struct ImageProDriver::Query {
     QString method;
@@ -202,7 +204,7 @@ QCoro::Task<> ImageProDriver::disconnect()
     co_return;
 }
 
-QCoro::Task<ImageProDriver::Answer> ImageProDriver::rpc(QString method, QJsonObject params)
+QCoro::Task<ImageProDriver::Answer> ImageProDriver::rpc(QString method, QJsonObject params, bool *pastBound)
 {
     const int port = connectionInfo_.port == 0 ? defaultPort : connectionInfo_.port;
     // Built part by part, so that a typed address can name only the host: a "/" or "?" in it
@@ -228,6 +230,8 @@ QCoro::Task<ImageProDriver::Answer> ImageProDriver::rpc(QString method, QJsonObj
     request.bodyLimit = replyLimit;
     request.timeoutMs = timeoutMs_;
     const HttpAnswer reply = co_await network_.send(std::move(request));
+    if (pastBound)
+        *pastBound = reply.outcome == HttpAnswer::Outcome::bodyTooLarge;
     co_return answerOf(reply, method);
 }
 
@@ -283,10 +287,13 @@ QCoro::Task<> ImageProDriver::sweep(bool full)
 QCoro::Task<bool> ImageProDriver::ask(const Query &query, Changes *changes)
 {
     QPointer<ImageProDriver> self(this);
-    const Answer answer = co_await rpc(query.method, query.params);
+    bool pastBound = false;
+    const Answer answer = co_await rpc(query.method, query.params, &pastBound);
     if (!self)
         co_return false;
     if (!answer) {
+        if (pastBound)
+            notKeep(query, changes);
         if (++consecutiveFailures_ >= missesToFail) {
             fail(answer.error());
             co_return false;
@@ -348,13 +355,38 @@ void ImageProDriver::accumulate(const Query &query, const Map &flattened, Change
     answered_.insert(query.method, flattened);
 }
 
+// The processor holds a newer answer than the one its keys came from: they go, to come back with
+// the next answer read whole (compared with none, every key of it is new).
+void ImageProDriver::notKeep(const Query &query, Changes *changes)
+{
+    const QStringList written = answered_.take(query.method).keys();
+    const auto &lists = ImageProConfig::lists();
+    const auto list = std::ranges::find_if(
+        lists, [&](const ImageProConfig::ListRead &read) { return read.method == query.method; });
+    // A list is known by the key of its entries' numbers; other answers by each key they gave.
+    if (list != lists.cend())
+        changes->notKept.add(QStringLiteral("imagePro.") + list->group + QStringLiteral(".ids"), written);
+    else
+        for (const QString &key : written)
+            changes->notKept.add(key);
+}
+
 QCoro::Task<> ImageProDriver::publish(Changes changes)
 {
-    if ((changes.values.isEmpty() && changes.gone.isEmpty()) || torn_)
+    if (torn_)
         co_return;
-    for (const QString &key : std::as_const(changes.gone))
-        published_.remove(key);
+    DriverEvent::ConfigurationChanged whole{std::move(changes.values), std::move(changes.gone)};
+    std::optional<DriverEvent::Status> told = changes.notKept.report(connectionInfo_.name, whole);
+    changes.values = std::move(whole.changes);
+    changes.gone = std::move(whole.gone);
+    // Only what is shown goes: an answer past its bound pass after pass is told again, not taken again.
+    changes.gone.removeIf([this](const QString &key) { return published_.remove(key) == 0; });
     published_.insert(changes.values);
+    if (changes.values.isEmpty() && changes.gone.isEmpty()) {
+        if (told)
+            Q_EMIT event(*told);
+        co_return;
+    }
     const QPointer<ImageProDriver> self(this);
     const CancelToken token = pollToken_;
     auto value = changes.values.cbegin();
@@ -367,6 +399,9 @@ QCoro::Task<> ImageProDriver::publish(Changes changes)
         report.gone = changes.gone.mid(gone, room);
         gone += report.gone.size();
         Q_EMIT event(report);
+        // Told once the keys began to go, so the sentence follows what it explains.
+        if (told)
+            Q_EMIT event(*std::exchange(told, std::nullopt));
         if (value == changes.values.cend() && gone == changes.gone.size())
             co_return;
         const bool slept = co_await sleepFor(reportSliceMs, token);

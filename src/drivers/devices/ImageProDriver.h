@@ -7,6 +7,7 @@
 #include "core/Wakeup.h"
 #include "drivers/devices/ImageProConfig.h"
 #include "drivers/devices/PortlessDriver.h"
+#include "drivers/runtime/NotKept.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -56,13 +57,16 @@ private:
         QJsonValue response; // undefined when the reply had none
     };
     using Answer = std::expected<Reply, DriverError>;
-    // What one sweep found: the values that changed and the keys no answer gives any more.
+    // What one sweep found: the values that changed, the keys no answer gives any more, and the
+    // answers past their bound, whose queries' keys go and are told of once.
     struct Changes {
         ImageProConfig::Map values;
         QStringList gone;
+        NotKept notKept{{}, replyLimit};
     };
 
-    QCoro::Task<Answer> rpc(QString method, QJsonObject params);
+    // `pastBound`, when given, says whether the answer was dropped for running past its bound.
+    QCoro::Task<Answer> rpc(QString method, QJsonObject params, bool *pastBound = nullptr);
     static Answer answerOf(const HttpAnswer &reply, const QString &method);
     QCoro::Task<std::expected<void, DriverError>> write(QString method, QJsonObject params);
     QCoro::Task<std::expected<void, DriverError>> perform(ImageProConfig::Command command);
@@ -75,6 +79,7 @@ private:
     // once the driver is gone.
     QCoro::Task<bool> nextTurn();
     void accumulate(const Query &query, const ImageProConfig::Map &flattened, Changes *changes);
+    void notKeep(const Query &query, Changes *changes);
     QCoro::Task<> publish(Changes changes);
     void fail(const DriverError &error);
     RouterState state(const ImageProConfig::Map &values) const;

@@ -6,6 +6,7 @@
 #include "drivers/DriverRegistry.h"
 
 #include "drivers/devices/ImageProDriver.h"
+#include "drivers/runtime/NotKept.h"
 #include "support/FakeClock.h"
 #include "support/HostileHttpPeer.h"
 #include "support/TestSupport.h"
@@ -348,6 +349,60 @@ TEST_F(ImageProDriverTest, AuxesTheUnitStopsListingAreForgotten)
     EXPECT_EQ(auxKeys(), one) << "ids the unit no longer lists are dropped";
     EXPECT_FALSE(held.contains("imagePro.aux.0.name"));
     EXPECT_EQ(held.value("imagePro.aux.1024.name"), "Aux 0");
+}
+
+// A list answered past its bound takes every key its last answer gave away, says so once a pass
+// while the other queries keep the device answering, and comes back whole with a normal answer.
+TEST_F(ImageProDriverTest, AListPastItsBoundGoesAndIsToldOfUntilItIsReadAgain)
+{
+    connectDriver(record());
+    const QStringList inputKeys{"imagePro.input.1.name", "imagePro.input.3.format", "imagePro.input.3.name",
+                                "imagePro.input.3.sync", "imagePro.input.3.video",  "imagePro.input.ids"};
+    const auto told = [&] {
+        QStringList texts;
+        for (const auto &status : eventsOf<DriverEvent::Status>(*spy))
+            texts.append(status.text);
+        return texts;
+    };
+    const QString inputsSentence =
+        NotKept::sentence("Stage", {"imagePro.input.ids"}, ImageProDriver::replyLimit);
+    ASSERT_TRUE(processor.script(R"({"listInputs": "huge"})"));
+    spy->clear();
+    sweep();
+    auto reports = eventsOf<DriverEvent::ConfigurationChanged>(*spy);
+    ASSERT_EQ(reports.size(), 1u);
+    QStringList gone = reports.front().gone;
+    gone.sort();
+    EXPECT_EQ(gone, inputKeys);
+    EXPECT_TRUE(reports.front().changes.isEmpty());
+    EXPECT_EQ(told(), QStringList{inputsSentence});
+
+    // Pass after pass it is told again, with nothing left to take, and the device stays up.
+    for (int pass = 0; pass < ImageProDriver::missesToFail; ++pass) {
+        spy->clear();
+        sweep();
+        EXPECT_TRUE(eventsOf<DriverEvent::ConfigurationChanged>(*spy).empty());
+        EXPECT_EQ(told(), QStringList{inputsSentence});
+    }
+    EXPECT_TRUE(errors().empty());
+
+    ASSERT_TRUE(processor.script(R"({"listInputs": null})"));
+    spy->clear();
+    sweep();
+    reports = eventsOf<DriverEvent::ConfigurationChanged>(*spy);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().changes.keys(), inputKeys);
+    EXPECT_EQ(reports.front().changes.value("imagePro.input.3.name"), "SDI 3");
+    EXPECT_TRUE(told().isEmpty());
+
+    // Two lists past their bound in one pass are told of in one sentence.
+    ASSERT_TRUE(processor.script(R"({"listInputs": "huge", "listDestinations": "huge"})"));
+    spy->clear();
+    sweep();
+    EXPECT_EQ(told(),
+              QStringList{NotKept::sentence("Stage", {"imagePro.input.ids", "imagePro.aux.ids"},
+                                            ImageProDriver::replyLimit)});
+    EXPECT_TRUE(errors().empty());
 }
 
 // A list past what one report carries reaches the controller as several reports, none larger

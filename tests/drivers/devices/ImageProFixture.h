@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 // The image processor's JSON-RPC service as a separate Python process (imagepro_fixture.py),
@@ -31,6 +32,17 @@ public:
     }
     bool presets(const QByteArray &list) { return command("presets " + list) == "ok"; }
     bool auxes(const QByteArray &list) { return command("auxes " + list) == "ok"; }
+    bool inputs(const QByteArray &list) { return command("inputs " + list) == "ok"; }
+    // The size in bytes of the answer carrying `response`, whatever the request's id.
+    static qsizetype answerSize(const QJsonValue &response)
+    {
+        const QJsonObject result{{QStringLiteral("success"), 0}, {QStringLiteral("response"), response}};
+        const QJsonObject body{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                               {QStringLiteral("id"), QString()},
+                               {QStringLiteral("result"), result}};
+        const qsizetype emptyID = 2; // ""
+        return QJsonDocument(body).toJson(QJsonDocument::Compact).size() - emptyID + idWidth;
+    }
     // Every request received so far: its path, content type and JSON-RPC body.
     QJsonArray log() { return QJsonDocument::fromJson(command("log")).array(); }
     // The JSON-RPC bodies alone.
@@ -43,6 +55,8 @@ public:
     }
 
 private:
+    static constexpr qsizetype idWidth = 12; // as the service pads its answers
+
     QByteArray command(const QByteArray &line)
     {
         process_.write(line + '\n');

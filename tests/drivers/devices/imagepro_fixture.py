@@ -7,7 +7,11 @@ Prints the port, then obeys lines on stdin, answering each with one line on stdo
                                        or null for the normal reply; answers "ok"
   presets [...]                        the listPresets response from now on; answers "ok"
   auxes [...]                          the aux destinations listed from now on; answers "ok"
+  inputs [...]                         the listInputs response from now on; answers "ok"
   log                                  the requests received so far, as one JSON array
+
+Answers are compact JSON, padded after it with spaces so that the request's id, up to ID_WIDTH
+characters as JSON, does not change their size: a test can fill an answer to a size it names.
 """
 import json
 import sys
@@ -19,6 +23,9 @@ lock = threading.Lock()
 received = []
 behaviours = {}
 auxes = [{"id": 1, "Name": "Aux B", "FrzMode": 0}, {"id": 0, "Name": "Aux A", "FrzMode": 0}]
+inputs = [{"id": 3, "Name": "SDI 3", "SyncStatus": "Good", "VideoStatus": "Valid", "Format": "1080p50"},
+          {"id": "1", "Name": "HDMI 1"}]
+ID_WIDTH = 12
 presets = [{"id": 4, "Name": "Wide", "presetSno": 3.1, "LockMode": 0},
            {"id": 5, "Name": "Tight", "presetSno": 2, "LockMode": 1}]
 
@@ -32,8 +39,7 @@ def response(method, params):
     if method == "powerStatus":
         return {"frame": {"PowerSupply1Status": 1, "PowerSupply2Status": 2}}
     if method == "listInputs":
-        return [{"id": 3, "Name": "SDI 3", "SyncStatus": "Good", "VideoStatus": "Valid", "Format": "1080p50"},
-                {"id": "1", "Name": "HDMI 1"}]
+        return inputs
     if method == "listSources":
         return [{"id": 7, "Name": "Camera"}, {"id": 2, "Name": "Laptop"}]
     if method == "listOutputs":
@@ -83,12 +89,13 @@ class Handler(BaseHTTPRequestHandler):
                 reply = response(method, request.get("params", {}))
             if reply is not None:
                 result["response"] = reply
-        body = json.dumps({"jsonrpc": "2.0", "id": request.get("id"), "result": result}).encode()
-        self.answer(200, body)
+        body = json.dumps({"jsonrpc": "2.0", "id": request.get("id"), "result": result},
+                          separators=(",", ":")).encode()
+        self.answer(200, body + b" " * (ID_WIDTH - len(json.dumps(request.get("id")))))
 
 
 def main():
-    global presets, auxes
+    global presets, auxes, inputs
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -105,6 +112,9 @@ def main():
                 print("ok", flush=True)
             elif word == "auxes":
                 auxes = json.loads(rest)
+                print("ok", flush=True)
+            elif word == "inputs":
+                inputs = json.loads(rest)
                 print("ok", flush=True)
             elif word == "log":
                 print(json.dumps(received), flush=True)
