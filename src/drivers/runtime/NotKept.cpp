@@ -1,5 +1,7 @@
 #include "drivers/runtime/NotKept.h"
 
+#include <QSet>
+
 QString NotKept::sentence(const QString &device, const QStringList &keys, qsizetype limit)
 {
     if (keys.isEmpty())
@@ -21,11 +23,15 @@ std::optional<DriverEvent::Status> NotKept::report(const QString &device,
 {
     if (keys.isEmpty())
         return std::nullopt;
+    // A list past its bound may take thousands of keys at once: each is looked up once.
+    QSet<QString> gone(change.gone.cbegin(), change.gone.cend());
     for (const QStringList *going : {&keys, &drawn}) {
         for (const QString &key : *going) {
             change.changes.remove(key);
-            if (!change.gone.contains(key))
+            if (!gone.contains(key)) {
+                gone.insert(key);
                 change.gone.append(key);
+            }
         }
     }
     DriverEvent::Status told{sentence(device, keys, limit)};
