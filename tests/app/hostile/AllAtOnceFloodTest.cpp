@@ -227,9 +227,9 @@ private:
 // As `HostileKinds::runAnswered`, while senders flood the application without end: the loop is
 // never idle, so each step runs what is ready for a slice of real time and then waits only for the
 // bytes still between the devices and their drivers, before the program's time moves on.
-// While the devices flood, a step is 50 ms of the program's time: the camera panels ask once a
+// While the devices flood, a step is 200 ms of the program's time: the camera panels ask once a
 // second, and their gates answer every camera number a request at a time.
-constexpr qint64 floodStepMs = 50;
+constexpr qint64 floodStepMs = 200;
 bool runFlooded(FakeClock &clock, const std::vector<Device> &devices, const std::function<bool()> &done,
                 qint64 maxFakeMs, qint64 stepMs)
 {
