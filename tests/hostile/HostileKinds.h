@@ -1180,16 +1180,19 @@ inline Row withKept(Row row)
 }
 
 // `row` with every name its parser dispatches on sent after its own shapes, a chunk of them in
-// turn with the cycle of the row's own, each cycle a round of new values.
+// turn with the cycle of the row's own, each cycle a round of new values. The flood shares one
+// table of numbers, however often it is copied: a peer's copy, made while the heap is measured,
+// would otherwise count a long table (every camera number a name holds) against the driver.
 inline Row withDispatch(Row row)
 {
     if (!row.dispatch)
         return row;
     const qint64 own = row.cycle;
     const qint64 total = own + row.dispatch->cycle();
-    row.flood = [own, total, dispatch = *row.dispatch, shapes = row.flood](qint64 chunk) {
+    row.flood = [own, total, dispatch = std::make_shared<const DispatchFlood>(*row.dispatch),
+                 shapes = row.flood](qint64 chunk) {
         const qint64 shape = chunk % total;
-        return shape < own ? shapes(chunk / total * own + shape) : dispatch(shape - own, chunk / total);
+        return shape < own ? shapes(chunk / total * own + shape) : (*dispatch)(shape - own, chunk / total);
     };
     row.cycle = total;
     return row;
