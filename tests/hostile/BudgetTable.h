@@ -83,7 +83,7 @@ inline constexpr std::array entries{
     Entry{"Sony panel", 8, stallMs,
           "SonyControllerDiscovery replyLimit, SonyEnquiry datagramsPerTurn, SonyVISCAProxy datagramLimit, "
           "enquiryLimit",
-          0.1, 2, 0.1, 3},
+          0.1, 2, 0.1, 4},
     // An HTTP kind holds the answer it is reading (its client's bound in HttpBounds.h), that
     // answer read into a document, and what the driver and the controller keep of it. A KUMO
     // answer of 1 MiB is read into a JSON document of a few MiB; its names, 64 a side at most,

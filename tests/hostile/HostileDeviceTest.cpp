@@ -177,9 +177,11 @@ TEST_P(HostileDevice, HoldsAndStallsWithinItsBudget)
     const Row &row = GetParam();
     const BudgetTable::Entry *entry = BudgetTable::find(row.kind);
     ASSERT_NE(entry, nullptr) << "the table has no row for " << row.kind;
-    std::vector<Device> devices = connectAll({row});
+    // One copy of the row, made before anything is measured: a row's tables may be long.
+    const std::vector<Row> chosen{row};
+    std::vector<Device> devices = connectAll(chosen);
     ASSERT_FALSE(HasFailure());
-    const Measure measured = flood({row}, devices);
+    const Measure measured = flood(chosen, devices);
     report(row.kind, measured.heldBytes, measured.stallMs, entry->heldMB, entry->stallMs);
     EXPECT_LE(measured.heldBytes, entry->heldMB * BudgetTable::mb);
     EXPECT_TRUE(StallMeter::within(measured.stallMs, entry->stallMs));

@@ -990,11 +990,82 @@ inline QByteArray viscaUdpFlood(qint64 chunk)
     return datagram;
 }
 
-// Discovery answers with a new name and address in every one, as long as the reader takes, and
-// relay datagrams as long as the relay reads.
+// An address of `octets` octets with `value` in them, the first most significant, written as the
+// devices write it: an IPv4 address in dotted decimal, a hardware address in hex joined by '-'.
+inline QByteArray sonyAddress(qint64 value, int octets)
+{
+    QByteArrayList parts;
+    for (int octet = octets; octet-- > 0;) {
+        const int byte = int(value >> (8 * octet) & 0xFF);
+        parts.append(octets == 4 ? number(byte)
+                                 : QByteArray::number(byte, 16).toUpper().rightJustified(2, '0'));
+    }
+    return parts.join(octets == 4 ? '.' : '-');
+}
+
+// Every field the panel's answers are read by, from the parser's own table: every address with
+// its ends and a spread of its octets, every camera number a name carries and those either side
+// and far past, and the other values new each round; as many fields of one key as an answer
+// holds, framed as the devices frame an answer.
+inline DispatchFlood sonyDispatch()
+{
+    using SonyControllerDiscovery::IdentityField;
+    DispatchFlood flood;
+    QHash<QByteArray, IdentityField> fields;
+    for (const IdentityField &field : SonyControllerDiscovery::identityFields()) {
+        DispatchName name{dispatchedName(field.name), {}};
+        if (field.octets > 0)
+            name.fields.push_back(NumberingField{0, field.octets, 0, 0, 8 * field.octets});
+        else if (field.name.numbers())
+            name.fields.push_back(NumberingField{0, 0, field.name.first, field.name.last});
+        fields.insert(name.name, field);
+        flood.names.push_back(name);
+    }
+    flood.message = [fields](const DispatchName &name, std::span<const qint64> numbers,
+                             qint64 round) -> QByteArray {
+        const IdentityField field = fields.value(name.name);
+        const qint64 numbered = numbers.empty() ? 0 : numbers.front();
+        QByteArray value = field.name.wire(numbered).toUtf8();
+        if (field.octets > 0)
+            value += sonyAddress(numbered, field.octets);
+        else if (!field.name.numbers())
+            value += "v" + number(round);
+        return value + '\xFF';
+    };
+    flood.chunkBytes = SonyControllerDiscovery::replyLimit - 2;
+    flood.envelope = [](const QByteArray &fields, qint64) -> QByteArray { return '\x02' + fields + '\x03'; };
+    // The fields of an answer as the parser cuts them: what is read of the datagram, unframed.
+    flood.split = [](const QByteArray &datagram) {
+        QByteArray body = datagram.left(SonyControllerDiscovery::replyLimit);
+        if (body.startsWith('\x02'))
+            body.remove(0, 1);
+        if (body.endsWith('\x03'))
+            body.chop(1);
+        return endedBy(body, "\xFF");
+    };
+    return std::move(flood.prepare());
+}
+
+inline QList<QByteArray> sonyHandled()
+{
+    QList<QByteArray> names;
+    for (const SonyControllerDiscovery::IdentityField &field : SonyControllerDiscovery::identityFields())
+        names.append(dispatchedName(field.name));
+    return names;
+}
+
+// A cycle of the row's own shapes: two discovery answers with a new name and address in each, as
+// long as the reader takes, then relay datagrams as long as the relay reads, as many as the
+// cycle's answers with the dispatch's, so that the stand-ins take half the flood.
+inline qint64 sonyCycle()
+{
+    static const qint64 cycle = 2 + 2 + sonyDispatch().cycle();
+    return cycle;
+}
+
 inline QByteArray sonyFlood(qint64 chunk)
 {
-    if (chunk % HostileSonyPanel::lanes >= 2)
+    if (chunk % sonyCycle() >= 2)
         return QByteArray::number(chunk).leftJustified(SonyVISCAProxy::datagramLimit, '\x81');
     const QByteArray octet = number(chunk % 250 + 1);
     QByteArray answer = SonyDeviceFixture::fields(
@@ -1112,16 +1183,19 @@ inline Row withKept(Row row)
 }
 
 // `row` with every name its parser dispatches on sent after its own shapes, a chunk of them in
-// turn with the cycle of the row's own, each cycle a round of new values.
+// turn with the cycle of the row's own, each cycle a round of new values. The flood shares one
+// table of numbers, however often it is copied: a peer's copy, made while the heap is measured,
+// would otherwise count a long table (every camera number a name holds) against the driver.
 inline Row withDispatch(Row row)
 {
     if (!row.dispatch || row.answered)
         return row;
     const qint64 own = row.cycle;
     const qint64 total = own + row.dispatch->cycle();
-    row.flood = [own, total, dispatch = *row.dispatch, shapes = row.flood](qint64 chunk) {
+    row.flood = [own, total, dispatch = std::make_shared<const DispatchFlood>(*row.dispatch),
+                 shapes = row.flood](qint64 chunk) {
         const qint64 shape = chunk % total;
-        return shape < own ? shapes(chunk / total * own + shape) : dispatch(shape - own, chunk / total);
+        return shape < own ? shapes(chunk / total * own + shape) : (*dispatch)(shape - own, chunk / total);
     };
     row.cycle = total;
     return row;
@@ -1283,10 +1357,10 @@ inline const std::vector<Row> &rows()
          .start = sonyPanelDevice,
          .flood = sonyFlood,
          .panel = "ControllerView",
-         .cycle = HostileSonyPanel::lanes,
+         .cycle = sonyCycle(),
          .keepsNothing = "one identity answer and one camera answer a stand-in, each replaced by the next",
-         .noDispatch = "its identity fields are read by name from one answer, which the next replaces whole, "
-                       "and every field of it is in each answer its flood sends"},
+         .dispatch = sonyDispatch(),
+         .handled = sonyHandled},
         {.kind = "KUMO",
          .vendor = RouterVendor::ajaKumo,
          .start = httpDevice<HostileHttp::kumo>,

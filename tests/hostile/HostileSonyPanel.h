@@ -15,7 +15,8 @@
 
 // A Sony remote panel on loopback with a camera behind the driver's VISCA relay, all of them
 // answering the discovery enquiry as the devices do, that turn hostile once told. The flood goes
-// out in four lanes, one datagram each in turn:
+// out in four lanes: a chunk framed as a discovery answer goes to the discovery port, the next
+// from the other of its two lanes, and any other chunk to a stand-in, the same way:
 //   0. discovery answers to this computer's discovery port from addresses nobody asked;
 //   1. discovery answers from the panel's and the camera's own addresses, while they are asked
 //      and while they are not;
@@ -34,7 +35,6 @@ public:
     static constexpr int batch = 16;
     static constexpr int unansweredEnquiries = 2;
     static constexpr int strangers = 32;
-    static constexpr int lanes = 4;
     static inline const QString panelAddress = QStringLiteral("127.0.0.30");
     static inline const QString cameraAddress = QStringLiteral("127.0.0.31");
     static inline const QList<QString> standIns = {QStringLiteral("127.0.0.32"),
@@ -84,33 +84,30 @@ private:
     {
         for (int sent = 0; sent < (sent_ < burst_ ? batch : 1) && !sentAll(); ++sent, ++next_) {
             const QByteArray datagram = flood_(next_);
-            send(next_, datagram);
+            send(datagram);
             sent_ += datagram.size();
         }
         if (sentAll())
             ticks_.stop();
     }
 
-    void send(qint64 index, const QByteArray &datagram)
+    void send(const QByteArray &datagram)
     {
-        const qint64 round = index / lanes;
+        const bool answer = datagram.startsWith('\x02') && datagram.endsWith('\x03');
+        const qint64 turn = answer ? answers_++ : relayed_++;
+        const qint64 round = turn / 2;
         QUdpSocket &stranger = *strangers_[round % strangers];
         const QHostAddress standIn(standIns.at(round % standIns.size()));
         const quint16 standInPort = standInPorts_.at(round % standIns.size());
-        switch (index % lanes) {
-        case 0:
+        if (answer && turn % 2 == 0)
             stranger.writeDatagram(datagram, QHostAddress::LocalHost, SonyControllerDiscovery::port);
-            return;
-        case 1:
+        else if (answer)
             (round % 2 ? fromCamera_ : fromPanel_)
                 .writeDatagram(datagram, QHostAddress::LocalHost, SonyControllerDiscovery::port);
-            return;
-        case 2:
+        else if (turn % 2 == 0)
             stranger.writeDatagram(datagram, standIn, standInPort);
-            return;
-        default:
+        else
             fromPanel_.writeDatagram(datagram, standIn, standInPort);
-        }
     }
 
     SonyDeviceFixture panel_;
@@ -123,6 +120,8 @@ private:
     ClockTimer ticks_{tickMs, ClockTimer::Kind::repeating};
     Flood flood_;
     qint64 next_ = 0;
+    qint64 answers_ = 0;
+    qint64 relayed_ = 0;
     qint64 sent_ = 0;
     qint64 burst_ = 0;
     qint64 trickle_ = 0;

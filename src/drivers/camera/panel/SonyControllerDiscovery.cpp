@@ -204,6 +204,27 @@ const QByteArray &networkEnquiry()
     return enquiry;
 }
 
+const std::vector<IdentityField> &identityFields()
+{
+    static const std::vector<IdentityField> table{
+        {{QStringLiteral("MODEL"), QStringLiteral(":")}, &Identity::model},
+        {{QStringLiteral("SOFTVERSION"), QStringLiteral(":")}, &Identity::firmware},
+        {{QStringLiteral("NAME"), QStringLiteral(":CAM#"), 1, 99999}, &Identity::name},
+        {{QStringLiteral("MAC"), QStringLiteral(":")}, &Identity::mac, 6},
+        {{QStringLiteral("IPADR"), QStringLiteral(":")}, &Identity::address, 4},
+        {{QStringLiteral("MASK"), QStringLiteral(":")}, &Identity::netmask, 4},
+        {{QStringLiteral("GATEWAY"), QStringLiteral(":")}, &Identity::gateway, 4},
+    };
+    return table;
+}
+
+const QString &keyOf(std::optional<QString> Identity::*value)
+{
+    const auto field = std::ranges::find(identityFields(), value, &IdentityField::value);
+    Q_ASSERT(field != identityFields().end());
+    return field->name.key;
+}
+
 std::optional<Identity> parseIdentity(const QByteArray &datagram)
 {
     QByteArray body = datagram.left(replyLimit);
@@ -225,14 +246,11 @@ std::optional<Identity> parseIdentity(const QByteArray &datagram)
     }
     if (fields.isEmpty())
         return std::nullopt;
-    const auto field = [&](const QString &key) -> std::optional<QString> {
-        const QString value = fields.value(key);
-        return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-    };
-    return Identity{field(QStringLiteral("MODEL")),  field(QStringLiteral("SOFTVERSION")),
-                    field(QStringLiteral("NAME")),   field(QStringLiteral("MAC")),
-                    field(QStringLiteral("IPADR")),  field(QStringLiteral("MASK")),
-                    field(QStringLiteral("GATEWAY"))};
+    Identity identity;
+    for (const IdentityField &field : identityFields())
+        if (const QString value = fields.value(field.name.key); !value.isEmpty())
+            identity.*field.value = value;
+    return identity;
 }
 
 std::optional<quint32> resolve(const QString &host)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CancelToken.h"
+#include "core/DispatchedName.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 struct NetworkInterface;
 
@@ -38,6 +40,21 @@ struct Identity {
     std::optional<QString> gateway; // "GATEWAY"
     bool operator==(const Identity &) const = default;
 };
+
+// A field of an answer the parser reads, by its key, into the identity: the table `parseIdentity`
+// reads an answer by, and from which the relay takes the fields it rewrites. A key of no entry
+// is passed over. An address's octets name the device that answers: 4 of an IPv4 address in
+// dotted decimal, 6 of a hardware address in hex joined by '-'. A camera's name carries its
+// number ("CAM12"), which `cameraNumber` reads; a name is at most 8 characters, so at most 5
+// digits follow "CAM".
+struct IdentityField {
+    DispatchedName name;
+    std::optional<QString> Identity::*value;
+    int octets = 0;
+};
+const std::vector<IdentityField> &identityFields();
+// The key of the table's field read into `value`.
+const QString &keyOf(std::optional<QString> Identity::*value);
 
 // One device a sweep found, under its own address or, without one, the address it answered from.
 struct Found {

@@ -112,6 +112,8 @@ std::optional<QByteArray> SonyVISCAProxy::relayedIdentity(const QByteArray &answ
 {
     if (answer.size() < 2 || !answer.startsWith('\x02') || !answer.endsWith('\x03'))
         return std::nullopt;
+    using SonyControllerDiscovery::Identity;
+    using SonyControllerDiscovery::keyOf;
     bool hasAddress = false;
     bool hasName = false;
     QList<QByteArray> fields;
@@ -121,17 +123,17 @@ std::optional<QByteArray> SonyVISCAProxy::relayedIdentity(const QByteArray &answ
         const QString text = QString::fromUtf8(field);
         const qsizetype colon = text.indexOf(u':');
         const QString key = colon < 0 ? QString() : trimSpacesAndTabs(text.left(colon)).toUpper();
-        if (key == QStringLiteral("IPADR")) {
+        if (key == keyOf(&Identity::address)) {
             hasAddress = true;
-            fields << "IPADR:" + standIn.toUtf8();
-        } else if (key == QStringLiteral("MAC")) {
+            fields << (keyOf(&Identity::address) + u':' + standIn).toUtf8();
+        } else if (key == keyOf(&Identity::mac)) {
             const std::optional<QString> mac = standInMAC(standIn);
             if (!mac)
                 return std::nullopt;
-            fields << "MAC:" + mac->toUtf8();
-        } else if (key == QStringLiteral("NAME")) {
+            fields << (keyOf(&Identity::mac) + u':' + *mac).toUtf8();
+        } else if (key == keyOf(&Identity::name)) {
             hasName = true;
-            fields << "NAME:" + name.toUtf8();
+            fields << (keyOf(&Identity::name) + u':' + name).toUtf8();
         } else {
             fields << field;
         }
@@ -139,7 +141,7 @@ std::optional<QByteArray> SonyVISCAProxy::relayedIdentity(const QByteArray &answ
     if (!hasAddress)
         return std::nullopt;
     if (!hasName)
-        fields << "NAME:" + name.toUtf8();
+        fields << (keyOf(&Identity::name) + u':' + name).toUtf8();
     QByteArray rewritten("\x02");
     for (const QByteArray &field : fields)
         rewritten += field + '\xFF';

@@ -69,6 +69,12 @@ TEST(SonyDiscovery, EnquiryAndReplies)
     const std::vector<std::pair<QByteArray, std::optional<Identity>>> cases{
         {SonyDeviceFixture::fields({"MODEL:X", "NAME:CAM3", "IPADR:10.0.0.7"}), three},
         {"MODEL:X\xFFNAME:CAM3\xFFIPADR:10.0.0.7\xFF", three},
+        // A camera's whole answer: every field to its own place, one of no entry passed over.
+        {SonyDeviceFixture::fields({"MAC:08-00-46-00-00-02", "MODEL:SRG-X400", "SOFTVERSION:2.10.00",
+                                    "IPADR:10.0.0.7", "MASK:255.255.255.0", "NAME:CAM3", "WRITE:on",
+                                    "GATEWAY:10.0.0.1"}),
+         Identity{"SRG-X400", "2.10.00", "CAM3", "08-00-46-00-00-02", "10.0.0.7", "255.255.255.0",
+                  "10.0.0.1"}},
         {"model: x \xFF\xFFname:\tA b:c", Identity{"x", {}, "A b:c", {}, {}, {}, {}}},
         {"NAME:one\xFFNAME:two", Identity{{}, {}, "two", {}, {}, {}, {}}},
         {"NAME:\xFFMASK:", Identity{}},
