@@ -297,6 +297,8 @@ private:
     void checkSilent(ClockTimer *limit, int seq, const std::function<void()> &then);
     void surroundingsSilent(ClockTimer *limit);
     void takeSurroundings(Surroundings taken);
+    // Whether two readings of the destination's surroundings report the same.
+    static bool sameReadings(const Surroundings &a, const Surroundings &b);
     // The time limit of one call on the destination: `silent` runs if the limit passes first.
     // Made on the engine's thread; the call starts it with beginLimit from its worker.
     ClockTimer *limitCall(std::function<void(ClockTimer *)> silent);

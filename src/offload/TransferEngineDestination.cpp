@@ -262,8 +262,20 @@ void TransferEngine::takeSurroundings(Surroundings taken)
     // Stamped here, on the engine's thread, where the clock is read for every other age.
     taken.takenAt = now();
     taken.everTaken = true;
+    // The report that sent for these went out before they came back: what they change is reported
+    // now, not when something else next makes the engine report (an idle engine may not for long).
+    const bool changed = !sameReadings(surroundings_, taken);
     surroundings_ = std::move(taken);
     surroundingsInFlight_ = false;
+    if (changed)
+        report(true);
+}
+
+bool TransferEngine::sameReadings(const Surroundings &a, const Surroundings &b)
+{
+    const bool sameFacts = a.facts && b.facts ? *a.facts == *b.facts : a.facts == b.facts;
+    return a.free == b.free && a.total == b.total && sameFacts && a.mount == b.mount &&
+        a.serverLink == b.serverLink && a.deckLink == b.deckLink;
 }
 
 void TransferEngine::watchCalls()

@@ -19,13 +19,17 @@
 #include "ui/panel/CapsuleButton.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
+#include "ui/panel/PanelHeaderRow.h"
 #include "ui/panel/PortListView.h"
+#include "ui/panel/RoutingArea.h"
 #include "ui/panel/SourceDestinationsSheet.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSet>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,11 +67,11 @@ protected:
         QTest::qWait(0);
     }
 
-    // Tab presses from the sidebar's list until `reached`; -1 when it is not reached in ten.
-    int pressesTo(const std::function<bool(QWidget *)> &reached)
+    // Tab presses from the sidebar's list until `reached`; -1 when it is not reached in `limit`.
+    int pressesTo(const std::function<bool(QWidget *)> &reached, int limit = 10)
     {
         sidebar().list().setFocus(Qt::TabFocusReason);
-        for (int press = 1; press <= 10; ++press) {
+        for (int press = 1; press <= limit; ++press) {
             tab();
 
             if (reached(QApplication::focusWidget()))
@@ -115,9 +119,69 @@ TEST_F(KeyboardPathTest, TabGoesFromTheSidebarToTheRoutingListsFirst)
         // The header's buttons come after the lists.
         const int lists =
             pressesTo([](QWidget *widget) { return qobject_cast<QAbstractScrollArea *>(widget) != nullptr; });
+        // The control bar and the scope bar come between them.
         const int header =
-            pressesTo([](QWidget *widget) { return qobject_cast<CapsuleButton *>(widget) != nullptr; });
+            pressesTo([](QWidget *widget) { return qobject_cast<CapsuleButton *>(widget) != nullptr; }, 40);
         EXPECT_LT(lists, header);
+    }
+}
+
+// One Tab cycle from the sidebar meets the panel's parts in one order (the lists, the rest of the
+// routing area, the control bar, the scope bar, the header, the window's toolbar), each control
+// that takes the keyboard once: a segmented control's unchosen segments, which take no keyboard,
+// must not break the order that follows them. In both layouts.
+TEST_F(KeyboardPathTest, TabMeetsThePanelsPartsInOrderAndEachControlOnce)
+{
+    openRouter();
+    RouterController &controller = panel()->controller();
+    QWidget *area = panel()->findChild<RoutingArea *>();
+    auto *bar = panel()->findChild<ControlBar *>();
+    QWidget *scope = panel()->findChild<QWidget *>(QStringLiteral("scopeBar"));
+    auto *header = panel()->findChild<PanelHeaderRow *>();
+    auto *toolBar = window->findChild<QToolBar *>(QStringLiteral("detailToolBar"));
+    ASSERT_TRUE(area && bar && scope && header && toolBar);
+    const QList<const QWidget *> parts{area, bar, scope, header, toolBar};
+    // The lists rank 0, the rest of the routing area 1, and each later part one more; -1 outside.
+    const auto rank = [&](const QWidget *widget) {
+        if (area->isAncestorOf(widget))
+            return qobject_cast<const QAbstractScrollArea *>(widget) ? 0 : 1;
+        for (qsizetype part = 1; part < parts.size(); ++part)
+            if (parts.at(part)->isAncestorOf(widget))
+                return int(part) + 1;
+        return -1;
+    };
+    const auto name = [](const QWidget *widget) {
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        return QStringLiteral("%1 [%2] %3")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName(),
+                 button ? button->text() : QString())
+            .toStdString();
+    };
+    for (const RouteViewMode mode : {RouteViewMode::list, RouteViewMode::matrix}) {
+        SCOPED_TRACE(int(mode));
+        controller.setViewMode(mode);
+        settle();
+        QSet<const QWidget *> expected;
+        for (const QWidget *part : parts)
+            for (const QWidget *each : part->findChildren<QWidget *>())
+                if (each->isVisible() && VTKeyboardHandoff::takesKeyboard(each))
+                    expected.insert(each);
+        sidebar().list().setFocus(Qt::TabFocusReason);
+        QList<const QWidget *> met;
+        for (int press = 0; press < 80; ++press) {
+            tab();
+            const QWidget *focused = QApplication::focusWidget();
+            if (focused == &sidebar().list())
+                break;
+            if (rank(focused) >= 0)
+                met << focused;
+        }
+        ASSERT_FALSE(met.isEmpty());
+        for (qsizetype i = 1; i < met.size(); ++i)
+            EXPECT_LE(rank(met.at(i - 1)), rank(met.at(i)))
+                << name(met.at(i)) << " comes after " << name(met.at(i - 1));
+        for (const QWidget *each : std::as_const(expected))
+            EXPECT_EQ(met.count(each), 1) << name(each);
     }
 }
 

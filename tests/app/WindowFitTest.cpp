@@ -12,6 +12,7 @@
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/PanelPage.h"
 #include "ui/design/RouterCard.h"
+#include "ui/design/StatusBadge.h"
 #include "ui/panel/ControlBar.h"
 #include "ui/panel/CrosspointMatrixView.h"
 #include "ui/panel/DestinationListView.h"
@@ -497,6 +498,61 @@ protected:
     VideohubFixture hub;
 };
 
+// The tooltip a widget shows: its own, or the nearest one along its parents.
+QString tipOf(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (!widget->toolTip().isEmpty())
+            return widget->toolTip();
+    }
+    return {};
+}
+
+// What the header shows is whole, read over every part of it as laid out, so a control added to it
+// tomorrow is read too: no part lies outside what holds it or is given less width than its own
+// content asks for, no label cuts its text, a title that ends in an ellipsis has its whole text in
+// its tooltip, and the device's status is shown with its word.
+QStringList headerCuts(const PanelHeaderRow &header)
+{
+    QStringList found;
+    int statusWords = 0;
+    for (const QWidget *part : header.findChildren<QWidget *>()) {
+        if (!part->isVisible() || part->isWindow())
+            continue;
+        if (visiblePart(part) != inWindow(part))
+            found << describe(part) + QStringLiteral(" is cut by what holds it");
+        if (const QSize least = part->minimumSizeHint(); least.isValid() && part->width() < least.width())
+            found << describe(part) +
+                    QStringLiteral(" is given %1 px of the %2 it needs")
+                        .arg(part->width())
+                        .arg(least.width());
+        if (const auto *label = qobject_cast<const QLabel *>(part)) {
+            if (const QString why = CutTextChecks::labelCut(label); !why.isEmpty())
+                found << describe(part) + QLatin1Char(' ') + why;
+            const QString shown = CutTextChecks::plainText(label);
+            const QString tip = tipOf(label);
+            if (shown.endsWith(QChar(0x2026)) &&
+                !std::ranges::any_of(tip.split(QLatin1Char('\n')),
+                                     [&](const QString &line) { return line.startsWith(shown.chopped(1)); }))
+                found << describe(part) +
+                        QStringLiteral(" ends in an ellipsis without its whole text in a tooltip");
+        }
+        if (const auto *badge = qobject_cast<const StatusBadge *>(part)) {
+            const QSizeF withWord =
+                StatusBadge::sizeFor(badge->status(), false, StatusBadge::Layout::inline_);
+            if (badge->width() + 1 < int(withWord.width()))
+                found << describe(part) +
+                        QStringLiteral(" shows the status without its word \"%1\"")
+                            .arg(StatusBadge::word(badge->status(), false));
+            else
+                ++statusWords;
+        }
+    }
+    if (statusWords == 0)
+        found << QStringLiteral("no status word is shown");
+    return found;
+}
+
 TEST_P(RouterRowsTest, FiveWholeRowsClearOfTheBarAtTheSmallestWindow)
 {
     openRouter();
@@ -539,17 +595,35 @@ TEST_P(RouterRowsTest, FiveWholeRowsClearOfTheBarAtTheSmallestWindow)
     ThemeManager::shared().setTheme(AppTheme::light);
 }
 
+// In both themes, at every width from the smallest window up: one line, nothing in it taller than
+// the line, and every text in it whole.
 TEST_P(RouterRowsTest, TheHeaderKeepsToOneLineAtEveryWidth)
 {
     openRouter();
-    for (int width = MainWindow::minimumWidth; width <= 2000; width += 20) {
-        window->resize(width, 760);
-        settle();
-        const PanelHeaderRow *header = panel()->header();
-        EXPECT_FALSE(header->isWrapped()) << width;
-        for (const QWidget *control : header->controls())
-            EXPECT_LE(control->height(), header->height()) << width;
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        ThemeManager::shared().setTheme(theme);
+        const QString themeName = theme == AppTheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        for (int width = MainWindow::minimumWidth; width <= 2000; width += 20) {
+            window->resize(width, 800);
+            settle();
+            PanelHeaderRow *header = panel()->header();
+            EXPECT_FALSE(header->isWrapped()) << width;
+            for (const QWidget *control : header->controls())
+                EXPECT_LE(control->height(), header->height()) << width;
+            const QStringList cuts = headerCuts(*header);
+            // The default and the smallest window kept for review, and any width that cuts a text.
+            if (!cuts.isEmpty() || width == 1180 || width == MainWindow::minimumWidth) {
+                QDir().mkpath(QStringLiteral(VANTREL_SCREENSHOT_DIR));
+                header->grab().save(QStringLiteral("%1/header-%2-%3-%4.png")
+                                        .arg(QStringLiteral(VANTREL_SCREENSHOT_DIR),
+                                             QString::fromLatin1(GetParam().name), QString::number(width),
+                                             themeName));
+            }
+            for (const QString &cut : cuts)
+                ADD_FAILURE() << themeName.toStdString() << " at " << width << ": " << cut.toStdString();
+        }
     }
+    ThemeManager::shared().setTheme(AppTheme::light);
 }
 
 INSTANTIATE_TEST_SUITE_P(Routers, RouterRowsTest, ::testing::ValuesIn(routerKinds),

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <atomic>
+
 // A folder destination with hooks before its read-backs, for changes made behind the copy's back.
 class WrappedDestination final : public TransferDestination {
 public:
@@ -23,6 +25,8 @@ public:
     std::function<void()> whileSizing;
     std::function<void()> whileListing;
     std::function<void()> whileWriting;
+    // The free space it answers when not negative, in place of its disk's, which others change.
+    std::atomic<qint64> fixedFree = -1;
 
     QString root() const override { return inner_.root(); }
     QString displayPath() const override { return inner_.displayPath(); }
@@ -30,6 +34,8 @@ public:
     {
         if (whileFreeing)
             whileFreeing();
+        if (const qint64 fixed = fixedFree.load(); fixed >= 0)
+            return fixed;
         return inner_.freeBytes();
     }
     std::optional<qint64> totalBytes() const override { return inner_.totalBytes(); }

@@ -66,6 +66,35 @@ TEST_F(SilentShareTest, ChecksAndFreeSpaceDoNotWaitBehindLongVerifications)
     EXPECT_NE(reported(QStringLiteral("xfer.destination free")), QString());
 }
 
+// The free space a report sends for is reported as soon as it is read, not held back until something
+// else makes the engine report; read again unchanged, it makes no report of its own.
+TEST_F(SilentShareTest, FreeSpaceIsReportedAsSoonAsItIsRead)
+{
+    make({QStringLiteral("Deck A")});
+    auto share = folderShare();
+    landOn(share);
+    const auto readAgain = [&](qint64 free) {
+        share->fixedFree = free;
+        const double takenAt = surroundings().takenAt;
+        const qsizetype before = reports.size();
+        clock.advance(3000);
+        report();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return surroundings().everTaken && surroundings().takenAt > takenAt &&
+                    !surroundingsInFlight();
+            },
+            10000));
+        return reports.size() - before;
+    };
+    EXPECT_EQ(readAgain(5'000'000'000), 2);
+    EXPECT_EQ(reports.back().value(QStringLiteral("xfer.destination free")), QStringLiteral("5000000000"));
+    EXPECT_NE(reports.back().value(QStringLiteral("xfer.destination total")), QString());
+    EXPECT_EQ(readAgain(5'000'000'000), 1) << "the same free space made a report of its own";
+    EXPECT_EQ(readAgain(4'000'000'000), 2);
+    EXPECT_EQ(reports.back().value(QStringLiteral("xfer.destination free")), QStringLiteral("4000000000"));
+}
+
 TEST_F(SilentShareTest, AHungFreeSpaceReadSaysTheShareDoesNotAnswerUntilItDoes)
 {
     make({QStringLiteral("Deck A")});

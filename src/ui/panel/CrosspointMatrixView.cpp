@@ -607,20 +607,23 @@ void CrosspointMatrixView::paintCursor(QPainter &painter)
     const MatrixGeometry &g = model_.geometry();
     const QRectF grid(g.destWidth, g.headerHeight, viewport()->width() - g.destWidth,
                       viewport()->height() - g.headerHeight);
-    // The focus ring on the cell's edge, and around it, in the gap, a line in the text colour:
-    // a routed cell is filled with a tint that may be the ring's own colour.
+    // The focus ring around the cell, in the gap, where nothing else is the accent; on the cell's
+    // edge, a line in the text colour parts it from a routed cell, whose tint may be the ring's own
+    // colour and would swallow a ring drawn over it.
     constexpr double outset = 3;
+    constexpr double edge = 1.5;
     const DesignEnv env = DesignEnv::current();
     const QRectF cell = cellRect(int(keyboardCell()->column), int(keyboardCell()->row));
     painter.save();
     painter.setClipRect(grid, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(env.color(SystemColor::label, 0.85), 2));
+    painter.setPen(QPen(env.color(SystemColor::label, 0.85), edge));
     painter.setBrush(Qt::NoBrush);
-    const double around = outset - 1;
-    painter.drawRoundedRect(cell.adjusted(-around, -around, around, around),
-                            MatrixMetrics::cornerRadius + around, MatrixMetrics::cornerRadius + around);
-    FocusRing::paint(painter, cell, MatrixMetrics::cornerRadius, env);
+    const double inset = edge / 2;
+    painter.drawRoundedRect(cell.adjusted(inset, inset, -inset, -inset), MatrixMetrics::cornerRadius - inset,
+                            MatrixMetrics::cornerRadius - inset);
+    FocusRing::paint(painter, cell.adjusted(-outset, -outset, outset, outset),
+                     MatrixMetrics::cornerRadius + outset, env);
     painter.restore();
 }
 

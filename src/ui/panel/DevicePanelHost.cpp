@@ -69,15 +69,20 @@ QList<QWidget *> focusChain(QWidget *window)
     return chain;
 }
 
-// Places `second` right after `first` in the chain, whatever its focus policy is at the moment.
+// Places `second` right after `first` in the chain, whatever the focus policy of either is at the
+// moment: Qt leaves the chain as it was when either takes no focus, and an unchosen segment, which
+// takes none, is often the `first` of the next placement.
 void followIn(QWidget *first, QWidget *second)
 {
-    const Qt::FocusPolicy policy = second->focusPolicy();
-    if (policy == Qt::NoFocus)
+    const Qt::FocusPolicy firstPolicy = first->focusPolicy();
+    const Qt::FocusPolicy secondPolicy = second->focusPolicy();
+    if (firstPolicy == Qt::NoFocus)
+        first->setFocusPolicy(Qt::TabFocus);
+    if (secondPolicy == Qt::NoFocus)
         second->setFocusPolicy(Qt::TabFocus);
     QWidget::setTabOrder(first, second);
-    if (policy == Qt::NoFocus)
-        second->setFocusPolicy(policy);
+    first->setFocusPolicy(firstPolicy);
+    second->setFocusPolicy(secondPolicy);
 }
 
 // A dialog that reports its screen while shown.

@@ -14,9 +14,9 @@ class RoutingModeCluster;
 // The strip at the top of a connected device panel: the device's identity on the leading side
 // and its controls on the trailing side (routing-mode cluster, Labels, Route Log, Locks,
 // settings). One row: where the full row does not fit, the titled buttons show their symbols
-// alone, then the identity takes its compact form, then the routing-mode cluster shows symbols
-// alone. Only where even that does not fit, the identity stands on its own line with the controls
-// wrapped beneath it in centred rows.
+// alone, then the identity's titles give way to an ellipsis (its status keeps its word), then the
+// routing-mode cluster shows symbols alone. Only where even that does not fit, the identity stands
+// on its own line with the controls wrapped beneath it in centred rows.
 class PanelHeaderRow : public QWidget {
     Q_OBJECT
 public:

@@ -5,7 +5,6 @@
 #include "ui/design/DesignEnv.h"
 #include "ui/design/DesignModifiers.h"
 #include "ui/design/Font.h"
-#include "ui/design/StatusBadge.h"
 #include "ui/design/SymbolIcon.h"
 #include "ui/design/TypeScale.h"
 #include "ui/routelog/DeviceHeaderText.h"
@@ -25,6 +24,8 @@ constexpr int insetX = 16;
 constexpr int insetY = 9;
 constexpr int leastWidth = 300;
 constexpr int capsuleHeight = 44;
+// The least room each title keeps when the row has none to spare: a few characters and the ellipsis.
+constexpr int leastTitles = 48;
 
 bool showsIdentify(const RouterController &controller)
 {
@@ -67,7 +68,6 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     , third_(new QLabel(this))
     , gap_(new QSpacerItem(16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum))
     , pill_(new StatusPill(controller.status(), this))
-    , dot_(new StatusBadge(controller.status(), false, StatusBadge::Layout::dot, this))
 {
     setObjectName(QStringLiteral("deviceHeader"));
     setAccessibleName(QStringLiteral("Device"));
@@ -96,7 +96,6 @@ DeviceHeader::DeviceHeader(RouterController &controller, QWidget *parent)
     row_->addLayout(titles);
     row_->addItem(gap_);
     row_->addWidget(pill_);
-    row_->addWidget(dot_);
     if (showsIdentify(controller)) {
         identify_ = new IdentifyButton(controller, false, {30, 24}, this);
         identifyCompact_ = new IdentifyButton(controller, true, {30, 24}, this);
@@ -121,7 +120,7 @@ IdentifyButton *DeviceHeader::identifyButton() const
 
 QString DeviceHeader::thirdLine() const
 {
-    return third_->isVisible() || !third_->isHidden() ? third_->text() : QString();
+    return third_->isHidden() ? QString() : thirdText_;
 }
 
 QString DeviceHeader::modelLine() const
@@ -166,8 +165,9 @@ void DeviceHeader::restyle(bool specs, const QString &address, const QString &ta
     third_->setPalette(palette);
     // The specs line keeps the width of its widest form, so switching panels or levels does not
     // move the strip.
-    third_->setMinimumWidth(
-        specs ? QFontMetrics(thirdFont).horizontalAdvance(DeviceHeaderText::specsTemplate(controller_)) : 0);
+    thirdLeast_ =
+        specs ? QFontMetrics(thirdFont).horizontalAdvance(DeviceHeaderText::specsTemplate(controller_)) : 0;
+    third_->setMinimumWidth(thirdLeast_);
     if (!specs)
         vtCopyableAddress(third_, address);
 }
@@ -189,7 +189,7 @@ void DeviceHeader::refresh()
         QChar(1) + QString::number(state.destinations.size()) + QChar(1) +
         QString::number(state.levels.size());
     const QString third = specs.value_or(address);
-    if (identity == lastFacts_ && third == third_->text() && spoken == lastSpoken_)
+    if (identity == lastFacts_ && third == thirdText_ && spoken == lastSpoken_)
         return;
     ++refreshes_;
     const bool reshaped = identity != lastFacts_ || spoken != lastSpoken_;
@@ -197,34 +197,53 @@ void DeviceHeader::refresh()
         lastFacts_ = identity;
         restyle(specs.has_value(), address, tag, model);
     }
-    if (third != third_->text()) {
+    if (third != thirdText_) {
+        thirdText_ = third;
         third_->setVisible(!third.isEmpty());
         third_->setText(third);
     }
     if (spoken != lastSpoken_) {
         lastSpoken_ = spoken;
         pill_->setStatus(controller_.status());
-        dot_->setStatus(controller_.status());
     }
     if (reshaped) {
         updateGeometry();
         arrange(fitting(width()));
     }
+    fitTitles();
+}
+
+int DeviceHeader::tagWidth() const
+{
+    return tag_->isHidden() ? 0 : 6 + tag_->sizeHint().width();
+}
+
+// The titles whole: the name with its tag, the model, and the third line at its widest form.
+int DeviceHeader::titlesWidth() const
+{
+    const QFontMetrics nameMetrics(name_->font());
+    const QFontMetrics modelMetrics(model_->font());
+    const int third = third_->isHidden()
+        ? 0
+        : std::max(third_->minimumWidth(), QFontMetrics(third_->font()).horizontalAdvance(thirdText_));
+    return std::max({nameMetrics.horizontalAdvance(controller_.connection().name) + tagWidth(),
+                     modelMetrics.horizontalAdvance(modelText_), third});
+}
+
+// Everything beside the titles; the status pill keeps its word in both forms, so the operator
+// reads the state at every width.
+int DeviceHeader::chromeWidth(bool compact) const
+{
+    const int spacing = compact ? 10 : 14;
+    int width = 2 * insetX + symbol_->width() + (compact ? 8 : 16) + pill_->sizeHint().width() + 3 * spacing;
+    if (identify_)
+        width += spacing + (compact ? 30 : identify_->sizeHint().width());
+    return width;
 }
 
 int DeviceHeader::naturalWidth(bool compact) const
 {
-    int width = 2 * insetX + symbol_->width();
-    const int titles =
-        std::max({name_->sizeHint().width() + (tag_->isHidden() ? 0 : 6 + tag_->sizeHint().width()),
-                  model_->sizeHint().width(), third_->isHidden() ? 0 : third_->minimumSizeHint().width()});
-    width += compact ? std::min(titles, 120) : titles;
-    width += compact ? 8 + dot_->sizeHint().width() : 16 + pill_->sizeHint().width();
-    const int spacing = compact ? 10 : 14;
-    width += 3 * spacing;
-    if (identify_)
-        width += spacing + (compact ? 30 : identify_->sizeHint().width());
-    return width;
+    return chromeWidth(compact) + titlesWidth();
 }
 
 DeviceHeader::Arrangement DeviceHeader::fitting(int width) const
@@ -243,8 +262,6 @@ void DeviceHeader::arrange(Arrangement next)
     arrangement_ = next;
     row_->setSpacing(compact ? 10 : 14);
     gap_->changeSize(compact ? 8 : 16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    pill_->setVisible(!compact);
-    dot_->setVisible(compact);
     if (identify_) {
         identify_->setVisible(!compact);
         identifyCompact_->setVisible(compact);
@@ -259,9 +276,11 @@ QSize DeviceHeader::sizeHint() const
     return QSize(std::max(natural, leastWidth), height);
 }
 
+// Compact, with the titles cut to a few characters each: their whole texts are then the tooltip.
 QSize DeviceHeader::minimumSizeHint() const
 {
-    return QSize(naturalWidth(true), sizeHint().height());
+    const int titles = std::min(titlesWidth(), int(leastTitles * TypeScale::shared().factor()) + tagWidth());
+    return QSize(chromeWidth(true) + titles, sizeHint().height());
 }
 
 void DeviceHeader::resizeEvent(QResizeEvent *event)
@@ -270,25 +289,59 @@ void DeviceHeader::resizeEvent(QResizeEvent *event)
     const Arrangement next = fitting(width());
     if (next != arrangement_)
         arrange(next);
-    fitModelLines();
+    fitTitles();
+}
+
+// The titles share the room the rest of the row leaves them; a title wider than that ends in an
+// ellipsis, and the strip's tooltip then gives every title whole.
+void DeviceHeader::fitTitles()
+{
+    const int room = titlesRoom();
+    const QString name = controller_.connection().name;
+    const QString shownName = QFontMetrics(name_->font()).elidedText(name, Qt::ElideRight, room - tagWidth());
+    if (shownName != name_->text())
+        name_->setText(shownName);
+    const QString shownThird = QFontMetrics(third_->font()).elidedText(thirdText_, Qt::ElideRight, room);
+    if (shownThird != third_->text())
+        third_->setText(shownThird);
+    third_->setMinimumWidth(std::min(thirdLeast_, room));
+    const bool modelCut = fitModelLines();
+    const bool cut = shownName != name || shownThird != thirdText_ || modelCut;
+    QStringList whole{name, modelText_};
+    if (!thirdText_.isEmpty())
+        whole << thirdText_;
+    const QString tip = cut ? whole.join(u'\n') : QString();
+    if (tip != toolTip())
+        setToolTip(tip);
+}
+
+int DeviceHeader::titlesRoom() const
+{
+    return width() > 0 ? std::max(0, width() - chromeWidth(arrangement_ == Arrangement::compact))
+                       : titlesWidth();
 }
 
 // A model that wraps gets the lines it needs at the width it was given, up to its two, so the
-// strip grows to hold them instead of cutting them.
-void DeviceHeader::fitModelLines()
+// strip grows to hold them instead of cutting them; on one line it ends in an ellipsis where the
+// titles' room is short. Gives whether the model is shown cut.
+bool DeviceHeader::fitModelLines()
 {
-    const QString shown = model_->wordWrap() && model_->width() > 0
-        ? twoLines(modelText_, model_->font(), model_->width())
-        : modelText_;
+    const int room = titlesRoom();
+    const QString shown = model_->wordWrap()
+        ? (model_->width() > 0 ? twoLines(modelText_, model_->font(), std::min(model_->width(), room))
+                               : modelText_)
+        : QFontMetrics(model_->font()).elidedText(modelText_, Qt::ElideRight, room);
     if (shown != model_->text())
         model_->setText(shown);
+    const bool cut = shown.endsWith(QChar(0x2026)) && !modelText_.endsWith(QChar(0x2026));
     const int least = model_->wordWrap() && model_->width() > 0
         ? std::min(model_->maximumHeight(), model_->heightForWidth(model_->width()))
         : 0;
-    if (least == model_->minimumHeight())
-        return;
-    model_->setMinimumHeight(std::max(0, least));
-    updateGeometry();
+    if (least != model_->minimumHeight()) {
+        model_->setMinimumHeight(std::max(0, least));
+        updateGeometry();
+    }
+    return cut;
 }
 
 // The capsule is drawn once per size, pixel ratio and scheme: its antialiased fill and stroke cost

@@ -8,14 +8,15 @@ class QHBoxLayout;
 class QLabel;
 class QSpacerItem;
 class RouterController;
-class StatusBadge;
 class StatusPill;
 
 // The capsule above a device panel: the type's symbol in the device's colour, the saved name and
 // position tag, the model, the port counts (routers) or the address (everything else), and the
 // connection state; decks other than Ki Pro also carry the Identify button. It shows the first
 // arrangement that fits: the full row widened to its least width, the full row at its natural
-// width, or the compact row (a dot instead of the pill, a symbol-only Identify button).
+// width, or the compact row (tighter spacing, a symbol-only Identify button). The status pill keeps
+// its word in every arrangement; where the titles have less room than they need, they end in an
+// ellipsis and the strip's tooltip gives them whole.
 class DeviceHeader : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +42,12 @@ private:
     void refresh();
     void restyle(bool specs, const QString &address, const QString &tag, const QString &model);
     void arrange(Arrangement next);
-    void fitModelLines();
+    bool fitModelLines();
+    void fitTitles();
+    int titlesRoom() const;
+    int tagWidth() const;
+    int titlesWidth() const;
+    int chromeWidth(bool compact) const;
     Arrangement fitting(int width) const;
     int naturalWidth(bool compact) const;
 
@@ -53,9 +59,10 @@ private:
     QLabel *model_;
     QString modelText_; // whole, as the label shows it cut to two lines
     QLabel *third_;
+    QString thirdText_; // whole, as the label shows it cut to its room
+    int thirdLeast_ = 0; // the widest form's width, kept while the room allows
     QSpacerItem *gap_;
     StatusPill *pill_;
-    StatusBadge *dot_;
     IdentifyButton *identify_ = nullptr;
     IdentifyButton *identifyCompact_ = nullptr;
     Arrangement arrangement_ = Arrangement::widened;

@@ -152,6 +152,10 @@ void RouterSidebar::listSelectionChanged()
             chosen.insert(*selection);
     }
     setListSelection(chosen);
+    // A click below the rows (or Ctrl on the one chosen row) empties the list's selection but not
+    // the detail's: the list shows again the row the detail shows.
+    if (chosen.isEmpty())
+        syncListSelection();
     list_->viewport()->update();
 }
 

@@ -59,6 +59,8 @@ protected:
         EXPECT_EQ(controller->state().sources.size(), 4);
         EXPECT_EQ(controller->state().destinations.size(), 4);
         EXPECT_EQ(store->identityState(added).kind, IdentityState::Case::confirmed);
+        // The unit answers with the name it gives itself, which the rack check shows beside the entry's.
+        EXPECT_EQ(store->observedIdentity(added.id)->name, QStringLiteral("Studio Hub"));
     }
 };
 

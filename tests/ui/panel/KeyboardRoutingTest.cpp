@@ -2,6 +2,7 @@
 // matrix's accessible headers and crosspoints, all through the real controller on fake time.
 #include "PanelFixture.h"
 
+#include "ui/design/DesignEnv.h"
 #include "ui/design/SystemColor.h"
 #include "ui/design/ThemeManager.h"
 #include "ui/panel/CrosspointMatrixView.h"
@@ -211,6 +212,14 @@ TEST(KeyboardRouting, MatrixCursorIsDrawnInBothThemesOnlyForTheKeyboard)
         const QColor without = plain.pixelColor(gap);
         EXPECT_GT(std::abs(with.blue() - without.blue()) + std::abs(with.red() - without.red()), 60)
             << "the ring is visible in the " << (theme == AppTheme::light ? "light" : "dark") << " theme";
+        // The cell is routed, filled with a tint of the accent: the ring around it is still the
+        // accent ring, as every other control's is.
+        ASSERT_EQ(router.controller->state().source(1, 0), 1);
+        const QColor accent = DesignEnv::current().color(SystemColor::accent);
+        EXPECT_LT(std::abs(with.red() - accent.red()) + std::abs(with.green() - accent.green()) +
+                      std::abs(with.blue() - accent.blue()),
+                  60)
+            << "the ring is the accent in the " << (theme == AppTheme::light ? "light" : "dark") << " theme";
     }
     ThemeManager::shared().setTheme(AppTheme::light);
     QApplication::setPalette(SystemColors::palette(ThemeManager::shared().scheme()));

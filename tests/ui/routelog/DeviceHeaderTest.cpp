@@ -120,6 +120,36 @@ TEST(DeviceHeader, ShowsTheRouterAndPicksItsArrangementByWidth)
     QApplication::processEvents();
     EXPECT_EQ(header.arrangement(), DeviceHeader::Arrangement::compact);
     EXPECT_EQ(header.accessibleName(), QStringLiteral("Device"));
+    // Squeezed in a row, the status keeps its word; the titles end in an ellipsis and the tooltip
+    // gives them whole. Widened again, they are whole and the tooltip goes.
+    QWidget row;
+    auto *strip = new DeviceHeader(*router, &row);
+    row.resize(natural + 80, strip->sizeHint().height());
+    row.show();
+    const auto shownTitles = [&] {
+        QStringList shown;
+        for (const QLabel *label : strip->findChildren<QLabel *>())
+            if (label->isVisible() && label != strip->positionTag() && !label->text().isEmpty())
+                shown << label->text();
+        return shown;
+    };
+    strip->setGeometry(0, 0, strip->minimumSizeHint().width(), strip->sizeHint().height());
+    QApplication::processEvents();
+    const auto *pill = strip->findChild<StatusPill *>();
+    ASSERT_NE(pill, nullptr);
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_GE(pill->badge()->width() + 1,
+              int(StatusBadge::sizeFor(router->status(), false, StatusBadge::Layout::inline_).width()));
+    EXPECT_LE(pill->mapTo(&row, QPoint(pill->width(), 0)).x(), strip->width());
+    EXPECT_EQ(shownTitles().filter(QChar(0x2026)).size(), 3) << shownTitles().join(u'|').toStdString();
+    EXPECT_EQ(
+        strip->toolTip(),
+        QStringList({QStringLiteral("Studio Router"), strip->modelLine(), strip->thirdLine()}).join(u'\n'));
+    strip->setGeometry(0, 0, natural + 40, strip->sizeHint().height());
+    QApplication::processEvents();
+    EXPECT_EQ(shownTitles(),
+              QStringList({QStringLiteral("Studio Router"), strip->modelLine(), strip->thirdLine()}));
+    EXPECT_TRUE(strip->toolTip().isEmpty());
 }
 
 // The capsule drawn once is drawn again when the strip is widened or the scheme changes.

@@ -90,6 +90,35 @@ TEST_F(SidebarViewTest, ListSelectionMapsOntoTheRegistry)
     EXPECT_EQ(view.sheet().identity(), "delete-group");
 }
 
+// A click that empties the list's selection leaves the device chosen, and the list shows it so:
+// below the rows, and Ctrl on the one chosen row.
+TEST_F(SidebarViewTest, AClickThatChoosesNothingKeepsTheChosenRowShown)
+{
+    RouterSidebar &view = makeSidebar();
+    view.resize(280, 600);
+    view.show();
+    settle();
+    QListView &list = view.list();
+    const int row = view.model().deviceRow(hubB.id);
+    const auto shown = [&] {
+        QList<int> rows;
+        for (const QModelIndex &index : list.selectionModel()->selectedIndexes())
+            rows << index.row();
+        return rows;
+    };
+    clickRow(row);
+    ASSERT_EQ(shown(), QList<int>{row});
+    const QRect last = list.visualRect(view.model().index(view.model().rowCount() - 1));
+    ASSERT_LT(last.bottom() + 40, list.viewport()->height());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, last.bottom() + 30));
+    settle();
+    EXPECT_EQ(store->selection(), SidebarSelection::device(hubB.id));
+    EXPECT_EQ(shown(), QList<int>{row});
+    clickRow(row, Qt::ControlModifier);
+    EXPECT_EQ(store->selection(), SidebarSelection::device(hubB.id));
+    EXPECT_EQ(shown(), QList<int>{row});
+}
+
 TEST_F(SidebarViewTest, DeleteKeyAsksForOneOrForAllInRegistryOrder)
 {
     RouterSidebar &view = makeSidebar();

@@ -139,8 +139,14 @@ void VideohubParser::readDevice(const QStringList &body)
         else if (key == QLatin1String("video outputs"))
             outputCount_ = readCount(value);
     }
-    if (!uniqueID_.isEmpty())
-        emit_(DriverEvent::ConfigurationChanged{{{QStringLiteral("device.unique id"), uniqueID_}}});
+    if (!uniqueID_.isEmpty()) {
+        // The unit's own name travels with its identity, as a deck's does, so that what answers at
+        // the address can be told by name as well as by number.
+        DriverEvent::ConfigurationChanged identity{{{QStringLiteral("device.unique id"), uniqueID_}}};
+        if (!friendlyName_.isEmpty())
+            identity.changes.insert(QStringLiteral("device.name"), friendlyName_);
+        emit_(std::move(identity));
+    }
     reportPresenceIfBlocking();
 }
 

@@ -66,7 +66,8 @@ TEST_F(VideohubDriverTest, ConnectsAndReportsTheDumpSplitAcrossReadsWithCrLf)
     EXPECT_EQ(progress.at(1), RouterDriverEvent(DriverEvent::Status{VideohubDriver::readingStatus}));
     EXPECT_EQ(progress.at(2),
               RouterDriverEvent(DriverEvent::ConfigurationChanged{
-                  {{QStringLiteral("device.unique id"), QStringLiteral("7C2E0D0A1B2C")}}}));
+                  {{QStringLiteral("device.unique id"), QStringLiteral("7C2E0D0A1B2C")},
+                   {QStringLiteral("device.name"), QStringLiteral("Studio Hub")}}}));
     EXPECT_EQ(state.deviceName, QStringLiteral("Studio Hub"));
     EXPECT_EQ(state.model, QStringLiteral("Smart Videohub 12x12"));
     EXPECT_EQ(state.sources.at(1).label, QStringLiteral("Cam 2"));
