@@ -4,6 +4,7 @@
 
 void HeapPolicy::install()
 {
-    // Setting the threshold also stops glibc from moving it.
+    // Setting either threshold also stops glibc from moving them.
     ::mallopt(M_MMAP_THRESHOLD, ownMappingFrom);
+    ::mallopt(M_TRIM_THRESHOLD, keptAtTop);
 }
