@@ -88,23 +88,23 @@ inline constexpr std::array entries{
     // answer read into a document, and what the driver and the controller keep of it. A KUMO
     // answer of 1 MiB is read into a JSON document of a few MiB; its names, 64 a side at most,
     // are read as it connects.
-    Entry{"KUMO", 8, stallMs, "HttpIntake, HttpBounds kumoAnswer, KumoProtocol portLimit", 5.0, 6, 4.4, 31},
+    Entry{"KUMO", 8, stallMs, "HttpIntake, HttpBounds kumoAnswer, KumoProtocol portLimit", 3.6, 6, 3.4, 31},
     // An Image Pro list answer of 4 MiB, its document, and its five lists of at most 1,000
     // entries (some 14,000 settings of texts of at most 256 characters) held by the driver (its
     // last answer and what it published) and by the controller.
     Entry{"Image Pro", 32, stallMs,
           "HttpIntake, HttpBounds imageProReply, ImageProConfig listLimit, ImageProDriver reportSliceKeys, "
           "ReportBounds imageProSettings",
-          24.8, 22, 24.5, 60},
+          22.1, 22, 19.5, 60},
     // Its parameter list of at most 4 MiB, read once as it connects, a part at a time on a pool
     // thread, keeping the descriptors of the parameters it reads; one parameter answer of 64 KiB.
     Entry{"Ki Pro", 8, stallMs, "HttpIntake, HttpBounds kiProList, kiProAnswer, KiProConfig wholeReadLimit",
-          6.1, 8, 0.4, 7},
+          4.7, 8, 0.2, 7},
     // Answers of 64 KiB to the head's commands and, on a client of their own, to its tally lamps,
     // several lamp commands in flight at once when the links change them faster than it answers.
     Entry{"Panasonic AW", 8, stallMs, "HttpIntake, HttpBounds panasonicAWReply, tallyAnswer", 0.6, 6, 0.5, 3},
-    Entry{"Panasonic panel", 4, stallMs, "HttpIntake, HttpBounds panelBody", 0.5, 4, 0.3, 4},
-    Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody", 0.5, 3, 0.4, 6},
+    Entry{"Panasonic panel", 4, stallMs, "HttpIntake, HttpBounds panelBody", 0.3, 4, 0.2, 4},
+    Entry{"Canon panel", 4, stallMs, "HttpIntake, HttpBounds panelBody", 0.4, 3, 0.3, 6},
 };
 
 // The peers and services that are no device: checked one at a time, since none runs beside the
@@ -150,10 +150,10 @@ inline constexpr qint64 allHeldMB =
 inline constexpr qint64 allStallMs = 1000;
 // What the check of all kinds at once measured: by the engine, and in the real application with
 // the largest Videohub's panel shown, eight OSC senders and panels from 200 addresses beside them.
-inline constexpr double allMeasuredMB = 126.6;
+inline constexpr double allMeasuredMB = 105.7;
 inline constexpr qint64 allMeasuredMs = 115;
-inline constexpr double allShownMB = 76.5;
-inline constexpr qint64 allShownMs = 134;
+inline constexpr double allShownMB = 115.2;
+inline constexpr qint64 allShownMs = 442;
 
 inline const Entry *find(const char *kind)
 {
