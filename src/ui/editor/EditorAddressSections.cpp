@@ -88,6 +88,15 @@ private:
     QLineEdit *field_;
 };
 
+void keepRoomWhenHidden(QWidget *widget, bool keep)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    if (policy.retainSizeWhenHidden() == keep)
+        return;
+    policy.setRetainSizeWhenHidden(keep);
+    widget->setSizePolicy(policy);
+}
+
 QWidget *duplicateNotice(RouterEditorModel &model, QWidget *parent, const RouterConnection &first)
 {
     Q_UNUSED(model);
@@ -141,7 +150,11 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
     auto *noticeHolder = new QWidget(section);
     auto *noticeLayout = new QVBoxLayout(noticeHolder);
     noticeLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel *hint = EditorWidgets::caption({}, section, VTColor::warning);
+    // The hint comes and goes with each character typed; it keeps its line while hidden, so the
+    // fields below stay under the pointer. It starts with a text so the line is there from the
+    // first frame, and keeps its last one while hidden.
+    QLabel *hint = EditorWidgets::caption(QStringLiteral("Add needs an address."), section, VTColor::warning);
+    keepRoomWhenHidden(hint, true);
     QLabel *unreachable = EditorWidgets::caption({}, section, VTColor::warning);
     for (QWidget *part : {staleRow, answerRow, suggestionRow, static_cast<QWidget *>(use), noticeHolder,
                           static_cast<QWidget *>(hint), static_cast<QWidget *>(unreachable)})
@@ -161,6 +174,9 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
                 if (view.addressFocused && !field->hasFocus() && field->isVisible())
                     field->setFocus(Qt::OtherFocusReason);
                 busy->setVisible(view.probing);
+                // Check appears with the first character typed; for a type that can be asked, its
+                // room is kept so the field neither narrows nor moves the rows below.
+                keepRoomWhenHidden(check, model.probeSpeaksThisType());
                 check->setVisible(!view.probing && !draft.host.trimmed().isEmpty() &&
                                   model.probeSpeaksThisType());
                 staleRow->setVisible(view.staleProbeHost.has_value());
@@ -204,7 +220,8 @@ Built EditorSections::buildAddress(RouterEditorModel &model, QWidget *parent)
                 noticeHolder->setVisible(duplicate.has_value());
                 const std::optional<QString> hintText = model.addressHint();
                 hint->setVisible(hintText.has_value());
-                setText(hint, hintText.value_or(QString()));
+                if (hintText)
+                    setText(hint, *hintText);
                 unreachable->setVisible(view.unreachableNotice.has_value());
                 setText(unreachable, view.unreachableNotice.value_or(QString()));
                 section->setFooter(EditorRules::addressFooter(draft));
@@ -235,7 +252,11 @@ Built EditorSections::buildNetwork(RouterEditorModel &model, QWidget *parent)
     layout->addWidget(port, 1);
     layout->addWidget(restore);
     section->addRow(row);
-    QLabel *hint = EditorWidgets::caption({}, section, VTColor::warning);
+    // Only a saved record's form shows this hint; there, as under the add form's address, it keeps
+    // its line while hidden, so typing an address moves none of the sections below.
+    QLabel *hint = EditorWidgets::caption(QStringLiteral("That address is not finished — all four numbers."),
+                                          section, VTColor::warning);
+    keepRoomWhenHidden(hint, !model.opening().isNew);
     section->addRow(hint);
 
     new PortRepair(model, port);
@@ -280,6 +301,7 @@ Built EditorSections::buildNetwork(RouterEditorModel &model, QWidget *parent)
                 const std::optional<QString> hintText =
                     model.opening().isNew ? std::nullopt : EditorRules::addressHint(draft, model.opening());
                 hint->setVisible(hintText.has_value());
-                setText(hint, hintText.value_or(QString()));
+                if (hintText)
+                    setText(hint, *hintText);
             }};
 }

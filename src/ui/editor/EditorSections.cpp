@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +88,9 @@ HardwareLine hardwareLine(QWidget *parent)
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setPixelSize(Font::vtFootnote().pixelSize());
     line.address->setFont(fixed);
+    // The address, in its own font, takes the place of the word with the first character typed:
+    // the line is as tall as either, so the fields below it do not move as the operator types.
+    row->setMinimumHeight(std::max(QFontMetrics(Font::vtFootnote()).height(), QFontMetrics(fixed).height()));
     for (QLabel *part : {line.model, line.dot, line.address, line.none})
         layout->addWidget(part);
     layout->addStretch(1);
