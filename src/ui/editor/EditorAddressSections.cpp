@@ -252,11 +252,7 @@ Built EditorSections::buildNetwork(RouterEditorModel &model, QWidget *parent)
     layout->addWidget(port, 1);
     layout->addWidget(restore);
     section->addRow(row);
-    // Only a saved record's form shows this hint; there, as under the add form's address, it keeps
-    // its line while hidden, so typing an address moves none of the sections below.
-    QLabel *hint = EditorWidgets::caption(QStringLiteral("That address is not finished — all four numbers."),
-                                          section, VTColor::warning);
-    keepRoomWhenHidden(hint, !model.opening().isNew);
+    QLabel *hint = EditorWidgets::caption({}, section, VTColor::warning);
     section->addRow(hint);
 
     new PortRepair(model, port);
@@ -301,7 +297,6 @@ Built EditorSections::buildNetwork(RouterEditorModel &model, QWidget *parent)
                 const std::optional<QString> hintText =
                     model.opening().isNew ? std::nullopt : EditorRules::addressHint(draft, model.opening());
                 hint->setVisible(hintText.has_value());
-                if (hintText)
-                    setText(hint, *hintText);
+                setText(hint, hintText.value_or(QString()));
             }};
 }
