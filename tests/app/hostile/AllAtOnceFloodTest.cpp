@@ -274,6 +274,12 @@ protected:
 
 TEST_F(AllAtOnce, EveryKindOSCSendersAndPanelsFloodingTheProxyHoldWithinTheSumOfTheBudgets)
 {
+    // The test run goes through each program twice, in a new order each time, to find a check
+    // that leans on what another left. This one takes minutes on two processors and makes and
+    // ends the whole application within itself, so it runs in the first pass only.
+    static int passes = 0;
+    if (++passes > 1)
+        GTEST_SKIP() << "run once a program run";
     const std::vector<Row> &all = HostileKinds::rows();
     // Counted before anything is measured: counting makes a cycle of each flood's chunks.
     std::vector<qint64> bursts;
