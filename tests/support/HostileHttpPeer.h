@@ -297,11 +297,12 @@ private:
             return;
         case Kind::pieces:
         case Kind::piecesThenHangUp:
-            for (const QByteArray &piece : answers_) {
-                if (!put(connection, piece))
+            for (qsizetype at = 0; at < answers_.size(); ++at) {
+                if (!put(connection, answers_[at]))
                     return;
-                // Each piece its own segment, read apart from the next.
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                // Each piece its own segment, read apart from the next; none follows the last.
+                if (at + 1 < answers_.size())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
             }
             if (kind_ == Kind::piecesThenHangUp)
                 ::shutdown(connection, SHUT_WR);
