@@ -98,6 +98,12 @@ private:
         send();
         if (sent_ >= burst_ + trickle_ && !pending_.isEmpty())
             driver_->write(std::exchange(pending_, QByteArray()));
+        releaseHeld();
+    }
+
+    // The device's answers held for a chunk's end go once it has ended.
+    void releaseHeld()
+    {
         if (pending_.isEmpty() && !held_.isEmpty())
             driver_->write(std::exchange(held_, QByteArray()));
     }
@@ -116,8 +122,7 @@ private:
             // A spent chunk keeps its room until it is let go: the next one is made beside it.
             if (pending_.isEmpty()) {
                 pending_ = QByteArray();
-                if (!held_.isEmpty())
-                    driver_->write(std::exchange(held_, QByteArray()));
+                releaseHeld();
             }
             sent_ += take;
             if (!bursting)

@@ -451,18 +451,30 @@ inline Started panasonicCamera()
     return {head, std::move(gate)};
 }
 
+// Each entry of a driver's table whose answer carries one number, with that number as its field.
+inline std::vector<HostileKinds::DispatchName> numberedNames(const std::vector<DispatchedName> &table)
+{
+    std::vector<HostileKinds::DispatchName> names;
+    for (const DispatchedName &entry : table)
+        names.push_back({(entry.key + entry.numbered).toUtf8(), {{0, 0, entry.first, entry.last}}});
+    return names;
+}
+
+// A numbered name's text as the device answers it: its number where the table writes "#".
+inline QByteArray answered(const HostileKinds::DispatchName &name, qint64 value)
+{
+    return name.name.left(name.name.indexOf('#')) + number(value);
+}
+
 // Every query the Panasonic panel driver polls with, from its own table: the answer at every
 // camera and either side and far past, XQC:03's address new each round.
 inline HostileKinds::DispatchFlood panasonicPanelDispatch()
 {
-    std::vector<HostileKinds::DispatchName> names;
-    for (const DispatchedName &query : PanasonicControllerDriver::queries())
-        names.push_back({(query.key + query.numbered).toUtf8(), {{0, 0, query.first, query.last}}});
     return answerFlood(
-        std::move(names),
+        numberedNames(PanasonicControllerDriver::queries()),
         [](const HostileKinds::DispatchName &name, std::span<const qint64> numbers,
            qint64 round) -> QByteArray {
-            const QByteArray answer = name.name.left(name.name.indexOf('#')) + number(numbers.front());
+            const QByteArray answer = answered(name, numbers.front());
             const bool addressed = name.name.startsWith(
                 PanasonicControllerDriver::queries()[PanasonicControllerDriver::cameraAndAddress]
                     .key.toUtf8());
@@ -508,14 +520,9 @@ inline Started panasonicPanel()
 // selected camera at every camera and either side and far past.
 inline HostileKinds::DispatchFlood canonPanelDispatch()
 {
-    std::vector<HostileKinds::DispatchName> names;
-    for (const DispatchedName &field : CanonControllerDriver::infoFields())
-        names.push_back({(field.key + field.numbered).toUtf8(), {{0, 0, field.first, field.last}}});
-    return answerFlood(
-        std::move(names),
-        [](const HostileKinds::DispatchName &name, std::span<const qint64> numbers, qint64) -> QByteArray {
-            return name.name.left(name.name.indexOf('#')) + number(numbers.front());
-        });
+    return answerFlood(numberedNames(CanonControllerDriver::infoFields()),
+                       [](const HostileKinds::DispatchName &name, std::span<const qint64> numbers,
+                          qint64) -> QByteArray { return answered(name, numbers.front()); });
 }
 
 // The Canon panel answers "info.cgi" with "key:=value" lines: every field of the driver's table,

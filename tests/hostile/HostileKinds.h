@@ -263,13 +263,20 @@ std::vector<DispatchedName> tableNames(const std::vector<Handling> &handlings)
     return names;
 }
 
+// The name of every entry of a parser's table, as `name` writes it.
+template <typename Table, typename Name>
+QList<QByteArray> namesOf(const Table &table, Name name)
+{
+    QList<QByteArray> names;
+    for (const auto &entry : table)
+        names.append(name(entry));
+    return names;
+}
+
 template <typename Handling>
 QList<QByteArray> handledNames(const std::vector<Handling> &handlings)
 {
-    QList<QByteArray> names;
-    for (const DispatchedName &name : tableNames(handlings))
-        names.append(dispatchedName(name));
-    return names;
+    return namesOf(tableNames(handlings), dispatchedName);
 }
 
 // ---- Videohub: every label of both sides at the longest a label is kept, every route and lock,
@@ -481,10 +488,8 @@ inline DispatchFlood swp08Dispatch()
 
 inline QList<QByteArray> swp08Handled()
 {
-    QList<QByteArray> names;
-    for (const SWP08Reader::Reading &reading : SWP08Reader::readings())
-        names.append(commandName(reading.command));
-    return names;
+    return namesOf(SWP08Reader::readings(),
+                   [](const SWP08Reader::Reading &reading) { return commandName(reading.command); });
 }
 
 inline QByteArray swp08Flood(qint64 chunk)
@@ -663,10 +668,8 @@ inline DispatchFlood rcp3Dispatch()
 
 inline QList<QByteArray> rcp3Handled()
 {
-    QList<QByteArray> names;
-    for (const UtahRCP3Parser::Handling &handling : UtahRCP3Parser::handlings())
-        names.append(commandName(handling.type));
-    return names;
+    return namesOf(UtahRCP3Parser::handlings(),
+                   [](const UtahRCP3Parser::Handling &handling) { return commandName(handling.type); });
 }
 
 inline QByteArray rcp3Flood(qint64 chunk)
@@ -858,10 +861,8 @@ inline DispatchFlood viscaDispatch()
 
 inline QList<QByteArray> viscaHandled()
 {
-    QList<QByteArray> names;
-    for (const VISCAController::Handling &handling : VISCAController::handlings())
-        names.append(commandName(handling.kind));
-    return names;
+    return namesOf(VISCAController::handlings(),
+                   [](const VISCAController::Handling &handling) { return commandName(handling.kind); });
 }
 
 inline QByteArray viscaFlood(qint64 chunk)
@@ -1048,10 +1049,9 @@ inline DispatchFlood sonyDispatch()
 
 inline QList<QByteArray> sonyHandled()
 {
-    QList<QByteArray> names;
-    for (const SonyControllerDiscovery::IdentityField &field : SonyControllerDiscovery::identityFields())
-        names.append(dispatchedName(field.name));
-    return names;
+    return namesOf(
+        SonyControllerDiscovery::identityFields(),
+        [](const SonyControllerDiscovery::IdentityField &field) { return dispatchedName(field.name); });
 }
 
 // A cycle of the row's own shapes: two discovery answers with a new name and address in each, as
@@ -1302,10 +1302,8 @@ inline const std::vector<Row> &rows()
          .dispatch = atemDispatch(),
          .handled =
              [] {
-                 QList<QByteArray> names;
-                 for (const ATEMCommandLayout &layout : ATEMSession::commandLayouts())
-                     names.append(layout.name);
-                 return names;
+                 return namesOf(ATEMSession::commandLayouts(),
+                                [](const ATEMCommandLayout &layout) { return layout.name; });
              },
          .rounds = 2},
         {.kind = "PJLink",
@@ -1372,10 +1370,8 @@ inline const std::vector<Row> &rows()
          .dispatch = HostileHttp::kumoDispatch(),
          .handled =
              [] {
-                 QList<QByteArray> names;
-                 for (const KumoProtocol::Read &read : KumoProtocol::reads())
-                     names.append((read.param.key + read.param.numbered).toUtf8());
-                 return names;
+                 return namesOf(KumoProtocol::reads(),
+                                [](const KumoProtocol::Read &read) { return dispatchedName(read.param); });
              },
          .answered = true},
         {.kind = "Image Pro",
@@ -1389,10 +1385,9 @@ inline const std::vector<Row> &rows()
          .dispatch = HostileHttp::imageProDispatch(),
          .handled =
              [] {
-                 QList<QByteArray> names;
-                 for (const ImageProConfig::ListRead &list : ImageProConfig::lists())
-                     names.append(QByteArray(list.method.data(), list.method.size()));
-                 return names;
+                 return namesOf(ImageProConfig::lists(), [](const ImageProConfig::ListRead &list) {
+                     return QByteArray(list.method.data(), list.method.size());
+                 });
              },
          .answered = true},
         {.kind = "Ki Pro",
@@ -1406,10 +1401,9 @@ inline const std::vector<Row> &rows()
          .dispatch = HostileHttp::kiProDispatch(),
          .handled =
              [] {
-                 QList<QByteArray> names;
-                 for (const KiProDriver::ParameterRead &read : KiProDriver::readings())
-                     names.append(read.parameter.toUtf8());
-                 return names;
+                 return namesOf(KiProDriver::readings(), [](const KiProDriver::ParameterRead &read) {
+                     return read.parameter.toUtf8();
+                 });
              },
          .answered = true},
         {.kind = "Panasonic AW",
@@ -1430,13 +1424,7 @@ inline const std::vector<Row> &rows()
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
          .dispatch = HostileHttp::panasonicPanelDispatch(),
-         .handled =
-             [] {
-                 QList<QByteArray> names;
-                 for (const DispatchedName &query : PanasonicControllerDriver::queries())
-                     names.append((query.key + query.numbered).toUtf8());
-                 return names;
-             },
+         .handled = [] { return namesOf(PanasonicControllerDriver::queries(), dispatchedName); },
          .answered = true},
         {.kind = "Canon panel",
          .vendor = RouterVendor::canonController,
@@ -1447,13 +1435,7 @@ inline const std::vector<Row> &rows()
          .keepsNothing = "values come in HTTP answers read whole, each within its HttpBounds bound, and "
                          "are flooded by its gate's answers",
          .dispatch = HostileHttp::canonPanelDispatch(),
-         .handled =
-             [] {
-                 QList<QByteArray> names;
-                 for (const DispatchedName &field : CanonControllerDriver::infoFields())
-                     names.append((field.key + field.numbered).toUtf8());
-                 return names;
-             },
+         .handled = [] { return namesOf(CanonControllerDriver::infoFields(), dispatchedName); },
          .answered = true},
     };
     static const std::vector<Row> all = [] {
